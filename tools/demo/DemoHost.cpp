@@ -2,6 +2,7 @@
 // rate and writes every distinct frame as a PNG (over a dark background, so the white text shows),
 // plus one overview picture of all distinct subtitle frames. It uses the DLL's exports only.
 #include <windows.h>
+#include <objbase.h>
 
 #include <cstdio>
 #include <cstring>
@@ -83,6 +84,12 @@ bool parseArgs(int argc, wchar_t** argv, Options& o) {
   return positional == 2 && o.fps > 0 && o.seconds > 0 && o.width > 0 && o.height > 0;
 }
 
+// GetProcAddress hands out a generic function pointer; going through void(*)() says the cast is meant.
+template <typename Fn>
+Fn procAddress(HMODULE dll, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(dll, name)));
+}
+
 HMODULE loadFilter(Exports& e) {
   wchar_t self[MAX_PATH];
   DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -101,12 +108,12 @@ HMODULE loadFilter(Exports& e) {
     std::printf("  %-26s %s\n", name, present ? "exported" : "missing");
   }
   std::printf("tarvelo.dll exports %d of %d host functions\n", found, static_cast<int>(sizeof names / sizeof *names));
-  e.initInfoStore = reinterpret_cast<qfilter_initInfoStore_fn>(GetProcAddress(dll, "qfilter_initInfoStore"));
-  e.releaseInfoStore = reinterpret_cast<qfilter_releaseInfoStore_fn>(GetProcAddress(dll, "qfilter_releaseInfoStore"));
-  e.setParam = reinterpret_cast<qfilter_setParam_fn>(GetProcAddress(dll, "qfilter_setParam"));
-  e.beginReadFrame = reinterpret_cast<qfilter_beginReadFrame_fn>(GetProcAddress(dll, "qfilter_beginReadFrame"));
-  e.getLastError = reinterpret_cast<qfilter_getLastError_fn>(GetProcAddress(dll, "qfilter_getLastError"));
-  e.close = reinterpret_cast<qfilter_close_fn>(GetProcAddress(dll, "qfilter_close"));
+  e.initInfoStore = procAddress<qfilter_initInfoStore_fn>(dll, "qfilter_initInfoStore");
+  e.releaseInfoStore = procAddress<qfilter_releaseInfoStore_fn>(dll, "qfilter_releaseInfoStore");
+  e.setParam = procAddress<qfilter_setParam_fn>(dll, "qfilter_setParam");
+  e.beginReadFrame = procAddress<qfilter_beginReadFrame_fn>(dll, "qfilter_beginReadFrame");
+  e.getLastError = procAddress<qfilter_getLastError_fn>(dll, "qfilter_getLastError");
+  e.close = procAddress<qfilter_close_fn>(dll, "qfilter_close");
   return dll;
 }
 
