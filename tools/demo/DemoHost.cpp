@@ -91,11 +91,8 @@ Fn procAddress(HMODULE dll, const char* name) {
 }
 
 HMODULE loadFilter(Exports& e) {
-  wchar_t self[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring dir(self, n);
-  dir = dir.substr(0, dir.find_last_of(L"\\/") + 1);
-  HMODULE dll = LoadLibraryW((dir + L"tarvelo.dll").c_str());
+  // The program's own folder is searched first, which is where the DLL sits beside the host.
+  HMODULE dll = LoadLibraryW(L"tarvelo.dll");
   if (!dll) return nullptr;
   const char* names[] = {"qfilter_initInfoStore", "qfilter_releaseInfoStore", "qfilter_setParam",
                          "qfilter_beginReadFrame", "qfilter_getLastError", "qfilter_close",
