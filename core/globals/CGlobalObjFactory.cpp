@@ -27,6 +27,7 @@ struct CHolderRecord {
 
 CHolderRecord s_record;
 bool s_factoryCreated;
+bool s_tornDown;
 
 bool markerHolds(const std::uint32_t (&marker)[2], std::uint32_t first, std::uint32_t second) {
     return __atomic_load_n(&marker[0], __ATOMIC_ACQUIRE) == first &&
@@ -41,18 +42,13 @@ bool isDestroyed() {
     return markerHolds(s_record.destroyedMarker, kDestroyed0, kDestroyed1);
 }
 
-void teardown() {
-    __atomic_store_n(&s_record.liveMarker[0], 0u, __ATOMIC_RELEASE);
-    __atomic_store_n(&s_record.liveMarker[1], 0u, __ATOMIC_RELEASE);
-    __atomic_store_n(&s_record.destroyedMarker[0], kDestroyed0, __ATOMIC_RELEASE);
-    __atomic_store_n(&s_record.destroyedMarker[1], kDestroyed1, __ATOMIC_RELEASE);
-    // A getGlobal still running on another thread holds its own reference and frees the factory last.
-    static_cast<IBase*>(s_record.factory)->release();
+void tearDownAtExit() {
+    CGlobalObjFactory::tearDown();
 }
 
 void createInstance() {
     CScopedLock lock(getGlobalCreationMutex());
-    if (s_factoryCreated)
+    if (s_factoryCreated || isDestroyed())
         return;
     // The byte is set only once the factory exists, so a failed first attempt can be retried.
     P<CGlobalObjFactory> factory = New<CGlobalObjFactory>();
@@ -60,7 +56,7 @@ void createInstance() {
     s_factoryCreated = true;
     __atomic_store_n(&s_record.liveMarker[0], kLive0, __ATOMIC_RELEASE);
     __atomic_store_n(&s_record.liveMarker[1], kLive1, __ATOMIC_RELEASE);
-    std::atexit(teardown);
+    std::atexit(tearDownAtExit);
 }
 
 }  // namespace
@@ -90,6 +86,18 @@ CGlobalObjFactory* CGlobalObjFactory::getInstance() {
         Sleep(1);
     }
     return s_record.factory;
+}
+
+void CGlobalObjFactory::tearDown() {
+    if (__atomic_exchange_n(&s_tornDown, true, __ATOMIC_ACQ_REL))
+        return;
+    __atomic_store_n(&s_record.liveMarker[0], 0u, __ATOMIC_RELEASE);
+    __atomic_store_n(&s_record.liveMarker[1], 0u, __ATOMIC_RELEASE);
+    __atomic_store_n(&s_record.destroyedMarker[0], kDestroyed0, __ATOMIC_RELEASE);
+    __atomic_store_n(&s_record.destroyedMarker[1], kDestroyed1, __ATOMIC_RELEASE);
+    // A getGlobal still running on another thread holds its own reference and frees the factory last.
+    if (s_record.factory)
+        static_cast<IBase*>(s_record.factory)->release();
 }
 
 void* CGlobalObjFactory::find(const void* key) {

@@ -58,6 +58,11 @@ public:
     // is a fatal programming error: it breaks into the debugger and never returns.
     static CGlobalObjFactory* getInstance();
 
+    // Marks the factory destroyed and releases it with every global, newest first. Runs from the
+    // exit list when the library unloads, and from whatever must see the globals go before it; only
+    // the first call does anything. Requests after it are fatal.
+    static void tearDown();
+
     // The global stored under key, made by creator (anything callable that returns a new P<T>) when
     // the key is not known yet. The reference stays valid until teardown. A creator may request
     // other globals; what it raises passes on and nothing is stored.

@@ -22,11 +22,13 @@ public:
     // The current count, for diagnostics and tests; stale as soon as another thread touches it.
     int getRefCount() const;
 
-private:
+protected:
     // Set while the destructors run, far enough below 0 that references taken and dropped by them
     // never bring the count back to 0.
     static constexpr int kDestroyingCount = -1000000;
 
+    // Open to subclasses that recycle themselves instead of being destroyed (cached memory blocks);
+    // change it only with the atomic operations.
     int m_count = 1;
 };
 
