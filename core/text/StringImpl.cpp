@@ -1,0 +1,39 @@
+#include "core/text/StringImpl.h"
+
+#include "core/globals/CGlobalObjFactory.h"
+#include "core/text/CLatin1CharEncoding.h"
+#include "core/text/CUTF16CharEncoding.h"
+#include "core/text/CUTF32CharEncoding.h"
+#include "core/text/CUTF8CharEncoding.h"
+#include "core/text/win32/CCPCharEncoding.h"
+
+namespace kavu {
+namespace stringImpl {
+
+ICharEncoding* utf8Encoding() {
+    return getGlobal<CUTF8CharEncoding>().get();
+}
+
+ICharEncoding* utf16Encoding() {
+    return getGlobal<CUTF16CharEncoding>().get();
+}
+
+ICharEncoding* utf32Encoding() {
+    return getGlobal<CUTF32CharEncoding>().get();
+}
+
+ICharEncoding* codePageEncoding() {
+    return getGlobal<CCPCharEncoding>().get();
+}
+
+ICharEncoding* latin1Encoding() {
+    return getGlobal<CLatin1CharEncoding>().get();
+}
+
+int textLength(const wchar_t* utf16) {
+    const int units = static_cast<int>(std::wcslen(utf16));
+    return utf16Encoding()->countChars(reinterpret_cast<const unsigned char*>(utf16), 2 * units, 0);
+}
+
+}  // namespace stringImpl
+}  // namespace kavu

@@ -1,0 +1,74 @@
+// Internal helpers of the CString operation families (comparison, search, tokens, slices, case
+// mapping, edits): the shared encodings, case folding, list lengths and the making of results.
+// Only the string implementation includes this header.
+#pragma once
+
+#include <cstring>
+#include <cwchar>
+
+#include "core/object/New.h"
+#include "core/object/P.h"
+#include "core/text/CString.h"
+#include "core/text/CUnicodeTables.h"
+#include "core/text/ICharEncoding.h"
+#include "core/text/IString.h"
+
+namespace kavu {
+namespace stringImpl {
+
+using Position = IString::Position;
+using Cursor = CString::Cursor;
+
+// The global encodings; the global object factory keeps them alive until teardown, and every
+// string takes its own reference.
+ICharEncoding* utf8Encoding();
+ICharEncoding* utf16Encoding();
+ICharEncoding* utf32Encoding();
+ICharEncoding* codePageEncoding();
+ICharEncoding* latin1Encoding();
+
+// The one folding rule of every IgnoreCase operation: the lower-case table, one code point to one.
+inline unsigned int foldCase(unsigned int c) {
+    return CUnicodeTables::toLower(c);
+}
+
+// Equality of two code points, folding only when they differ and case does not matter.
+inline bool sameChar(unsigned int a, unsigned int b, bool ignoreCase) {
+    return a == b || (ignoreCase && foldCase(a) == foldCase(b));
+}
+
+// Replaces a count of -1 in the caller's list by the number of items before the first null one.
+template <class T>
+int resolveCount(IString::TextList<T>& list) {
+    if (list.count == -1) {
+        int n = 0;
+        while (list.items[n])
+            ++n;
+        list.count = n;
+    }
+    return list.count;
+}
+
+// Lengths in characters of the three kinds of list item. A UTF-16 text counts a surrogate pair as
+// one character.
+inline int textLength(const char* latin1) {
+    return static_cast<int>(std::strlen(latin1));
+}
+int textLength(const wchar_t* utf16);
+inline int textLength(IString* text) {
+    return text->getLength();
+}
+
+// A new reference to a string the caller holds through a const pointer (the operations that return
+// this very string).
+inline P<IString> self(const CString* string) {
+    return P<IString>(const_cast<CString*>(string));
+}
+
+// A new string that owns buffer (allocated with new unsigned char[]), NUL-terminated.
+inline P<IString> adoptText(unsigned char* buffer, int byteLength, int charCount, ICharEncoding* encoding) {
+    return New<CString>(buffer, byteLength, charCount, true, encoding, CString::ADOPT);
+}
+
+}  // namespace stringImpl
+}  // namespace kavu
