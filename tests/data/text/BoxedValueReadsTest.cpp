@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/object/CObject.h"
 #include "core/object/New.h"
 #include "core/values/CBool.h"
 #include "core/values/CDouble.h"
@@ -10,10 +11,12 @@
 #include "core/values/CInt.h"
 #include "core/values/CInt64.h"
 #include "data/text/NumberConversion.h"
-#include "tests/core/collections/TestObjects.h"
 
 namespace kavu {
 namespace {
+
+// An object that is no value box.
+class CPlainObject : public CObject {};
 
 TEST(BoxedValueReadsTest, IntegersTakeEveryNumberBox) {
     EXPECT_EQ(7, toInt(New<CInt>(7), 0));
@@ -48,7 +51,7 @@ TEST(BoxedValueReadsTest, TryFormsReportWhetherAValueWasFound) {
     EXPECT_FALSE(flag);
 
     int i = 0;
-    EXPECT_FALSE(tryToInt(&i, New<testing::CTestObject>(), 42));
+    EXPECT_FALSE(tryToInt(&i, New<CPlainObject>(), 42));
     EXPECT_EQ(42, i);
     int64_t l = 0;
     EXPECT_TRUE(tryToInt64(&l, New<CInt64>(-1), 5));
