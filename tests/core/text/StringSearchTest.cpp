@@ -1,0 +1,531 @@
+// Forward and backward search of strings for texts, code points, text lists and character sets, and
+// the trimming kernels: every case runs on the string in each class that can hold it, with the
+// other text in every argument kind, through both the index and the Position form.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/object/Cast.h"
+#include "core/text/CString.h"
+#include "core/text/IString.h"
+#include "core/text/String.h"
+#include "tests/core/text/StringMatchSupport.h"
+
+namespace kavu {
+namespace {
+
+using test::CodePoints;
+using test::cps;
+using test::forEachForm;
+using test::forEachNull;
+using test::forEachOperand;
+using test::positionOf;
+using test::samePosition;
+using Position = IString::Position;
+
+// Expected results are character indexes of the string searched; -1 is no position.
+struct FindCase {
+    std::u32string text;
+    std::u32string needle;
+    int from;
+    int expected;
+    int expectedIgnoreCase;
+};
+
+const FindCase kFindCases[] = {
+    {U"abc", U"b", 0, 1, 1},
+    {U"abcabc", U"bc", 2, 4, 4},
+    {U"aaab", U"aab", 0, 1, 1},
+    {U"ababac", U"abac", 0, 2, 2},
+    {U"abc", U"abd", 0, -1, -1},
+    {U"ab", U"abc", 0, -1, -1},
+    {U"abc", U"c", -1, -1, -1},
+    {U"abc", U"a", 5, -1, -1},
+    {U"", U"a", 0, -1, -1},
+    // The empty needle is found where the search starts, even beyond the end.
+    {U"", U"", 0, 0, 0},
+    {U"abc", U"", 0, 0, 0},
+    {U"abc", U"", 3, 3, 3},
+    {U"abc", U"", -1, -1, -1},
+    {U"abc", U"", 5, 5, 5},
+    {U"x\u00E4b", U"\u00C4B", 0, -1, 1},
+    {U"aBcAbC", U"abc", 1, -1, 3},
+    {U"stra\u00DFe", U"SS", 0, -1, -1},
+    {U"a\U0001F600b\U0001F600", U"\U0001F600", 2, 3, 3},
+    {U"\U0001F600\U0001F601\U0001F600\U0001F602", U"\U0001F600\U0001F602", 0, 2, 2},
+    {U"x\U00010400y", U"\U00010428Y", 0, -1, 1},
+};
+
+TEST(StringFind, TextsOverEveryClassAndOperandKind) {
+    for (const FindCase& c : kFindCases) {
+        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
+            const Position from = positionOf(s, c.from);
+            const Position expected = positionOf(s, c.expected);
+            const Position expectedIgnoreCase = positionOf(s, c.expectedIgnoreCase);
+            forEachOperand(cps(c.needle), [&](const std::string& kind, auto needle) {
+                const std::string where = form + " in " + kind;
+                EXPECT_TRUE(samePosition(s->find(needle, c.from), expected)) << where;
+                EXPECT_TRUE(samePosition(s->find(needle, from), expected)) << where;
+                EXPECT_TRUE(samePosition(s->findIgnoreCase(needle, c.from), expectedIgnoreCase)) << where;
+                EXPECT_TRUE(samePosition(s->findIgnoreCase(needle, from), expectedIgnoreCase)) << where;
+            });
+        });
+    }
+}
+
+struct FindCharCase {
+    std::u32string text;
+    unsigned int codePoint;
+    int from;
+    int expected;
+    int expectedIgnoreCase;
+};
+
+const FindCharCase kFindCharCases[] = {
+    {U"abc", 'b', 0, 1, 1},
+    {U"abcb", 'b', 2, 3, 3},
+    {U"abc", 'a', 1, -1, -1},
+    {U"abc", 'a', 5, -1, -1},
+    {U"abc", 'a', -1, -1, -1},
+    {U"", 'a', 0, -1, -1},
+    {U"aXb", 'x', 0, -1, 1},
+    {U"\u00C4B", 0xE4, 0, -1, 0},
+    {U"x\U0001F600", 0x1F600, 0, 1, 1},
+    {U"\U00010400", 0x10428, 0, -1, 0},
+};
+
+TEST(StringFind, CodePoints) {
+    for (const FindCharCase& c : kFindCharCases) {
+        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
+            const Position from = positionOf(s, c.from);
+            EXPECT_TRUE(samePosition(s->find(c.codePoint, c.from), positionOf(s, c.expected))) << form;
+            EXPECT_TRUE(samePosition(s->find(c.codePoint, from), positionOf(s, c.expected))) << form;
+            EXPECT_TRUE(samePosition(s->findIgnoreCase(c.codePoint, c.from), positionOf(s, c.expectedIgnoreCase)))
+                << form;
+            EXPECT_TRUE(samePosition(s->findIgnoreCase(c.codePoint, from), positionOf(s, c.expectedIgnoreCase)))
+                << form;
+        });
+    }
+}
+
+struct FindLastCase {
+    std::u32string text;
+    std::u32string needle;
+    int upTo;
+    int expected;
+    int expectedIgnoreCase;
+};
+
+const FindLastCase kFindLastCases[] = {
+    {U"aXa", U"a", -1, 2, 2},
+    {U"aXa", U"a", 1, 0, 0},
+    {U"aXa", U"a", 0, 0, 0},
+    {U"aXa", U"X", 0, -1, -1},
+    {U"aaaa", U"aa", -1, 2, 2},
+    {U"abcabc", U"bc", 3, 1, 1},
+    {U"abcabc", U"bc", 4, 4, 4},
+    {U"abc", U"a", 5, 0, 0},
+    {U"ab", U"abc", -1, -1, -1},
+    {U"", U"a", -1, -1, -1},
+    // The empty needle: the end position without a limit, else the limit itself.
+    {U"abc", U"", -1, 3, 3},
+    {U"abc", U"", 1, 1, 1},
+    {U"", U"", -1, 0, 0},
+    {U"AbA", U"a", -1, -1, 2},
+    {U"\U0001F600x\U0001F600", U"\U0001F600", -1, 2, 2},
+    {U"\U0001F600x\U0001F600", U"\U0001F600", 1, 0, 0},
+    {U"\u00C4x\u00E4", U"\u00C4", -1, 0, 2},
+};
+
+TEST(StringFindLast, TextsOverEveryClassAndOperandKind) {
+    for (const FindLastCase& c : kFindLastCases) {
+        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
+            const Position upTo = positionOf(s, c.upTo);
+            const Position expected = positionOf(s, c.expected);
+            const Position expectedIgnoreCase = positionOf(s, c.expectedIgnoreCase);
+            forEachOperand(cps(c.needle), [&](const std::string& kind, auto needle) {
+                const std::string where = form + " in " + kind;
+                EXPECT_TRUE(samePosition(s->findLast(needle, c.upTo), expected)) << where;
+                EXPECT_TRUE(samePosition(s->findLast(needle, upTo), expected)) << where;
+                EXPECT_TRUE(samePosition(s->findLastIgnoreCase(needle, c.upTo), expectedIgnoreCase)) << where;
+                EXPECT_TRUE(samePosition(s->findLastIgnoreCase(needle, upTo), expectedIgnoreCase)) << where;
+            });
+        });
+    }
+}
+
+TEST(StringFindLast, EmptyNeedleWithoutLimitGivesTheEndPosition) {
+    forEachForm(cps(U"a\u00E4\U0001F600"), [](const std::string& form, IString* s) {
+        const Position end = s->findLast(L"");
+        EXPECT_EQ(s->getLength(), end.charIndex) << form;
+        EXPECT_EQ(s->getByteLength(), end.byteOffset) << form;
+    });
+}
+
+struct FindLastCharCase {
+    std::u32string text;
+    unsigned int codePoint;
+    int upTo;
+    int expected;
+    int expectedIgnoreCase;
+};
+
+const FindLastCharCase kFindLastCharCases[] = {
+    {U"aXa", 'a', -1, 2, 2},
+    {U"aXa", 'a', 1, 0, 0},
+    {U"aXa", 'a', 0, 0, 0},
+    {U"aXa", 'X', 0, -1, -1},
+    {U"abc", 'c', 2, 2, 2},
+    {U"abc", 'a', 3, 0, 0},
+    {U"abc", 'a', 5, 0, 0},
+    {U"", 'a', -1, -1, -1},
+    {U"AXA", 'a', -1, -1, 2},
+    {U"\u00E4x\u00C4", 0xE4, -1, 0, 2},
+    {U"ab\U0001F600c", 0x1F600, -1, 2, 2},
+    {U"\U00010400\U00010428", 0x10400, -1, 0, 1},
+};
+
+// The code page cannot decode backwards: its forward scan must give what the others give.
+TEST(StringFindLast, CodePointsForwardAndBackward) {
+    for (const FindLastCharCase& c : kFindLastCharCases) {
+        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
+            const Position upTo = positionOf(s, c.upTo);
+            EXPECT_TRUE(samePosition(s->findLast(c.codePoint, c.upTo), positionOf(s, c.expected))) << form;
+            EXPECT_TRUE(samePosition(s->findLast(c.codePoint, upTo), positionOf(s, c.expected))) << form;
+            EXPECT_TRUE(
+                samePosition(s->findLastIgnoreCase(c.codePoint, c.upTo), positionOf(s, c.expectedIgnoreCase)))
+                << form;
+            EXPECT_TRUE(samePosition(s->findLastIgnoreCase(c.codePoint, upTo), positionOf(s, c.expectedIgnoreCase)))
+                << form;
+        });
+    }
+}
+
+// A text list in every argument kind that carries all its items: UTF-16 texts, Latin-1 texts and
+// strings of each class. Each list ends with a null item and starts with count -1.
+class TextLists {
+public:
+    explicit TextLists(const std::vector<std::u32string>& items) {
+        bool latin1 = true;
+        for (const std::u32string& item : items) {
+            m_wide.push_back(test::wideOf(cps(item)));
+            m_latin1.push_back(test::latin1Of(cps(item)));
+            for (char32_t c : item)
+                latin1 = latin1 && c <= 0xFF;
+        }
+        m_hasLatin1 = latin1;
+        for (test::StringClass c : test::kAllClasses) {
+            bool holds = true;
+            std::vector<String> strings;
+            for (const std::u32string& item : items) {
+                holds = holds && test::keptBy(c, cps(item)) == cps(item);
+                strings.push_back(test::makeString(c, cps(item)));
+            }
+            if (holds)
+                m_strings.push_back({test::nameOf(c), strings});
+        }
+    }
+
+    // Calls f(name, list, expected count) for a fresh list of each kind.
+    template <class F>
+    void forEach(F&& f) const {
+        std::vector<const wchar_t*> wide;
+        for (const std::wstring& item : m_wide)
+            wide.push_back(item.c_str());
+        wide.push_back(nullptr);
+        IString::TextList<const wchar_t*> wideList(wide.data());
+        f(std::string("const wchar_t* list"), wideList);
+        if (m_hasLatin1) {
+            std::vector<const char*> latin1;
+            for (const std::string& item : m_latin1)
+                latin1.push_back(item.c_str());
+            latin1.push_back(nullptr);
+            IString::TextList<const char*> latin1List(latin1.data());
+            f(std::string("const char* list"), latin1List);
+        }
+        for (const auto& named : m_strings) {
+            std::vector<IString*> strings;
+            for (const String& item : named.second)
+                strings.push_back(item.get());
+            strings.push_back(nullptr);
+            IString::TextList<IString*> stringList(strings.data());
+            f(named.first + " list", stringList);
+        }
+    }
+
+private:
+    std::vector<std::wstring> m_wide;
+    std::vector<std::string> m_latin1;
+    bool m_hasLatin1;
+    std::vector<std::pair<std::string, std::vector<String>>> m_strings;
+};
+
+struct FindAnyCase {
+    std::u32string text;
+    std::vector<std::u32string> items;
+    int from;
+    int expected;
+    int expectedWhich;
+    bool ignoreCase;
+};
+
+const FindAnyCase kFindAnyCases[] = {
+    // The earliest match wins; at the same place the item that comes first.
+    {U"abc", {U"bc", U"b"}, 0, 1, 0, false},
+    {U"abc", {U"c", U"b"}, 0, 1, 1, false},
+    {U"abc", {U"x", U"y"}, 0, -1, -1, false},
+    {U"abc", {}, 0, -1, -1, false},
+    {U"abc", {U"", U"a"}, 1, 1, 0, false},
+    {U"abcb", {U"b"}, 2, 3, 0, false},
+    {U"abc", {U"a"}, -1, -1, -1, false},
+    {U"aBc", {U"x", U"b"}, 0, 1, 1, true},
+    {U"aBc", {U"x", U"b"}, 0, -1, -1, false},
+    {U"x\U0001F600y", {U"y", U"\U0001F600"}, 0, 1, 1, false},
+};
+
+TEST(StringFindAnyOf, TextListsOfEveryKind) {
+    for (const FindAnyCase& c : kFindAnyCases) {
+        TextLists lists(c.items);
+        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
+            const Position expected = positionOf(s, c.expected);
+            lists.forEach([&](const std::string& kind, auto& list) {
+                const std::string where = form + " in " + kind;
+                int which = -7;
+                const Position found = c.ignoreCase ? s->findAnyOfIgnoreCase(list, c.from, &which)
+                                                    : s->findAnyOf(list, c.from, &which);
+                EXPECT_TRUE(samePosition(found, expected)) << where;
+                EXPECT_EQ(c.expectedWhich, which) << where;
+                EXPECT_EQ(static_cast<int>(c.items.size()), list.count) << where;
+                const Position from = positionOf(s, c.from);
+                const Position again =
+                    c.ignoreCase ? s->findAnyOfIgnoreCase(list, from, nullptr) : s->findAnyOf(list, from, nullptr);
+                EXPECT_TRUE(samePosition(again, expected)) << where;
+            });
+        });
+    }
+}
+
+struct FindLastAnyCase {
+    std::u32string text;
+    std::vector<std::u32string> items;
+    int upTo;
+    int expected;
+    int expectedWhich;
+    bool ignoreCase;
+};
+
+const FindLastAnyCase kFindLastAnyCases[] = {
+    // The latest match wins; at the same place the item that comes first.
+    {U"ab", {U"b", U"ab"}, -1, 1, 0, false},
+    {U"abab", {U"a", U"b"}, 2, 2, 0, false},
+    {U"abab", {U"ab", U"b"}, -1, 3, 1, false},
+    {U"abab", {U"ab", U"a"}, -1, 2, 0, false},
+    {U"abc", {U"x"}, -1, -1, -1, false},
+    {U"abc", {}, -1, -1, -1, false},
+    {U"aBAb", {U"b"}, 2, 1, 0, true},
+    {U"\U0001F600a\U0001F600", {U"a", U"\U0001F600"}, -1, 2, 1, false},
+};
+
+TEST(StringFindLastAnyOf, TextListsOfEveryKind) {
+    for (const FindLastAnyCase& c : kFindLastAnyCases) {
+        TextLists lists(c.items);
+        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
+            const Position expected = positionOf(s, c.expected);
+            lists.forEach([&](const std::string& kind, auto& list) {
+                const std::string where = form + " in " + kind;
+                int which = -7;
+                const Position found = c.ignoreCase ? s->findLastAnyOfIgnoreCase(list, c.upTo, &which)
+                                                    : s->findLastAnyOf(list, c.upTo, &which);
+                EXPECT_TRUE(samePosition(found, expected)) << where;
+                EXPECT_EQ(c.expectedWhich, which) << where;
+                EXPECT_EQ(static_cast<int>(c.items.size()), list.count) << where;
+                const Position upTo = positionOf(s, c.upTo);
+                const Position again = c.ignoreCase ? s->findLastAnyOfIgnoreCase(list, upTo, nullptr)
+                                                    : s->findLastAnyOf(list, upTo, nullptr);
+                EXPECT_TRUE(samePosition(again, expected)) << where;
+            });
+        });
+    }
+}
+
+// A character set in each of its three kinds; UTF-16 sets hold surrogate pairs as two units, and
+// which counts characters, not units.
+template <class F>
+void forEachSet(const std::u32string& chars, F&& f) {
+    std::vector<unsigned int> utf32(chars.begin(), chars.end());
+    const int count32 = static_cast<int>(utf32.size());
+    utf32.push_back(0);
+    IString::CharSet<unsigned int> set32(utf32.data());
+    f(std::string("UTF-32 set"), set32, count32);
+
+    std::wstring wide = test::wideOf(cps(chars));
+    IString::CharSet<wchar_t> set16(wide.c_str());
+    f(std::string("UTF-16 set"), set16, static_cast<int>(wide.size()));
+
+    bool latin1 = true;
+    for (char32_t c : chars)
+        latin1 = latin1 && c <= 0xFF;
+    if (latin1) {
+        std::string bytes = test::latin1Of(cps(chars));
+        IString::CharSet<char> set8(bytes.c_str());
+        f(std::string("Latin-1 set"), set8, static_cast<int>(bytes.size()));
+    }
+}
+
+struct SetCase {
+    std::u32string text;
+    std::u32string set;
+    int limit;  // from for a forward search, upTo for a backward one
+    int expected;
+    int expectedWhich;
+    int expectedIgnoreCase;
+    int expectedWhichIgnoreCase;
+};
+
+const SetCase kFindSetCases[] = {
+    {U"abc", U"xyzb", 0, 1, 3, 1, 3},
+    {U"abc", U"xyz", 0, -1, -1, -1, -1},
+    {U"abcab", U"ba", 1, 1, 0, 1, 0},
+    {U"abc", U"a", 5, -1, -1, -1, -1},
+    {U"abc", U"", 0, -1, -1, -1, -1},
+    {U"", U"a", 0, -1, -1, -1, -1},
+    {U"aBc", U"cb", 0, 2, 0, 1, 1},
+    {U"x\U0001F600b", U"\U0001F600b", 0, 1, 0, 1, 0},
+    {U"xb\U0001F600", U"\U0001F600b", 0, 1, 1, 1, 1},
+    {U"\u00C4", U"\u00E4", 0, -1, -1, 0, 0},
+};
+
+TEST(StringFindAnyOf, CharacterSetsOfEveryKind) {
+    for (const SetCase& c : kFindSetCases) {
+        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
+            forEachSet(c.set, [&](const std::string& kind, auto& set, int count) {
+                const std::string where = form + " in " + kind;
+                int which = -7;
+                EXPECT_TRUE(samePosition(s->findAnyOf(set, c.limit, &which), positionOf(s, c.expected))) << where;
+                EXPECT_EQ(c.expectedWhich, which) << where;
+                EXPECT_EQ(count, set.count) << where;
+                EXPECT_TRUE(samePosition(s->findAnyOfIgnoreCase(set, positionOf(s, c.limit), &which),
+                                         positionOf(s, c.expectedIgnoreCase)))
+                    << where;
+                EXPECT_EQ(c.expectedWhichIgnoreCase, which) << where;
+                EXPECT_TRUE(samePosition(s->findAnyOf(set, positionOf(s, c.limit), nullptr), positionOf(s, c.expected)))
+                    << where;
+            });
+        });
+    }
+}
+
+const SetCase kFindLastSetCases[] = {
+    {U"abcab", U"ab", -1, 4, 1, 4, 1},
+    {U"abcab", U"ab", 3, 3, 0, 3, 0},
+    {U"abcab", U"ab", 0, 0, 0, 0, 0},
+    {U"abcab", U"c", 1, -1, -1, -1, -1},
+    {U"abc", U"xyz", -1, -1, -1, -1, -1},
+    {U"abc", U"a", 5, 0, 0, 0, 0},
+    {U"", U"a", -1, -1, -1, -1, -1},
+    {U"aBcb", U"B", -1, 1, 0, 3, 0},
+    {U"\U0001F600b\U0001F600", U"b\U0001F600", -1, 2, 1, 2, 1},
+    {U"\U0001F600b\U0001F600", U"b\U0001F600", 1, 1, 0, 1, 0},
+};
+
+TEST(StringFindLastAnyOf, CharacterSetsOfEveryKind) {
+    for (const SetCase& c : kFindLastSetCases) {
+        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
+            forEachSet(c.set, [&](const std::string& kind, auto& set, int count) {
+                const std::string where = form + " in " + kind;
+                int which = -7;
+                EXPECT_TRUE(samePosition(s->findLastAnyOf(set, c.limit, &which), positionOf(s, c.expected)))
+                    << where;
+                EXPECT_EQ(c.expectedWhich, which) << where;
+                EXPECT_EQ(count, set.count) << where;
+                EXPECT_TRUE(samePosition(s->findLastAnyOfIgnoreCase(set, positionOf(s, c.limit), &which),
+                                         positionOf(s, c.expectedIgnoreCase)))
+                    << where;
+                EXPECT_EQ(c.expectedWhichIgnoreCase, which) << where;
+                EXPECT_TRUE(
+                    samePosition(s->findLastAnyOf(set, positionOf(s, c.limit), nullptr), positionOf(s, c.expected)))
+                    << where;
+            });
+        });
+    }
+}
+
+TEST(StringFind, NullStringsSearchAsEmptyStrings) {
+    forEachNull([](const std::string& name, IString* s) {
+        EXPECT_TRUE(samePosition(s->find(""), Position(0, 0))) << name;
+        EXPECT_TRUE(samePosition(s->find(L"a"), Position::none())) << name;
+        EXPECT_TRUE(samePosition(s->find('a'), Position::none())) << name;
+        EXPECT_TRUE(samePosition(s->findLast(L""), Position(0, 0))) << name;
+        EXPECT_TRUE(samePosition(s->findLast('a'), Position::none())) << name;
+        IString::CharSet<char> set("ab");
+        int which = 5;
+        EXPECT_TRUE(samePosition(s->findAnyOf(set, 0, &which), Position::none())) << name;
+        EXPECT_EQ(-1, which) << name;
+        EXPECT_TRUE(samePosition(s->findLastAnyOf(set, -1, &which), Position::none())) << name;
+        EXPECT_EQ(-1, which) << name;
+    });
+}
+
+// The kernels that trimming builds on: the first and last character that is not a given code point
+// or not in a set.
+struct NotCase {
+    std::u32string text;
+    std::u32string chars;
+    int first;
+    int last;
+    int firstIgnoreCase;
+    int lastIgnoreCase;
+};
+
+const NotCase kNotCases[] = {
+    {U"  a b  ", U" ", 2, 4, 2, 4},
+    {U"   ", U" ", -1, -1, -1, -1},
+    {U"", U" ", -1, -1, -1, -1},
+    {U"abc", U" ", 0, 2, 0, 2},
+    {U"XaX", U"x", 0, 2, 1, 1},
+    {U"\U0001F600a\U0001F600", U"\U0001F600", 1, 1, 1, 1},
+};
+
+TEST(StringSearchKernels, FirstAndLastCharacterNotMatching) {
+    for (const NotCase& c : kNotCases) {
+        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
+            const CString* string = cast<CString>(s);
+            ASSERT_NE(nullptr, string) << form;
+            const unsigned int codePoint = c.chars[0];
+            EXPECT_TRUE(samePosition(string->findNotChar(codePoint, false), positionOf(s, c.first))) << form;
+            EXPECT_TRUE(samePosition(string->findLastNotChar(codePoint, false), positionOf(s, c.last))) << form;
+            EXPECT_TRUE(samePosition(string->findNotChar(codePoint, true), positionOf(s, c.firstIgnoreCase))) << form;
+            EXPECT_TRUE(samePosition(string->findLastNotChar(codePoint, true), positionOf(s, c.lastIgnoreCase)))
+                << form;
+            forEachSet(c.chars, [&](const std::string& kind, auto& set, int) {
+                const std::string where = form + " with " + kind;
+                CString::Cursor cursor(set);
+                EXPECT_TRUE(samePosition(string->findNotInSet(cursor, false), positionOf(s, c.first))) << where;
+                EXPECT_TRUE(samePosition(string->findLastNotInSet(cursor, false), positionOf(s, c.last))) << where;
+                EXPECT_TRUE(samePosition(string->findNotInSet(cursor, true), positionOf(s, c.firstIgnoreCase)))
+                    << where;
+                EXPECT_TRUE(samePosition(string->findLastNotInSet(cursor, true), positionOf(s, c.lastIgnoreCase)))
+                    << where;
+            });
+        });
+    }
+}
+
+TEST(StringSearchKernels, SetsWithSeveralCharactersAndCaseFolding) {
+    String s(L" \tA a\t ");
+    const CString* string = cast<CString>(s.get());
+    ASSERT_NE(nullptr, string);
+    IString::CharSet<char> blanks(" \t");
+    CString::Cursor cursor(blanks);
+    EXPECT_TRUE(samePosition(string->findNotInSet(cursor, false), s->getPosition(2)));
+    EXPECT_TRUE(samePosition(string->findLastNotInSet(cursor, false), s->getPosition(4)));
+    const unsigned int lettersChars[] = {' ', '\t', 'a', 0};
+    IString::CharSet<unsigned int> letters(lettersChars);
+    CString::Cursor folding(letters);
+    EXPECT_TRUE(samePosition(string->findNotInSet(folding, true), Position::none()));
+    EXPECT_TRUE(samePosition(string->findNotInSet(folding, false), s->getPosition(2)));
+}
+
+}  // namespace
+}  // namespace kavu
