@@ -306,6 +306,19 @@ TEST(StringFindAnyOf, TextListsOfEveryKind) {
     }
 }
 
+TEST(StringFindAnyOf, AGivenCountLimitsTheList) {
+    String s("abc");
+    const char* items[] = {"b", "c", nullptr};
+    IString::TextList<const char*> none(items, 0);
+    int which = 7;
+    EXPECT_TRUE(samePosition(s->findAnyOf(none, 0, &which), Position::none()));
+    EXPECT_EQ(-1, which);
+    EXPECT_EQ(0, none.count);
+    IString::TextList<const char*> first(items, 1);
+    EXPECT_TRUE(samePosition(s->findLastAnyOf(first, -1, &which), s->getPosition(1)));
+    EXPECT_EQ(0, which);
+}
+
 struct FindLastAnyCase {
     std::u32string text;
     std::vector<std::u32string> items;
