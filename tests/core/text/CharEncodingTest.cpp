@@ -10,6 +10,7 @@
 #include "core/text/CUTF32CharEncoding.h"
 #include "core/text/CUTF8CharEncoding.h"
 #include "core/text/UTF8Codec.h"
+#include "core/text/win32/CCPCharEncoding.h"
 
 namespace kavu {
 namespace {
@@ -69,6 +70,22 @@ TEST(CharEncodingTest, IdentifiesItself) {
         EXPECT_EQ(c.maxCharSize, e->getMaxCharSize()) << c.name;
         EXPECT_TRUE(e->canDecodeBackward()) << c.name;
     }
+}
+
+template <class E>
+void expectOneGlobal(int id) {
+    ICharEncoding* first = getGlobal<E>().get();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, getGlobal<E>().get());
+    EXPECT_EQ(id, first->getId());
+}
+
+TEST(CharEncodingTest, EachEncodingIsOneGlobalObject) {
+    expectOneGlobal<CUTF8CharEncoding>(ICharEncoding::ID_UTF8);
+    expectOneGlobal<CUTF16CharEncoding>(ICharEncoding::ID_UTF16);
+    expectOneGlobal<CUTF32CharEncoding>(ICharEncoding::ID_UTF32);
+    expectOneGlobal<CCPCharEncoding>(ICharEncoding::ID_CODEPAGE);
+    expectOneGlobal<CLatin1CharEncoding>(ICharEncoding::ID_LATIN1);
 }
 
 struct DecodeCase {
