@@ -122,7 +122,8 @@ template <class T>
 void expectAnyOfTokens(IString* text, IString::TextList<T>& list, bool ignoreCase) {
     Position pos;
     int which = 7;
-    String first = ignoreCase ? text->nextTokenAnyOfIgnoreCase(pos, list, &which) : text->nextTokenAnyOf(pos, list, &which);
+    String first =
+        ignoreCase ? text->nextTokenAnyOfIgnoreCase(pos, list, &which) : text->nextTokenAnyOf(pos, list, &which);
     EXPECT_EQ(cps(U"x"), test::codePointsOf(first));
     EXPECT_EQ(0, which);
     EXPECT_EQ(text->getPosition(3), pos);
