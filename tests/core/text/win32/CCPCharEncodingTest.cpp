@@ -95,9 +95,11 @@ TEST_F(CCPCharEncodingTest, EncodesTheWindowsWesternCodePage) {
     }
 }
 
-TEST_F(CCPCharEncodingTest, EveryDecodedCharacterEncodesBack) {
+TEST_F(CCPCharEncodingTest, EverySingleByteCharacterEncodesBack) {
     for (int b = 1; b < 256; ++b) {
         const unsigned char byte = static_cast<unsigned char>(b);
+        // A lead byte of a double-byte code page alone reads as the code page's default character.
+        if (IsDBCSLeadByte(byte)) continue;
         unsigned decoded = 0;
         cp->decode(&decoded, &byte, 1, 0);
         if (decoded == 0 || decoded == systemDecode('?') || (decoded >= 0xD800 && decoded <= 0xDFFF)) continue;
