@@ -1,0 +1,20 @@
+#include "gui/COpacityFactorTable.h"
+
+namespace kavu {
+namespace gui {
+
+COpacityFactorTable::COpacityFactorTable() : m_factors(new uint32_t[256]) {
+    for (uint32_t i = 0; i < 256; ++i)
+        m_factors[i] = (i << 16) / 255 + 1;
+}
+
+COpacityFactorTable::~COpacityFactorTable() {
+    delete[] m_factors;
+    m_factors = nullptr;
+}
+
+// Until the load-time statics have a place of their own, the table is defined here.
+COpacityFactorTable COpacityFactorTable::s_global;
+
+}  // namespace gui
+}  // namespace kavu

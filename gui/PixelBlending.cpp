@@ -1,0 +1,146 @@
+#include "gui/PixelBlending.h"
+
+#include <cstring>
+
+#include "gui/COpacityFactorTable.h"
+#include "gui/PixelAccess.h"
+
+namespace kavu {
+namespace gui {
+
+namespace {
+
+// The rows of one routine: steps the scan, clips the span to its line and hands each row's
+// destination and source pixels to rowOp. Pixels left of the line's start (srcX < 0) or past its
+// end are not touched.
+template <class RowOp>
+bool forEachScanRow(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height, RowOp rowOp) {
+    if (!scan)
+        return height <= 0;
+    if (width < 0)
+        width = 0;
+    int skip = 0;
+    if (srcX < 0) {
+        skip = srcX < -width ? width : -srcX;
+        srcX = 0;
+    }
+    for (int y = 0; y < height; ++y, dst += dstStride) {
+        if (!scan->nextLine())
+            return false;
+        const uint8_t* line = scan->getLine(0);
+        int available = scan->getLineSize(0) / 4 - srcX;
+        int count = width - skip < available ? width - skip : available;
+        if (line && count > 0)
+            rowOp(dst + skip * 4, line + srcX * 4, count);
+    }
+    return true;
+}
+
+// The scaled source alpha for every alpha, trunc(sa x opacity), worked out once per call.
+struct ScaledAlpha {
+    explicit ScaledAlpha(double opacity) {
+        for (int sa = 0; sa < 256; ++sa)
+            values[sa] = uint32_t(sa * opacity);
+    }
+    uint32_t values[256];
+};
+
+template <bool Scaled>
+void blendRowOverOpaque(uint8_t* dst, const uint8_t* src, int count, const uint32_t* factors,
+                        const uint32_t* scaled) {
+    for (int i = 0; i < count; ++i, dst += 4, src += 4) {
+        uint32_t s = readPixel<4>(src);
+        uint32_t sa = s >> 24;
+        if (Scaled)
+            sa = scaled[sa];
+        uint32_t out;
+        if (sa == 255) {
+            // (c x F[255] + d x F[0]) >> 16 == c for all bytes.
+            out = s | 0xFF000000u;
+        } else {
+            uint32_t d = readPixel<4>(dst);
+            if (sa == 0) {
+                // (s x F[0] + d x F[255]) >> 16 == d for all bytes.
+                out = d | 0xFF000000u;
+            } else {
+                uint32_t fs = factors[sa];
+                uint32_t fd = factors[255 - sa];
+                out = 0xFF000000u;
+                for (int shift = 0; shift < 24; shift += 8)
+                    out |= ((((s >> shift) & 0xFF) * fs + ((d >> shift) & 0xFF) * fd) >> 16) << shift;
+            }
+        }
+        writePixel<4>(dst, out);
+    }
+}
+
+template <bool Scaled>
+void blendRowOverAlpha(uint8_t* dst, const uint8_t* src, int count, const uint32_t* factors,
+                       const uint32_t* scaled) {
+    for (int i = 0; i < count; ++i, dst += 4, src += 4) {
+        uint32_t s = readPixel<4>(src);
+        uint32_t d = readPixel<4>(dst);
+        uint32_t sourceAlpha = s >> 24;
+        uint32_t sa = Scaled ? scaled[sourceAlpha] : sourceAlpha;
+        uint32_t da = d >> 24;
+        uint32_t fs = factors[sa];
+        // (1 - sa') x da in 16-bit fixed point; the >> 2 keeps the product within 32 bits.
+        uint32_t e = ((factors[255 - sa] >> 2) * factors[da]) >> 14;
+        // The coverage is the unscaled source's.
+        uint32_t out = (255 - (((255 - sourceAlpha) * (255 - da)) >> 8)) << 24;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= ((((s >> shift) & 0xFF) * fs + ((d >> shift) & 0xFF) * e) >> 16) << shift;
+        writePixel<4>(dst, out);
+    }
+}
+
+}  // namespace
+
+bool copyScanToBuffer(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height) {
+    return forEachScanRow(dst, dstStride, scan, srcX, width, height,
+                          [](uint8_t* to, const uint8_t* from, int count) { std::memcpy(to, from, size_t(count) * 4); });
+}
+
+bool blendScanOverOpaque(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height,
+                         double opacity) {
+    const uint32_t* factors = COpacityFactorTable::globalFactors();
+    if (opacity == 1.0) {
+        return forEachScanRow(dst, dstStride, scan, srcX, width, height,
+                              [factors](uint8_t* to, const uint8_t* from, int count) {
+                                  blendRowOverOpaque<false>(to, from, count, factors, nullptr);
+                              });
+    }
+    ScaledAlpha scaled(clampUnit(opacity));
+    return forEachScanRow(dst, dstStride, scan, srcX, width, height,
+                          [factors, &scaled](uint8_t* to, const uint8_t* from, int count) {
+                              blendRowOverOpaque<true>(to, from, count, factors, scaled.values);
+                          });
+}
+
+bool blendScanOverAlpha(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height,
+                        double opacity) {
+    const uint32_t* factors = COpacityFactorTable::globalFactors();
+    if (opacity == 1.0) {
+        return forEachScanRow(dst, dstStride, scan, srcX, width, height,
+                              [factors](uint8_t* to, const uint8_t* from, int count) {
+                                  blendRowOverAlpha<false>(to, from, count, factors, nullptr);
+                              });
+    }
+    ScaledAlpha scaled(clampUnit(opacity));
+    return forEachScanRow(dst, dstStride, scan, srcX, width, height,
+                          [factors, &scaled](uint8_t* to, const uint8_t* from, int count) {
+                              blendRowOverAlpha<true>(to, from, count, factors, scaled.values);
+                          });
+}
+
+bool blendScanToBuffer(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height,
+                       double opacity, bool destOpaque, bool srcOpaque) {
+    if (srcOpaque && opacity == 1.0)
+        return copyScanToBuffer(dst, dstStride, scan, srcX, width, height);
+    if (destOpaque)
+        return blendScanOverOpaque(dst, dstStride, scan, srcX, width, height, opacity);
+    return blendScanOverAlpha(dst, dstStride, scan, srcX, width, height, opacity);
+}
+
+}  // namespace gui
+}  // namespace kavu
