@@ -1,0 +1,47 @@
+#include "core/errors/win32/SystemError.h"
+
+#include <windows.h>
+
+#include "core/errors/CError.h"
+#include "core/errors/CFileNotFoundError.h"
+
+namespace kavu {
+namespace win32 {
+
+String getSystemErrorText(uint32_t code) {
+    wchar_t* buffer = nullptr;
+    // Without FORMAT_MESSAGE_IGNORE_INSERTS a message with "%1" would read arguments nobody passed.
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    if (length == 0 || !buffer) {
+        if (buffer)
+            LocalFree(buffer);
+        return String();
+    }
+    int end = static_cast<int>(length);
+    if (end >= 2 && buffer[end - 2] == L'\r' && buffer[end - 1] == L'\n')
+        end -= 2;
+    else if (end >= 1 && buffer[end - 1] == L'\n')
+        end -= 1;
+    String text = String::fromUTF16(buffer, end);
+    LocalFree(buffer);
+    return text;
+}
+
+void throwSystemError(uint32_t code, const String& message, IBase* context) {
+    // The context names the file of a missing-file error once file errors can show Windows paths;
+    // until then the missing-file texts say "<uri unknown>" or nothing about the file.
+    (void)context;
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        if (message->getLength() == 0)
+            throw CFileNotFoundError();
+        throw CFileNotFoundError(message.replace(String("%ERRORDESC%"), getSystemErrorText(code)));
+    }
+    if (message->isNull())
+        throw CError(getSystemErrorText(code));
+    throw CError(message.replace(String("%ERRORDESC%"), getSystemErrorText(code)));
+}
+
+}  // namespace win32
+}  // namespace kavu

@@ -1,0 +1,50 @@
+#include "core/text/HexText.h"
+
+#include <vector>
+
+#include "core/errors/CParseError.h"
+
+namespace kavu {
+
+namespace {
+
+int digitValue(unsigned int c) {
+    if (c >= '0' && c <= '9')
+        return static_cast<int>(c - '0');
+    if (c >= 'A' && c <= 'F')
+        return static_cast<int>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f')
+        return static_cast<int>(c - 'a' + 10);
+    return -1;
+}
+
+}  // namespace
+
+String bytesToHex(const void* bytes, int32_t length) {
+    static const char kDigits[] = "0123456789abcdef";
+    if (length <= 0)
+        return String::fromCodePage("", 0);
+    const uint8_t* source = static_cast<const uint8_t*>(bytes);
+    std::vector<char> text(static_cast<size_t>(length) * 2);
+    for (int32_t i = 0; i < length; ++i) {
+        text[static_cast<size_t>(i) * 2] = kDigits[source[i] >> 4];
+        text[static_cast<size_t>(i) * 2 + 1] = kDigits[source[i] & 0x0F];
+    }
+    return String::fromCodePage(text.data(), length * 2);
+}
+
+void hexToBytes(const String& text, IMemoryBlock* block, int32_t offset) {
+    int32_t n = text->getLength() / 2;
+    block->setSize(offset + n);
+    uint8_t* out = block->getData() + offset;
+    IString::Position pos;
+    for (int32_t i = 0; i < n; ++i) {
+        int high = digitValue(text->nextChar(pos));
+        int low = digitValue(text->nextChar(pos));
+        if (high < 0 || low < 0)
+            throw CParseError(String("Error parsing hex data."));
+        out[i] = static_cast<uint8_t>(high * 16 + low);
+    }
+}
+
+}  // namespace kavu

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/errors/CParseError.h"
+#include "core/memory/CMemoryBlock.h"
+#include "core/object/New.h"
+#include "core/text/HexText.h"
+
+namespace kavu {
+namespace {
+
+std::vector<uint8_t> contents(const IMemoryBlock* block) {
+    return std::vector<uint8_t>(block->getData(), block->getData() + block->getSize());
+}
+
+TEST(HexTextTest, BytesToLowerCaseDigits) {
+    const uint8_t bytes[] = {0x00, 0x9F, 0xA0, 0xFF};
+    String hex = bytesToHex(bytes, 4);
+    EXPECT_EQ("009fa0ff", std::string(String::toCodePage(hex).narrowChars()));
+    String empty = bytesToHex(bytes, 0);
+    EXPECT_TRUE(empty->isEmpty());
+    EXPECT_FALSE(empty->isNull());
+}
+
+TEST(HexTextTest, DigitsToBytesFromTheOffset) {
+    const uint8_t start[] = {1, 2, 3, 4, 5};
+    P<CMemoryBlock> block = New<CMemoryBlock>(5, start);
+    hexToBytes("0aFf", block, 2);
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 0x0A, 0xFF}), contents(block));
+
+    P<CMemoryBlock> odd = New<CMemoryBlock>(0);
+    hexToBytes("abc", odd, 0);
+    EXPECT_EQ((std::vector<uint8_t>{0xAB}), contents(odd));
+    hexToBytes(String(L"\u00e9"), odd, 0);
+    EXPECT_EQ(0, odd->getSize());
+}
+
+TEST(HexTextTest, NonDigitsRaiseAfterTheSizeIsSet) {
+    P<CMemoryBlock> block = New<CMemoryBlock>(0);
+    try {
+        hexToBytes("12zz34", block, 0);
+        FAIL();
+    } catch (const CParseError& error) {
+        EXPECT_EQ("Error parsing hex data.", std::string(String::toCodePage(error.getDescription()).narrowChars()));
+        EXPECT_EQ("Parse error", std::string(String::toCodePage(error.getTitle()).narrowChars()));
+    }
+    EXPECT_EQ(3, block->getSize());
+    EXPECT_EQ(0x12, block->getData()[0]);
+}
+
+}  // namespace
+}  // namespace kavu
