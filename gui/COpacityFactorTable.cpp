@@ -13,8 +13,5 @@ COpacityFactorTable::~COpacityFactorTable() {
     m_factors = nullptr;
 }
 
-// Until the load-time statics have a place of their own, the table is defined here.
-COpacityFactorTable COpacityFactorTable::s_global;
-
 }  // namespace gui
 }  // namespace kavu

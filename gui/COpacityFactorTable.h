@@ -25,7 +25,8 @@ public:
     static const uint32_t* globalFactors() { return s_global.m_factors; }
 
 private:
-    // Defined among the load-time statics, which fixes when it is built and destroyed.
+    // Defined among the load-time statics (core/globals/LoadTimeGlobals.cpp), which fixes when it is
+    // built and destroyed.
     static COpacityFactorTable s_global;
 
     uint32_t* m_factors;

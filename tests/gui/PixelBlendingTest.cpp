@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <functional>
 #include <vector>
 
+#include "core/globals/LoadTimeGlobals.h"
 #include "gui/COpacityFactorTable.h"
 #include "tests/gui/TestScans.h"
 
@@ -44,6 +47,15 @@ TEST(COpacityFactorTable, FactorsAreOneAboveSixteenBitFractions) {
         EXPECT_EQ((c * factors[255]) >> 16, c);
     COpacityFactorTable own;
     EXPECT_EQ(own.getFactors()[128], factors[128]);
+}
+
+TEST(COpacityFactorTable, IsBuiltAmongTheLoadTimeStaticsAfterTheCaseTables) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < getLoadTimeRowCount(); ++i)
+        rows.push_back(getLoadTimeRowName(i));
+    auto table = std::find(rows.begin(), rows.end(), "opacity factor table");
+    ASSERT_NE(table, rows.end());
+    EXPECT_LT(std::find(rows.begin(), rows.end(), "Unicode case tables"), table);
 }
 
 using Routine = bool (*)(uint8_t*, int, IImageScan*, int, int, int, double);
