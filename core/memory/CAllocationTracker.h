@@ -1,0 +1,27 @@
+// The allocation tracker bound to the global IAllocationTracker. It takes no lock: reports and list
+// changes run on their callers' threads.
+#pragma once
+
+#include <cstdint>
+
+#include "core/collections/TFrailArray.h"
+#include "core/memory/IAllocationTracker.h"
+#include "core/object/CObject.h"
+
+namespace kavu {
+
+class CAllocationTracker : public CObject, public virtual IAllocationTracker {
+public:
+    // Listeners run in the order they were added; one added or removed during a report counts for
+    // that report, since the count is read again before each call.
+    void allocated(int32_t bytes) override;
+    void freed(int32_t bytes) override;
+    void addListener(IAllocationTrackerListener* listener) override;
+    void addOwnedListener(IAllocationTrackerListener* listener) override;
+    bool removeListener(IAllocationTrackerListener* listener) override;
+
+private:
+    TFrailArray<IAllocationTrackerListener> m_listeners;
+};
+
+}  // namespace kavu

@@ -1,0 +1,199 @@
+#include "core/threads/CThreadLocalStorageManager.h"
+
+#include <cstring>
+
+#include "core/globals/CGlobalObjFactory.h"
+#include "core/threads/CScopedLock.h"
+#include "core/threads/IMutexFactory.h"
+#include "core/threads/ISimpleThreadLocalStorageFactory.h"
+
+namespace kavu {
+
+CThreadLocalStorageManager::CThreadLocalStorageManager()
+    : m_nodeSlot(getGlobal<ISimpleThreadLocalStorageFactory>()->create()) {
+    createMutex(m_mutex);
+    m_threadManager = getGlobal<IThreadManager>();
+}
+
+CThreadLocalStorageManager::~CThreadLocalStorageManager() {
+    while (m_nodes) {
+        Node* node = m_nodes;
+        m_nodes = node->next;
+        freeNode(node);
+    }
+    delete[] m_released;
+    m_released = nullptr;
+    m_releasedSize = 0;
+    m_threadManager.release();
+    m_mutex.release();
+    m_nodeSlot.release();
+}
+
+int CThreadLocalStorageManager::allocateSlot() {
+    CScopedLock lock(m_mutex);
+    return m_slotCount++;
+}
+
+void CThreadLocalStorageManager::releaseSlot(int slot) {
+    CScopedLock lock(m_mutex);
+    // The index may be given out again, so it must start empty in every thread.
+    for (Node* node = m_nodes; node; node = node->next) {
+        if (node->capacity > slot) {
+            Entry& entry = node->entries[slot];
+            IBase* object = entry.object;
+            entry.object = nullptr;
+            entry.value = 0;
+            if (object)
+                object->release();
+        }
+    }
+    if (slot == m_slotCount - 1) {
+        m_slotCount = slot;
+        // Released indexes directly below the end go back with it.
+        while (m_slotCount > 0 && m_slotCount - 1 < m_releasedSize && m_released[m_slotCount - 1] == 1) {
+            m_released[m_slotCount - 1] = 0;
+            --m_slotCount;
+        }
+        return;
+    }
+    if (slot >= m_releasedSize) {
+        unsigned char* grown = new unsigned char[m_slotCount];
+        if (m_releasedSize > 0)
+            std::memcpy(grown, m_released, m_releasedSize);
+        std::memset(grown + m_releasedSize, 0, m_slotCount - m_releasedSize);
+        delete[] m_released;
+        m_released = grown;
+        m_releasedSize = m_slotCount;
+    }
+    m_released[slot] = 1;
+}
+
+CThreadLocalStorageManager::Node* CThreadLocalStorageManager::getNode(int slot) {
+    Node* node = static_cast<Node*>(m_nodeSlot->getValue());
+    if (!node) {
+        // The id is read before the lock is taken: the thread manager takes no lock of ours.
+        const uint64_t threadId = m_threadManager->getCurrentThreadId();
+        Node* created = new Node{threadId, 0, nullptr, nullptr};
+        CScopedLock lock(m_mutex);
+        // A node left by an ended thread with the same id is of no use to anyone now.
+        dropNode(threadId);
+        created->next = m_nodes;
+        m_nodes = created;
+        m_nodeSlot->setValue(created);
+        node = created;
+    }
+    if (slot >= node->capacity) {
+        CScopedLock lock(m_mutex);
+        // An index that was never allocated must still not write past the entries.
+        const int capacity = m_slotCount > slot ? m_slotCount : slot + 1;
+        Entry* entries = new Entry[capacity]();
+        if (node->capacity > 0)
+            std::memcpy(entries, node->entries, sizeof(Entry) * node->capacity);
+        delete[] node->entries;
+        node->entries = entries;
+        node->capacity = capacity;
+    }
+    return node;
+}
+
+void CThreadLocalStorageManager::setInt(int slot, int value) {
+    getNode(slot)->entries[slot].value = value;
+}
+
+int CThreadLocalStorageManager::getInt(int slot) {
+    Node* node = static_cast<Node*>(m_nodeSlot->getValue());
+    if (!node || slot >= node->capacity)
+        return 0;
+    return node->entries[slot].value;
+}
+
+void CThreadLocalStorageManager::setObject(int slot, IBase* object) {
+    Entry& entry = getNode(slot)->entries[slot];
+    if (object)
+        object->addRef();
+    IBase* old = entry.object;
+    entry.object = object;
+    if (old)
+        old->release();
+}
+
+IBase* CThreadLocalStorageManager::getObject(int slot) {
+    Node* node = static_cast<Node*>(m_nodeSlot->getValue());
+    if (!node || slot >= node->capacity)
+        return nullptr;
+    return node->entries[slot].object;
+}
+
+void CThreadLocalStorageManager::dropNode(uint64_t threadId) {
+    const uint64_t callingThread = m_threadManager->getCurrentThreadId();
+    if (threadId == kCallingThread)
+        threadId = callingThread;
+    CScopedLock lock(m_mutex);
+    if (threadId == callingThread) {
+        Node* own = static_cast<Node*>(m_nodeSlot->getValue());
+        if (own) {
+            // Unhooked first, so nothing reached from the released objects finds the freed node.
+            m_nodeSlot->setValue(nullptr);
+            unlink(own);
+            freeNode(own);
+            return;
+        }
+        // No node of the calling thread: one with its id was left by an ended thread.
+        for (Node* node = m_nodes; node; node = node->next) {
+            if (node->threadId == threadId) {
+                unlink(node);
+                freeNode(node);
+                return;
+            }
+        }
+        return;
+    }
+    for (Node* node = m_nodes; node; node = node->next) {
+        if (node->threadId == threadId) {
+            emptyNode(node);
+            return;
+        }
+    }
+}
+
+int CThreadLocalStorageManager::getNodeCount() {
+    CScopedLock lock(m_mutex);
+    int count = 0;
+    for (Node* node = m_nodes; node; node = node->next)
+        ++count;
+    return count;
+}
+
+int CThreadLocalStorageManager::getSlotCount() {
+    CScopedLock lock(m_mutex);
+    return m_slotCount;
+}
+
+void CThreadLocalStorageManager::unlink(Node* node) {
+    for (Node** link = &m_nodes; *link; link = &(*link)->next) {
+        if (*link == node) {
+            *link = node->next;
+            node->next = nullptr;
+            return;
+        }
+    }
+}
+
+void CThreadLocalStorageManager::emptyNode(Node* node) {
+    Entry* entries = node->entries;
+    const int capacity = node->capacity;
+    node->entries = nullptr;
+    node->capacity = 0;
+    for (int i = 0; i < capacity; ++i) {
+        if (entries[i].object)
+            entries[i].object->release();
+    }
+    delete[] entries;
+}
+
+void CThreadLocalStorageManager::freeNode(Node* node) {
+    emptyNode(node);
+    delete node;
+}
+
+}  // namespace kavu

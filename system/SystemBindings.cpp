@@ -1,0 +1,15 @@
+// The bindings of the system services: each creator below is the one place that names the class
+// behind a global interface.
+
+#include "core/globals/CGlobalObjFactory.h"
+#include "core/object/New.h"
+#include "system/win32/CTimeManager.h"
+
+namespace kavu {
+
+template <>
+P<ITimeManager> createGlobal<ITimeManager>() {
+    return New<win32::CTimeManager>();
+}
+
+}  // namespace kavu

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <atomic>
+#include <string>
+
+#include "core/errors/CError.h"
+#include "core/globals/CGlobalObjFactory.h"
+#include "core/object/CObject.h"
+#include "core/object/Cast.h"
+#include "core/object/New.h"
+#include "core/threads/CDelegate.h"
+#include "core/threads/CThreadLocalStorage.h"
+#include "core/threads/CThreadLocalStorageManager.h"
+#include "core/threads/IThreadManager.h"
+#include "core/threads/Signal.h"
+#include "core/threads/win32/CThreadImpl.h"
+
+namespace kavu {
+namespace {
+
+std::string narrow(const String& text) {
+    return String::toCodePage(text).narrowChars();
+}
+
+IThreadManager* threads() {
+    return getGlobal<IThreadManager>();
+}
+
+// A body whose steps the test controls: it waits for `go`, records what it saw and ends.
+class CBody : public CObject {
+public:
+    explicit CBody(bool* destroyed = nullptr) : m_destroyed(destroyed) {}
+    ~CBody() override {
+        if (m_destroyed)
+            *m_destroyed = true;
+    }
+    void run() {
+        m_started.set();
+        m_go.wait(-1);
+        m_threadId = GetCurrentThreadId();
+        m_wasMainThread = getGlobal<IThreadManager>()->isMainThread();
+        m_ran = true;
+    }
+    void fail() { throw CError(String("body failed"), String("Body error")); }
+    void failWithStandardError() { throw std::runtime_error("plain failure"); }
+
+    bool* m_destroyed;
+    Signal m_started;
+    Signal m_go;
+    std::atomic<bool> m_ran{false};
+    DWORD m_threadId = 0;
+    bool m_wasMainThread = true;
+};
+
+TEST(ThreadTest, JoinWithoutLimitReturnsOnceTheBodyHasReturned) {
+    P<CBody> body = New<CBody>();
+    P<IThread> thread = threads()->createThread(CDelegate(body.get(), &CBody::run));
+    ASSERT_TRUE(body->m_started.wait(5000));
+    body->m_go.set();
+    thread->join(0);
+    EXPECT_TRUE(body->m_ran);
+    EXPECT_NE(body->m_threadId, GetCurrentThreadId());
+}
+
+TEST(ThreadTest, JoinRaisesWhenTheTimeRunsOutAndCanBeRepeated) {
+    P<CBody> body = New<CBody>();
+    P<IThread> thread = threads()->createThread(CDelegate(body.get(), &CBody::run));
+    try {
+        thread->join(10);
+        FAIL() << "join returned while the body was still waiting";
+    } catch (const CException& error) {
+        EXPECT_STREQ(error.what(), "timeout for thread join reached");
+        EXPECT_EQ(narrow(error.getTitle()), "Error");
+    }
+    body->m_go.set();
+    thread->join(5000);
+    EXPECT_TRUE(body->m_ran);
+}
+
+struct PriorityCase {
+    int level;
+    int windowsPriority;
+};
+
+class ThreadPriorityTest : public ::testing::TestWithParam<PriorityCase> {};
+
+TEST_P(ThreadPriorityTest, LevelsMapToTheWindowsPriorities) {
+    P<CBody> body = New<CBody>();
+    P<IThread> thread = threads()->createThread(CDelegate(body.get(), &CBody::run));
+    thread->setPriority(GetParam().level);
+    auto* impl = cast<win32::CThreadImpl>(thread.get());
+    ASSERT_NE(impl, nullptr);
+    HANDLE handle = OpenThread(THREAD_QUERY_INFORMATION, FALSE, impl->getThreadId());
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(GetThreadPriority(handle), GetParam().windowsPriority);
+    CloseHandle(handle);
+    body->m_go.set();
+    thread->join(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ThreadPriorityTest,
+                         ::testing::Values(PriorityCase{0, THREAD_PRIORITY_IDLE}, PriorityCase{1, THREAD_PRIORITY_LOWEST},
+                                           PriorityCase{2, THREAD_PRIORITY_BELOW_NORMAL},
+                                           PriorityCase{3, THREAD_PRIORITY_NORMAL},
+                                           PriorityCase{4, THREAD_PRIORITY_ABOVE_NORMAL},
+                                           PriorityCase{5, THREAD_PRIORITY_HIGHEST},
+                                           PriorityCase{6, THREAD_PRIORITY_TIME_CRITICAL},
+                                           PriorityCase{9, THREAD_PRIORITY_NORMAL},
+                                           PriorityCase{-1, THREAD_PRIORITY_NORMAL}));
+
+TEST(ThreadTest, DroppingTheThreadObjectAtOnceDoesNotStopTheThread) {
+    bool bodyDestroyed = false;
+    P<CBody> body = New<CBody>(&bodyDestroyed);
+    P<IThread> thread = threads()->createThread(CDelegate(body.get(), &CBody::run, true));
+    P<ISignal> go = body->m_go.get();
+    ASSERT_TRUE(body->m_started.wait(5000));
+    thread.release();
+    // The thread's own reference keeps its object, and the strong delegate keeps the body.
+    body.release();
+    EXPECT_FALSE(bodyDestroyed);
+    go->set();
+    for (int i = 0; i < 500 && !bodyDestroyed; ++i)
+        Sleep(10);
+    EXPECT_TRUE(bodyDestroyed);
+}
+
+TEST(ThreadTest, AFrailDelegateDoesNotKeepItsTargetAlive) {
+    bool destroyed = false;
+    P<CBody> body = New<CBody>(&destroyed);
+    {
+        CDelegate frail(body.get(), &CBody::run, false);
+        CDelegate copy(frail);
+        EXPECT_FALSE(copy.isStrong());
+        EXPECT_EQ(body->getRefCount(), 1);
+    }
+    {
+        CDelegate strong(body.get(), &CBody::run, true);
+        CDelegate copy(strong);
+        EXPECT_EQ(body->getRefCount(), 3);
+        body.release();
+        EXPECT_FALSE(destroyed);
+    }
+    EXPECT_TRUE(destroyed);
+}
+
+// Member functions reached through a secondary base: the delegate must call them on that base.
+class ICounter : public virtual IBase {
+public:
+    virtual void count() = 0;
+};
+class CPadding {
+public:
+    virtual ~CPadding() = default;
+    int padding[3] = {1, 2, 3};
+};
+class CCounter : public CPadding, public CObject, public virtual ICounter {
+public:
+    void count() override { ++m_count; }
+    void countTwice() { m_count += 2; }
+    int m_count = 0;
+};
+
+TEST(ThreadTest, DelegatesCallVirtualAndPlainMembersOnTheirObject) {
+    P<CCounter> counter = New<CCounter>();
+    ICounter* asInterface = counter.get();
+    CDelegate virtualCall(static_cast<IBase*>(asInterface), asInterface, &ICounter::count, true);
+    CDelegate plainCall(counter.get(), &CCounter::countTwice);
+    CDelegate copied = virtualCall;
+    virtualCall.invoke();
+    copied();
+    plainCall.invoke();
+    EXPECT_EQ(counter->m_count, 4);
+    CDelegate empty;
+    EXPECT_TRUE(empty.isEmpty());
+    empty.invoke();
+}
+
+TEST(ThreadTest, OnlyTheFirstThreadOfTheProcessIsTheMainThread) {
+    EXPECT_TRUE(threads()->isMainThread());
+    P<CBody> body = New<CBody>();
+    P<IThread> thread = threads()->createThread(CDelegate(body.get(), &CBody::run));
+    body->m_go.set();
+    thread->join(0);
+    EXPECT_FALSE(body->m_wasMainThread);
+    EXPECT_EQ(threads()->getCurrentThreadId(), GetCurrentThreadId());
+}
+
+TEST(ThreadTest, AnErrorThatEscapesTheBodyIsRaisedByJoin) {
+    P<CBody> body = New<CBody>();
+    P<IThread> thread = threads()->createThread(CDelegate(body.get(), &CBody::fail));
+    try {
+        thread->join(0);
+        FAIL() << "join hid the body's error";
+    } catch (const CException& error) {
+        EXPECT_EQ(narrow(error.getTitle()), "Body error");
+        EXPECT_STREQ(error.what(), "body failed");
+    }
+    P<IThread> second = threads()->createThread(CDelegate(body.get(), &CBody::failWithStandardError));
+    try {
+        second->join(0);
+        FAIL() << "join hid the body's error";
+    } catch (const CException& error) {
+        EXPECT_STREQ(error.what(), "plain failure");
+    }
+}
+
+// Stores an object in a framework slot and ends.
+class CStoringBody : public CObject {
+public:
+    CStoringBody(IThreadLocalStorage* slot, IBase* value) : m_slot(slot), m_value(value) {}
+    void run() {
+        m_slot->setObject(m_value);
+        m_slot->setInt(7);
+        // From now on only the thread's entry holds the value.
+        m_value.release();
+    }
+    P<IThreadLocalStorage> m_slot;
+    P<IBase> m_value;
+};
+
+class CProbe : public CObject {
+public:
+    explicit CProbe(bool* destroyed) : m_destroyed(destroyed) {}
+    ~CProbe() override { *m_destroyed = true; }
+    bool* m_destroyed;
+};
+
+TEST(ThreadTest, AThreadsStorageIsReleasedBeforeJoinReturns) {
+    CThreadLocalStorageManager* manager = getGlobal<CThreadLocalStorageManager>();
+    P<IThreadLocalStorage> slot = New<CThreadLocalStorage>();
+    const int nodesBefore = manager->getNodeCount();
+    bool destroyed = false;
+    {
+        P<CProbe> probe = New<CProbe>(&destroyed);
+        P<CStoringBody> body = New<CStoringBody>(slot, probe);
+        probe.release();
+        P<IThread> thread = threads()->createThread(CDelegate(body.get(), &CStoringBody::run));
+        body.release();
+        thread->join(0);
+        EXPECT_TRUE(destroyed);
+        EXPECT_EQ(manager->getNodeCount(), nodesBefore);
+    }
+    EXPECT_EQ(slot->getInt(), 0);
+}
+
+SIZE_T privateBytes() {
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof(counters);
+    K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                            sizeof(counters));
+    return counters.PrivateUsage;
+}
+
+TEST(ThreadTest, TenThousandThreadsLeaveNothingBehind) {
+    CThreadLocalStorageManager* manager = getGlobal<CThreadLocalStorageManager>();
+    P<IThreadLocalStorage> slot = New<CThreadLocalStorage>();
+    const int nodesBefore = manager->getNodeCount();
+    auto cycle = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            bool destroyed = false;
+            P<CStoringBody> body = New<CStoringBody>(slot, New<CProbe>(&destroyed));
+            P<IThread> thread = threads()->createThread(CDelegate(body.get(), &CStoringBody::run));
+            thread->join(0);
+            ASSERT_TRUE(destroyed);
+        }
+    };
+    // The first round settles the heap and the runtime's own per-thread data.
+    cycle(500);
+    const SIZE_T before = privateBytes();
+    cycle(10000);
+    const SIZE_T after = privateBytes();
+    EXPECT_EQ(manager->getNodeCount(), nodesBefore);
+    // A leak of one node, signal or handle per thread would show as hundreds of kilobytes.
+    EXPECT_LT(after, before + 256 * 1024) << "private bytes grew from " << before << " to " << after;
+}
+
+}  // namespace
+}  // namespace kavu
