@@ -23,7 +23,7 @@ namespace {
 
 const int kWidth = 1920;
 const int kHeight = 1080;
-const int kRuns = 15;
+const int kRuns = 31;
 
 double nowMs() {
     static LARGE_INTEGER frequency = [] {
