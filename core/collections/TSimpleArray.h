@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 
 #include "core/object/CObject.h"
 
@@ -60,7 +61,9 @@ public:
             return;
         if (index < 0)
             index = count;
-        if (values >= items && values < items + capacity) {
+        // std::less gives a total order even over pointers into different blocks.
+        std::less<const T*> before;
+        if (items && !before(values, items) && before(values, items + capacity)) {
             // The values are elements of this block: copy them out before the tail moves.
             T* copies = new T[n];
             for (int i = 0; i < n; ++i)

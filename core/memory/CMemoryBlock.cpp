@@ -1,6 +1,7 @@
 #include "core/memory/CMemoryBlock.h"
 
 #include <cstring>
+#include <functional>
 
 namespace kavu {
 
@@ -33,7 +34,8 @@ void CMemoryBlock::setCapacity(int32_t capacity) {
 
 void CMemoryBlock::assign(const void* bytes, int32_t length) {
     const uint8_t* source = static_cast<const uint8_t*>(bytes);
-    if (m_data && source >= m_data && source < m_data + m_capacity) {
+    if (m_data && !std::less<const uint8_t*>()(source, m_data) &&
+        std::less<const uint8_t*>()(source, m_data + m_capacity)) {
         // Bytes of this very block: keep them where they are while the size changes.
         int32_t offset = static_cast<int32_t>(source - m_data);
         std::memmove(m_data, m_data + offset, static_cast<size_t>(length));

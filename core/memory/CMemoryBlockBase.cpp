@@ -1,6 +1,7 @@
 #include "core/memory/CMemoryBlockBase.h"
 
 #include <cstring>
+#include <functional>
 
 namespace kavu {
 
@@ -72,7 +73,8 @@ void CMemoryBlockBase::append(const void* bytes, int32_t length) {
         return;
     const uint8_t* source = static_cast<const uint8_t*>(bytes);
     int32_t oldSize = m_size;
-    if (m_data && source >= m_data && source < m_data + m_capacity) {
+    if (m_data && !std::less<const uint8_t*>()(source, m_data) &&
+        std::less<const uint8_t*>()(source, m_data + m_capacity)) {
         // The bytes are this block's own (appending a block to itself): growing may move the buffer,
         // so find them again by their offset afterwards.
         int32_t offset = static_cast<int32_t>(source - m_data);
