@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <psapi.h>
 
 #include <atomic>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "core/object/Cast.h"
 #include "core/object/New.h"
 #include "core/threads/IThreadManager.h"
+#include "tests/support/PrivateBytes.h"
 
 namespace kavu {
 namespace {
@@ -211,14 +211,6 @@ TEST(MemoryManagerTest, BlocksAreReusedAcrossClassesUnderContention) {
     EXPECT_EQ(manager->getCachedSize(), 0u);
 }
 
-SIZE_T privateBytes() {
-    PROCESS_MEMORY_COUNTERS_EX counters = {};
-    counters.cb = sizeof(counters);
-    K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                            sizeof(counters));
-    return counters.PrivateUsage;
-}
-
 TEST(MemoryManagerTest, TenThousandCyclesLeaveNothingBehind) {
     P<CMemoryManager> longLived = New<CMemoryManager>(30);
     auto cycle = [&](int count) {
@@ -241,11 +233,11 @@ TEST(MemoryManagerTest, TenThousandCyclesLeaveNothingBehind) {
     // Enough rounds to touch every class the sizes below reach, so the cache holds its steady state.
     cycle(3000);
     const uint32_t cachedBefore = longLived->getCachedSize();
-    const SIZE_T before = privateBytes();
+    const SIZE_T before = kavu::testing::privateBytes();
     cycle(10000);
-    const SIZE_T after = privateBytes();
+    const SIZE_T after = kavu::testing::privateBytes();
     EXPECT_EQ(longLived->getCachedSize(), cachedBefore);
-    EXPECT_LT(after, before + 256 * 1024) << "private bytes grew from " << before << " to " << after;
+    EXPECT_LT(after, before + 64 * 1024) << "private bytes grew from " << before << " to " << after;
 }
 
 }  // namespace

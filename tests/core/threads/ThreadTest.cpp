@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <psapi.h>
 
 #include <atomic>
 #include <string>
@@ -15,6 +14,7 @@
 #include "core/threads/CThreadLocalStorage.h"
 #include "core/threads/CThreadLocalStorageManager.h"
 #include "core/threads/IThreadManager.h"
+#include "tests/support/PrivateBytes.h"
 #include "core/threads/Signal.h"
 #include "core/threads/win32/CThreadImpl.h"
 
@@ -246,14 +246,6 @@ TEST(ThreadTest, AThreadsStorageIsReleasedBeforeJoinReturns) {
     EXPECT_EQ(slot->getInt(), 0);
 }
 
-SIZE_T privateBytes() {
-    PROCESS_MEMORY_COUNTERS_EX counters = {};
-    counters.cb = sizeof(counters);
-    K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                            sizeof(counters));
-    return counters.PrivateUsage;
-}
-
 TEST(ThreadTest, TenThousandThreadsLeaveNothingBehind) {
     CThreadLocalStorageManager* manager = getGlobal<CThreadLocalStorageManager>();
     P<IThreadLocalStorage> slot = New<CThreadLocalStorage>();
@@ -269,12 +261,12 @@ TEST(ThreadTest, TenThousandThreadsLeaveNothingBehind) {
     };
     // The first round settles the heap and the runtime's own per-thread data.
     cycle(500);
-    const SIZE_T before = privateBytes();
+    const SIZE_T before = kavu::testing::privateBytes();
     cycle(10000);
-    const SIZE_T after = privateBytes();
+    const SIZE_T after = kavu::testing::privateBytes();
     EXPECT_EQ(manager->getNodeCount(), nodesBefore);
-    // A leak of one node, signal or handle per thread would show as hundreds of kilobytes.
-    EXPECT_LT(after, before + 256 * 1024) << "private bytes grew from " << before << " to " << after;
+    // A leak of one node, signal or handle per thread would show as hundreds of kilobytes; without one the growth is a page or none.
+    EXPECT_LT(after, before + 64 * 1024) << "private bytes grew from " << before << " to " << after;
 }
 
 }  // namespace
