@@ -6,8 +6,6 @@
 
 namespace kavu {
 
-CUnicodeTables CUnicodeTables::s_global;
-
 CUnicodeTables::CUnicodeTables() {
     // A failed build leaves the tables empty: case-insensitive operations then compare exactly.
     build(unicodecase::kLimit, unicodecase::kLowerPageIndex, unicodecase::kLowerPageIndexSize,

@@ -56,6 +56,8 @@ private:
     const std::int16_t** m_lower = nullptr;
     const std::int16_t** m_upper = nullptr;
 
+    // Defined among the load-time statics (core/globals/LoadTimeGlobals.cpp), whose order makes the
+    // tables outlive every global object.
     static CUnicodeTables s_global;
 };
 
