@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "core/errors/CCastError.h"
@@ -28,6 +29,10 @@ struct SizeCase {
     int sizeClass;
     int32_t capacity;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << "size " << c.size << " -> class " << c.sizeClass;
+}
 
 class MemoryManagerSizeTest : public ::testing::TestWithParam<SizeCase> {};
 

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include "core/errors/CError.h"
@@ -84,6 +86,10 @@ struct PriorityCase {
     int level;
     int windowsPriority;
 };
+
+void PrintTo(const PriorityCase& c, std::ostream* out) {
+    *out << "level " << c.level << " -> " << c.windowsPriority;
+}
 
 class ThreadPriorityTest : public ::testing::TestWithParam<PriorityCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,13 @@ struct IntervalCase {
     std::vector<int> intervals;
     int expected;
 };
+
+void PrintTo(const IntervalCase& c, std::ostream* out) {
+    *out << "{";
+    for (size_t i = 0; i < c.intervals.size(); ++i)
+        *out << (i ? "," : "") << c.intervals[i];
+    *out << "} -> " << c.expected;
+}
 
 class WorkerIntervalTest : public ::testing::TestWithParam<IntervalCase> {};
 

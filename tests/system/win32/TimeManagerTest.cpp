@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <ostream>
+
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/text/String.h"
 #include "system/ITimeManager.h"
@@ -137,6 +139,12 @@ struct RuleCase {
     int expected;
 };
 
+void PrintTo(const RuleCase& c, std::ostream* out) {
+    *out << c.time.wYear << "-" << c.time.wMonth << "-" << c.time.wDay << " " << c.time.wHour << ":" << c.time.wMinute
+         << ":" << c.time.wSecond << "." << c.time.wMilliseconds << " vs month " << c.rule.wMonth << " weekday "
+         << c.rule.wDayOfWeek << " #" << c.rule.wDay << " " << c.rule.wHour << "h -> " << c.expected;
+}
+
 class CompareWithRuleTest : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(CompareWithRuleTest, PlacesATimeAgainstItsYearsTransition) {
@@ -174,6 +182,10 @@ struct ZoneRulesCase {
     int64_t utcTime;
     int expectedOffsetMinutes;
 };
+
+void PrintTo(const ZoneRulesCase& c, std::ostream* out) {
+    *out << "bias " << c.zone.Bias << " at " << c.utcTime << " -> " << c.expectedOffsetMinutes << " min";
+}
 
 class ZoneRulesTest : public ::testing::TestWithParam<ZoneRulesCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ struct ZoneExpectation {
     int64_t daylightStarts;
     int64_t daylightEnds;
 };
+
+void PrintTo(const ZoneExpectation& zone, std::ostream* out) {
+    for (const wchar_t* c = zone.name; *c; ++c)
+        *out << static_cast<char>(*c);
+}
 
 int64_t utc(int year, int month, int day, int hour, int minute = 0) {
     SYSTEMTIME split = {};
