@@ -11,7 +11,10 @@ prefix=$build/wineprefix
 # Wine's first start leaves processes that hold stdout open; start them before CTest does.
 "$root/cmake/wine-prefix.sh" "$prefix" warm
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
-(cd "$build" && LC_ALL=C ctest -j "$jobs" --output-on-failure --timeout 300 "$@")
-rc=$?
+log=$build/ctest.log
+(cd "$build" && LC_ALL=C ctest -j "$jobs" --output-on-failure --timeout 300 "$@") 2>&1 | tee "$log"
+rc=${PIPESTATUS[0]}
 "$root/cmake/wine-prefix.sh" "$prefix" stop
+# ctest lists skipped tests after its summary; repeat the summary so it is the last line.
+grep -E '^[0-9]+% tests passed' "$log" | tail -n 1
 exit $rc
