@@ -1,0 +1,26 @@
+#include "data/text/CStringTokenizerEnum.h"
+
+namespace kavu {
+
+CStringTokenizerEnum::CStringTokenizerEnum(const String& text, wchar_t delimiter)
+    : m_delimiter(delimiter),
+      m_text(text),
+      m_characters(text.toUTF16()),
+      m_cursor(m_characters.wideChars()),
+      m_end(m_cursor + m_characters->getByteLength() / static_cast<int>(sizeof(wchar_t))) {}
+
+String CStringTokenizerEnum::nextToken() {
+    const wchar_t* tokenEnd = m_cursor;
+    while (tokenEnd != m_end && *tokenEnd != m_delimiter)
+        ++tokenEnd;
+    if (tokenEnd == m_cursor) {
+        if (m_cursor != m_end)
+            ++m_cursor;
+        return null;
+    }
+    String token = String::fromUTF16(m_cursor, static_cast<int>(tokenEnd - m_cursor));
+    m_cursor = tokenEnd != m_end ? tokenEnd + 1 : tokenEnd;
+    return token;
+}
+
+}  // namespace kavu
