@@ -1,0 +1,61 @@
+// CFilterInfoStore: the state of one filter instance, a plain record that the host holds from
+// qfilter_initInfoStore to qfilter_releaseInfoStore. It is not a framework object and has no
+// reference count; the exported functions in filter/Exports.cpp work on it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/collections/IArray.h"
+#include "core/memory/IMemoryBlock.h"
+#include "core/object/P.h"
+#include "data/uri/IURI.h"
+#include "subtitle/ISubtitle.h"
+
+struct CFilterInfoStore {
+    // Room for the longest message and its NUL.
+    static constexpr int kLastErrorSize = 512;
+
+    // Subtitles: a new empty array; everything else empty. Raises when the array cannot be made.
+    CFilterInfoStore();
+    CFilterInfoStore(const CFilterInfoStore&) = delete;
+    CFilterInfoStore& operator=(const CFilterInfoStore&) = delete;
+    // The members go in reverse order of declaration: the subtitle array, the blank block, the
+    // picture, the current subtitle, then the URI.
+    ~CFilterInfoStore();
+
+    // Drops what was read and rendered; the URI, the size and the last-error text stay, and the next
+    // frame reads the file anew. Raises, changing nothing, when the new empty array cannot be made.
+    void close();
+
+    // The last-error text. A message never overflows the buffer: it keeps at most 511 bytes and the
+    // NUL, cut before a UTF-8 character that would not fit whole. None of these raise.
+    // Copies a UTF-8 text.
+    void setLastError(const char* text) noexcept;
+    // A printf-style message; "%s" arguments are UTF-8 texts.
+    void formatLastError(const char* format, ...) noexcept __attribute__((format(printf, 2, 3)));
+    // For a catch block: describes the exception being handled with format, which takes a title and
+    // a description ("... %s %s"): a framework error's own, "Error" and what() for any other C++
+    // exception, "Error" and "Unspecified error" for anything else. Returns -1, the failure result
+    // of the exported functions.
+    int failWithCurrentException(const char* format) noexcept;
+
+    // Cuts a text of length bytes back to at most limit bytes without splitting a UTF-8 character
+    // and writes the NUL there; returns the new length. The text holds at least limit + 1 bytes.
+    static int cutAtCharacterBoundary(char* text, int length, int limit) noexcept;
+
+    // The subtitle file; null until the "uri" parameter is set.
+    kavu::P<kavu::IURI> uri;
+    // The frame size in pixels; 0 until set.
+    int32_t width = 0;
+    int32_t height = 0;
+    // The current subtitle, or null; set together with its rendered picture, which follows it here.
+    kavu::P<subtitle::ISubtitle> current;
+    // The position of current in subtitles; -1 exactly when current is null.
+    int32_t currentIndex = -1;
+    // The zeroed frame handed out while no subtitle is shown; null until the first frame.
+    kavu::P<kavu::IMemoryBlock> blank;
+    // The subtitles of the file in file order, only ISubtitle objects; empty until it is read.
+    kavu::P<kavu::IArray> subtitles;
+    // The message of the latest failure, UTF-8, NUL-terminated; all zero at first.
+    char lastError[kLastErrorSize] = {};
+};
