@@ -7,10 +7,11 @@
 
 #include "core/memory/IMemoryBlock.h"
 #include "core/object/CObject.h"
+#include "data/stream/ISerializable.h"
 
 namespace kavu {
 
-class CMemoryBlockBase : public CObject, public virtual IMemoryBlock {
+class CMemoryBlockBase : public CObject, public virtual IMemoryBlock, public virtual ISerializable {
 public:
     CMemoryBlockBase() = default;
     CMemoryBlockBase(const CMemoryBlockBase&) = delete;
@@ -28,6 +29,11 @@ public:
     void erase(int32_t position, int32_t count) override;
     void append(const IMemoryBlock* other) override;
     void append(const void* bytes, int32_t length) override;
+
+    // The size as a 32-bit integer, then the contents.
+    void writeTo(IOutStream* out) const override;
+    // The size, then exactly that many bytes; a negative size raises CParseError.
+    bool readFrom(IInStream* in) override;
 
 protected:
     // Invariant: 0 <= m_size <= m_capacity; m_data is null while the capacity is 0.

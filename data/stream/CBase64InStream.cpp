@@ -1,0 +1,113 @@
+#include "data/stream/CBase64InStream.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/errors/CEndOfStreamError.h"
+#include "core/memory/CMemoryManager.h"
+#include "core/object/New.h"
+#include "data/stream/UnpaddedBase64.h"
+
+namespace kavu {
+
+namespace {
+
+constexpr int kFirstBufferSize = 0x100000;
+
+}  // namespace
+
+CBase64InStream::CBase64InStream(P<IInStream> source, P<IMemoryManager> memoryManager)
+    : m_source(source), m_memoryManager(memoryManager ? memoryManager : P<IMemoryManager>(New<CMemoryManager>(30))) {
+    P<IMemoryBlock> block = m_memoryManager->allocate(kFirstBufferSize);
+    block->setSize(0);
+    m_buffer = New<CMemoryIOStream>(block);
+}
+
+int64_t CBase64InStream::getPosition() {
+    return m_position;
+}
+
+int64_t CBase64InStream::getSize() {
+    return -1;
+}
+
+bool CBase64InStream::isClosed() {
+    return m_source->isClosed();
+}
+
+void CBase64InStream::close() {
+    m_source->close();
+}
+
+P<IURI> CBase64InStream::getURI() {
+    return m_source->getURI();
+}
+
+void CBase64InStream::refill(int count) {
+    m_buffer->clear();
+    P<IMemoryBlock> block = m_memoryManager->allocate(count > kFirstBufferSize ? count : kFirstBufferSize);
+    block->setSize(0);
+    P<CMemoryIOStream> text = New<CMemoryIOStream>(block);
+    text->copyFrom(m_source, nullptr, 1024, nullptr);
+    const char* chars = reinterpret_cast<const char*>(block->getData());
+    const int size = block->getSize();
+    const void* nul = size > 0 ? std::memchr(chars, 0, static_cast<size_t>(size)) : nullptr;
+    const int length = nul ? static_cast<int>(static_cast<const char*>(nul) - chars) : size;
+    const std::vector<uint8_t> bytes = unpaddedBase64::decode(chars, length);
+    m_buffer->writeFully(bytes.data(), static_cast<int>(bytes.size()));
+    m_buffer->seek(0);
+}
+
+int CBase64InStream::read(void* buffer, int count) {
+    uint8_t* bytes = static_cast<uint8_t*>(buffer);
+    int n = 0;
+    while (count > 0) {
+        if (isEndOfStream())
+            break;
+        if (m_buffer->isEndOfStream() && !m_source->isEndOfStream())
+            refill(count);
+        const int r = m_buffer->read(bytes + n, count);
+        n += r;
+        count -= r;
+    }
+    m_position += n;
+    return n;
+}
+
+int CBase64InStream::readSome(void* buffer, int count) {
+    return read(buffer, count);
+}
+
+void CBase64InStream::readFully(void* buffer, int count) {
+    if (read(buffer, count) < count)
+        throw CEndOfStreamError();
+}
+
+int CBase64InStream::skip(int count) {
+    int n = 0;
+    while (count > 0) {
+        if (isEndOfStream())
+            break;
+        if (m_buffer->isEndOfStream() && !m_source->isEndOfStream())
+            refill(count);
+        const int s = m_buffer->skip(count);
+        n += s;
+        count -= s;
+    }
+    m_position += n;
+    return n;
+}
+
+int CBase64InStream::skipSome(int count) {
+    return skip(count);
+}
+
+void CBase64InStream::skipFully(int count) {
+    skip(count);
+}
+
+bool CBase64InStream::isEndOfStream() {
+    return m_source->isEndOfStream() && m_buffer->isEndOfStream();
+}
+
+}  // namespace kavu

@@ -1,0 +1,75 @@
+#include "data/stream/CBase64OutStream.h"
+
+#include <vector>
+
+#include "core/memory/CMemoryManager.h"
+#include "core/object/New.h"
+#include "data/stream/UnpaddedBase64.h"
+
+namespace kavu {
+
+namespace {
+
+constexpr int kFirstBufferSize = 0x100000;
+
+}  // namespace
+
+CBase64OutStream::CBase64OutStream(P<IOutStream> target, P<IMemoryManager> memoryManager)
+    : m_target(target), m_memoryManager(memoryManager ? memoryManager : P<IMemoryManager>(New<CMemoryManager>(30))) {
+    P<IMemoryBlock> block = m_memoryManager->allocate(kFirstBufferSize);
+    block->setSize(0);
+    m_buffer = New<CMemoryIOStream>(block);
+}
+
+CBase64OutStream::~CBase64OutStream() {
+    try {
+        flush();
+    } catch (...) {
+        // A destructor must not throw; flush explicitly to learn of the failure.
+    }
+}
+
+int64_t CBase64OutStream::getPosition() {
+    return m_target->getPosition();
+}
+
+int64_t CBase64OutStream::getSize() {
+    return m_target->getSize();
+}
+
+bool CBase64OutStream::isClosed() {
+    return m_target->isClosed();
+}
+
+void CBase64OutStream::close() {
+    m_target->close();
+}
+
+P<IURI> CBase64OutStream::getURI() {
+    return m_target->getURI();
+}
+
+void CBase64OutStream::writeFully(const void* data, int count) {
+    write(data, count);
+}
+
+int CBase64OutStream::write(const void* data, int count) {
+    const int written = m_buffer->write(data, count);
+    m_unsent = true;
+    return written;
+}
+
+void CBase64OutStream::flush() {
+    if (m_unsent) {
+        P<IMemoryBlock> block = m_buffer->getMemoryBlock();
+        std::vector<char> text = unpaddedBase64::encode(block->getData(), block->getSize());
+        text.push_back('\0');
+        m_target->writeFully(text.data(), static_cast<int>(text.size()));
+        // Only once the target took the text: a failed write keeps the bytes for another try.
+        m_buffer->clear();
+        m_unsent = false;
+    }
+    m_target->flush();
+}
+
+}  // namespace kavu

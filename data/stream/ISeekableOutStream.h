@@ -1,0 +1,18 @@
+// A resettable out-stream that seeks from the start, the end or where it stands.
+#pragma once
+
+#include <cstdint>
+
+#include "data/stream/IResetableOutStream.h"
+
+namespace kavu {
+
+// The order of these operations is part of the layout.
+class ISeekableOutStream : public virtual IResetableOutStream {
+public:
+    virtual void seek(int64_t position) = 0;
+    virtual void seekFromEnd(int64_t offset) = 0;
+    virtual void seekFromCurrent(int64_t offset) = 0;
+};
+
+}  // namespace kavu

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/errors/CEndOfStreamError.h"
+#include "core/errors/CParseError.h"
+#include "core/memory/CMemoryManager.h"
+#include "core/object/New.h"
+#include "data/stream/CBase64InStream.h"
+#include "data/stream/CBase64OutStream.h"
+#include "data/stream/CStringInStream.h"
+#include "data/stream/CStringOutStream.h"
+#include "tests/data/stream/StreamTestSupport.h"
+
+namespace kavu {
+namespace {
+
+using testing::Bytes;
+using testing::bytesOf;
+using testing::contentsOf;
+using testing::patterned;
+using testing::readRest;
+
+// The bytes a base64 out-stream writes for the data, flushed once.
+Bytes encodedText(const Bytes& data) {
+    P<CMemoryIOStream> target = New<CMemoryIOStream>();
+    P<CBase64OutStream> out = New<CBase64OutStream>(target);
+    out->writeFully(data.data(), static_cast<int>(data.size()));
+    out->flush();
+    return contentsOf(target);
+}
+
+Bytes textWithNul(const char* text) {
+    Bytes bytes = bytesOf(text);
+    bytes.push_back(0);
+    return bytes;
+}
+
+TEST(Base64OutStreamTest, WritesUnpaddedTextAndANul) {
+    EXPECT_EQ(textWithNul("TWFu"), encodedText(bytesOf("Man")));
+    EXPECT_EQ(textWithNul("TQ"), encodedText(bytesOf("M")));
+    EXPECT_EQ(textWithNul("TWE"), encodedText(bytesOf("Ma")));
+    EXPECT_EQ(textWithNul(""), encodedText(Bytes()));
+    EXPECT_EQ(textWithNul("/+8A"), encodedText(Bytes{0xFF, 0xEF, 0x00}));
+
+    // Over a string out-stream, as the icon factory uses it.
+    P<CStringOutStream> text = New<CStringOutStream>(0);
+    P<CBase64OutStream> out = New<CBase64OutStream>(text);
+    out->write("Man", 3);
+    out->flush();
+    EXPECT_EQ(5, text->getSize());
+    EXPECT_EQ(std::string("TWFu", 5), std::string(String::toCodePage(text->getString()).narrowChars(), 5));
+}
+
+TEST(Base64OutStreamTest, EveryByteGoesOutOnce) {
+    P<CMemoryIOStream> target = New<CMemoryIOStream>();
+    {
+        P<CBase64OutStream> out = New<CBase64OutStream>(target);
+        out->write("Man", 3);
+        out->flush();
+        out->flush();
+        EXPECT_EQ(textWithNul("TWFu"), contentsOf(target));
+        // Bytes written after a flush go out as a text of their own, by the next flush or at the end.
+        out->write("M", 1);
+    }
+    Bytes expected = textWithNul("TWFu");
+    const Bytes tail = textWithNul("TQ");
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(expected, contentsOf(target));
+
+    // Destruction flushes what was never flushed, and nothing when a flush came last.
+    P<CMemoryIOStream> unflushed = New<CMemoryIOStream>();
+    New<CBase64OutStream>(unflushed)->write("Ma", 2);
+    EXPECT_EQ(textWithNul("TWE"), contentsOf(unflushed));
+}
+
+TEST(Base64OutStreamTest, PassesTheStreamQuestionsToItsTarget) {
+    P<CMemoryIOStream> target = New<CMemoryIOStream>();
+    P<CBase64OutStream> out = New<CBase64OutStream>(target, New<CMemoryManager>(30));
+    out->write("Man", 3);
+    EXPECT_EQ(0, out->getSize());
+    out->flush();
+    EXPECT_EQ(5, out->getSize());
+    EXPECT_EQ(5, out->getPosition());
+    out->close();
+    EXPECT_TRUE(target->isClosed());
+    EXPECT_TRUE(out->isClosed());
+}
+
+P<CBase64InStream> decoderOver(const char* text) {
+    return New<CBase64InStream>(New<CStringInStream>(text));
+}
+
+TEST(Base64InStreamTest, DecodesUnpaddedText) {
+    P<CBase64InStream> in = decoderOver("TWE");
+    EXPECT_EQ(-1, in->getSize());
+    EXPECT_FALSE(in->isEndOfStream());
+    EXPECT_EQ((Bytes{0x4D, 0x61}), readRest(in));
+    EXPECT_TRUE(in->isEndOfStream());
+    EXPECT_EQ(2, in->getPosition());
+    EXPECT_EQ(-1, in->getSize());
+
+    EXPECT_EQ(bytesOf("Man"), readRest(decoderOver("TWFu")));
+    EXPECT_EQ(bytesOf("M"), readRest(decoderOver("TQ")));
+    EXPECT_EQ(Bytes(), readRest(decoderOver("T")));  // a lone character carries no whole byte
+    EXPECT_TRUE(decoderOver("")->isEndOfStream());
+}
+
+TEST(Base64InStreamTest, TheTextEndsAtItsFirstNul) {
+    P<CMemoryIOStream> source = testing::memoryStreamOf(textWithNul("TWFu"));
+    source->seekFromEnd(0);
+    source->writeFully("TQ", 2);
+    source->seek(0);
+    EXPECT_EQ(bytesOf("Man"), readRest(New<CBase64InStream>(source)));
+}
+
+TEST(Base64InStreamTest, PaddingIsAcceptedOnlyAtTheEnd) {
+    EXPECT_EQ(bytesOf("M"), readRest(decoderOver("TQ==")));
+    EXPECT_EQ(bytesOf("Ma"), readRest(decoderOver("TWE=")));
+    char buffer[8];
+    EXPECT_THROW(decoderOver("TQ==TWFu")->read(buffer, 8), CParseError);
+    EXPECT_THROW(decoderOver("TQ=A")->read(buffer, 8), CParseError);
+}
+
+TEST(Base64InStreamTest, CharactersOutsideTheAlphabetDecodeWithoutHarm) {
+    // Bytes of 0x80 and above must not index past the decoding table.
+    const char text[] = {'\xFF', '\x80', 'T', '!', 0};
+    EXPECT_EQ(3u, readRest(decoderOver(text)).size());
+}
+
+TEST(Base64InStreamTest, ReadFullyRaisesWhenTooFewBytesAreLeft) {
+    P<CBase64InStream> in = decoderOver("TWE");
+    char buffer[10] = {};
+    EXPECT_THROW(in->readFully(buffer, 10), CEndOfStreamError);
+    EXPECT_EQ(std::string("Ma"), std::string(buffer));
+    EXPECT_EQ(2, in->getPosition());
+}
+
+TEST(Base64InStreamTest, SkipsCountTowardsThePosition) {
+    P<CBase64InStream> in = decoderOver("TWFuTWFu");
+    EXPECT_EQ(4, in->skip(4));
+    EXPECT_EQ(4, in->getPosition());
+    EXPECT_EQ(bytesOf("an"), readRest(in));
+    EXPECT_EQ(0, in->skip(5));
+    EXPECT_EQ(0, decoderOver("TWFu")->skip(-1));
+}
+
+TEST(Base64StreamsTest, RoundTripsEmptyOneByteAndLargeData) {
+    // 3 MiB: more than the first buffer of 1 MiB on both sides.
+    for (size_t size : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(3 << 20)}) {
+        const Bytes data = patterned(size);
+        P<CMemoryIOStream> text = testing::memoryStreamOf(encodedText(data));
+        EXPECT_EQ(static_cast<int64_t>((size * 8 + 5) / 6 + 1), text->getSize());
+        P<CBase64InStream> in = New<CBase64InStream>(text);
+        EXPECT_EQ(data, readRest(in, 100000)) << size;
+        EXPECT_TRUE(in->isEndOfStream());
+    }
+}
+
+}  // namespace
+}  // namespace kavu
