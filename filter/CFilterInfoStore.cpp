@@ -44,6 +44,7 @@ void CFilterInfoStore::close() {
     subtitles = empty;
     currentIndex = -1;
     current = nullptr;
+    picture = nullptr;
     blank = nullptr;
 }
 

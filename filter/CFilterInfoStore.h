@@ -10,6 +10,7 @@
 #include "core/object/P.h"
 #include "data/uri/IURI.h"
 #include "subtitle/ISubtitle.h"
+#include "subtitle/ISubtitlePicture.h"
 
 struct CFilterInfoStore {
     // Room for the longest message and its NUL.
@@ -50,6 +51,8 @@ struct CFilterInfoStore {
     int32_t height = 0;
     // The current subtitle, or null; set together with its rendered picture, which follows it here.
     kavu::P<subtitle::ISubtitle> current;
+    // The rendered picture of the current subtitle; null exactly when current is null.
+    kavu::P<subtitle::ISubtitlePicture> picture;
     // The position of current in subtitles; -1 exactly when current is null.
     int32_t currentIndex = -1;
     // The zeroed frame handed out while no subtitle is shown; null until the first frame.
