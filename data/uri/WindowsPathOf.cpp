@@ -1,0 +1,16 @@
+#include "data/uri/WindowsPathOf.h"
+
+#include "data/uri/IPathes.h"
+
+namespace kavu {
+
+String windowsPathOf(IURI* uri, bool uriTextIfNotFile) {
+    return getGlobal<IPathes>()->toWindowsPath(uri, uriTextIfNotFile);
+}
+
+String& windowsPathOf(String& out, IURI* uri, bool uriTextIfNotFile) {
+    out = windowsPathOf(uri, uriTextIfNotFile);
+    return out;
+}
+
+}  // namespace kavu

@@ -1,0 +1,193 @@
+#include "data/uri/win32/CPathes.h"
+
+#include <windows.h>
+
+#include <shlwapi.h>
+
+#include <string>
+#include <vector>
+
+#include "core/errors/CError.h"
+#include "core/object/New.h"
+#include "core/win32/WindowsVersion.h"
+#include "data/uri/CURI.h"
+
+namespace kavu {
+namespace win32 {
+
+namespace {
+
+// Long enough for any expansion Windows makes of an environment string.
+const DWORD kEnvironmentBufferLength = 32000;
+// More than a folder's replacement by the longest variable reference adds to a text.
+const size_t kUnexpandGrowth = 64;
+// From this length on a path needs the long-path prefix: the limit leaves room for a file name
+// below a folder of that length.
+const size_t kLongPathLength = 240;
+
+std::wstring wideOf(const String& text) {
+    if (text->isNull())
+        return std::wstring();
+    String utf16 = String::toUTF16(text);
+    return std::wstring(utf16.wideChars(), static_cast<size_t>(utf16->getByteLength()) / sizeof(wchar_t));
+}
+
+String stringOf(const std::wstring& text) {
+    return String::fromUTF16(text.c_str(), static_cast<int>(text.size()));
+}
+
+void replaceAll(std::wstring& text, wchar_t what, wchar_t with) {
+    for (wchar_t& c : text) {
+        if (c == what)
+            c = with;
+    }
+}
+
+bool startsWith(const std::wstring& text, const wchar_t* prefix) {
+    return text.compare(0, wcslen(prefix), prefix) == 0;
+}
+
+// The path as the comparison sees it: dot segments removed (the components constructor does that),
+// and backslashes read as the separators Windows takes them for.
+String comparablePath(IURI* uri) {
+    String path = New<CURI>(null, uri->getPath(), null, null, null, null, null)->getPath();
+    if (path->isNull())
+        return String();
+    return path.replace(L"\\", L"/");
+}
+
+String comparableHost(IURI* uri) {
+    String host = uri->getHost();
+    return host->isNull() ? String() : host;
+}
+
+}  // namespace
+
+String CPathes::toWindowsPath(IURI* uri, bool uriTextIfNotFile) {
+    if (!uri || uri->isEmpty())
+        return String();
+    if (uri->hasScheme() && !uri->hasScheme("file"))
+        return uriTextIfNotFile ? uri->toString() : String();
+
+    std::wstring path = wideOf(uri->getPath());
+    if (!path.empty() && path[0] == L'/')
+        path.erase(0, 1);
+    std::wstring host = wideOf(uri->getHost());
+    if (!host.empty())
+        path = L"\\\\" + host + L"\\" + path;
+    replaceAll(path, L'/', L'\\');
+    if (path.size() < kLongPathLength)
+        return stringOf(path);
+
+    if (isWindowsNT()) {
+        if (startsWith(path, L"\\\\"))
+            return stringOf(L"\\\\?\\UNC\\" + path.substr(2));
+        if (path.size() > 1 && path[1] == L':')
+            return stringOf(L"\\\\?\\" + path);
+    }
+    throw CError(stringOf(L"Error: Windows path is longer than MAX_PATH and the limit cannot be circumvented (path='" +
+                          path + L"')."));
+}
+
+P<IURI> CPathes::fromWindowsPath(const String& path) {
+    if (path->isNull())
+        return New<CURI>();
+    std::wstring p = wideOf(path);
+    if (startsWith(p, L"\\\\?\\")) {
+        p.erase(0, 4);
+        if (startsWith(p, L"UNC\\"))
+            p = L"\\\\" + p.substr(4);
+    }
+    replaceAll(p, L'\\', L'/');
+
+    if (startsWith(p, L"//")) {
+        size_t slash = p.find(L'/', 2);
+        String host = stringOf(p.substr(2, slash == std::wstring::npos ? std::wstring::npos : slash - 2));
+        if (slash == std::wstring::npos)
+            return New<CURI>(String("file"), null, host, null, null, null, null);
+        return New<CURI>(String("file"), stringOf(p.substr(slash)), host, null, null, null, null);
+    }
+    if (p.size() > 1 && p[1] == L':')
+        return New<CURI>(String("file"), stringOf(L"/" + p), String(), null, null, null, null);
+    return New<CURI>(null, stringOf(p), null, null, null, null, null);
+}
+
+bool CPathes::exists(IURI* uri) {
+    String path;
+    try {
+        path = toWindowsPath(uri, false);
+    } catch (const CException&) {
+        return false;
+    }
+    if (path->isEmpty())
+        return false;
+    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    if (isWindowsNT())
+        share |= FILE_SHARE_DELETE;
+    // Without the backup-semantics flag a folder cannot be opened, and would read as missing.
+    HANDLE handle = CreateFileW(String::toUTF16(path).wideChars(), 0, share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(handle);
+    return true;
+}
+
+bool CPathes::isValidFileName(const String& name, String& invalidCharacters) {
+    static const wchar_t kReserved[] = L"\"*/:<>?\\|";
+    bool valid = true;
+    IString::Position pos;
+    for (int i = 0, length = name->getLength(); i < length; ++i) {
+        unsigned int c = name->nextChar(pos);
+        if (c == 0 || c >= 0x80 || !wcschr(kReserved, static_cast<wchar_t>(c)))
+            continue;
+        valid = false;
+        const wchar_t found[] = {static_cast<wchar_t>(c), 0};
+        if (!invalidCharacters->isEmpty())
+            invalidCharacters += L", ";
+        invalidCharacters += String::copyOf(found);
+    }
+    return valid;
+}
+
+bool CPathes::isSamePath(IURI* first, IURI* second) {
+    if (!first || !second || first->isRelative() || second->isRelative())
+        return false;
+    if (!first->getScheme()->equalsAt(second->getScheme().get(), 0, -1))
+        return false;
+    // A path names a file only together with its host.
+    if (!comparableHost(first)->equalsAtIgnoreCase(comparableHost(second).get(), 0, -1))
+        return false;
+    String firstPath = comparablePath(first);
+    String secondPath = comparablePath(second);
+    if (secondPath->endsWith("/")) {
+        return firstPath->startsWithIgnoreCase(secondPath.get(), 0) ||
+               (firstPath + "/")->equalsAtIgnoreCase(secondPath.get(), 0, -1);
+    }
+    return firstPath->equalsAtIgnoreCase(secondPath.get(), 0, -1);
+}
+
+String CPathes::expandEnvironmentStrings(const String& text) {
+    std::vector<wchar_t> buffer(kEnvironmentBufferLength);
+    DWORD length = ExpandEnvironmentStringsW(wideOf(text).c_str(), buffer.data(), kEnvironmentBufferLength);
+    if (length == 0 || length > kEnvironmentBufferLength)
+        throw CError("error expanding environmental string");
+    return String::fromUTF16(buffer.data());
+}
+
+String CPathes::unexpandEnvironmentStrings(const String& text) {
+    std::vector<wchar_t> buffer(kEnvironmentBufferLength);
+    std::wstring source = wideOf(text);
+    if (!PathUnExpandEnvStringsW(source.c_str(), buffer.data(), kEnvironmentBufferLength)) {
+        // The call also fails when no known folder occurs in the text. With room to spare in the
+        // buffer (one replacement grows the text by a few characters at most) that is the only
+        // reason left, and the text has nothing to unexpand.
+        if (source.size() + kUnexpandGrowth < kEnvironmentBufferLength)
+            return stringOf(source);
+        throw CError("error unexpanding environmental string");
+    }
+    return String::fromUTF16(buffer.data());
+}
+
+}  // namespace win32
+}  // namespace kavu
