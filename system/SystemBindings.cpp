@@ -3,9 +3,15 @@
 
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/New.h"
+#include "system/win32/CSystem.h"
 #include "system/win32/CTimeManager.h"
 
 namespace kavu {
+
+template <>
+P<ISystem> createGlobal<ISystem>() {
+    return New<win32::CSystem>();
+}
 
 template <>
 P<ITimeManager> createGlobal<ITimeManager>() {

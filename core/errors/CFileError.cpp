@@ -6,6 +6,10 @@ CFileError::CFileError(const String& description) : CURIError(description) {
     setTitle(String("FileError"));
 }
 
+CFileError::CFileError(const String& description, IURI* uri) : CURIError(description, uri) {
+    setTitle(String("FileError"));
+}
+
 CFileError::CFileError(IURI* uri) : CURIError(uri) {
     setTitle(String("FileError"));
 }

@@ -13,4 +13,16 @@ CFileNotFoundError::CFileNotFoundError(const String& description) : CFileError(d
     setTitle(String("FileNotFoundError"));
 }
 
+CFileNotFoundError::CFileNotFoundError(IURI* uri) : CFileNotFoundError(null, uri) {}
+
+CFileNotFoundError::CFileNotFoundError(const String& description, IURI* uri) : CFileError(uri) {
+    setTitle(String("FileNotFoundError"));
+    String text = uri ? localize("kavu.CFileNotFoundError.Desc", "The file '%FILE%' was not found.")
+                            .replace(String("%FILE%"), displayPathOf(uri))
+                      : localize("kavu.CFileNotFoundError.GeneralDesc", "The file was not found.");
+    if (description->getLength() > 0)
+        text = text + " " + description;
+    setDescription(text);
+}
+
 }  // namespace kavu

@@ -12,6 +12,11 @@ public:
     CFileNotFoundError();
     // The given description, with every "%URI%" reading "<uri unknown>".
     explicit CFileNotFoundError(const String& description);
+    // The localised "The file '%FILE%' was not found." naming the URI's file by its display path;
+    // a null URI gives the general text.
+    explicit CFileNotFoundError(IURI* uri);
+    // The text of the form above, a blank, then the description (no blank for an empty one).
+    CFileNotFoundError(const String& description, IURI* uri);
 };
 
 }  // namespace kavu

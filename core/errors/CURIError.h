@@ -13,6 +13,10 @@ public:
     // Title "Error". A null description reads "Unspecified error"; otherwise every "%URI%" in it
     // reads "<uri unknown>", since there is no URI to name.
     explicit CURIError(const String& description);
+    // Title "Error". A null description reads "Unspecified error"; otherwise every "%URI%" in it
+    // reads the URI's display path (its Windows path, or its text when it names no file), or
+    // "<uri unknown>" for a null URI. Keeps a clone of the URI.
+    CURIError(const String& description, IURI* uri);
 
     // The clone made at construction (the same object on every call); null when there is none.
     virtual P<IURI> getURI() const;
@@ -24,6 +28,9 @@ protected:
 
     // The description with every "%URI%" replaced by "<uri unknown>"; null stays null.
     static String withoutURI(const String& description);
+    // The text that names the URI's file in error texts: the Windows path of a file URI, the URI's
+    // own text for any other. Asks the system object, which it makes when it does not exist yet.
+    static String displayPathOf(IURI* uri);
 
 private:
     P<IURI> m_uri;

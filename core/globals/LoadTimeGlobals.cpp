@@ -1,15 +1,16 @@
 // The load-time statics of the library, in the order they are built. Statics defined in one file
 // are built in the order written, and each registers its destruction in the runtime's exit list
 // once built, so they are destroyed in the reverse order. A new load-time static goes into its row
-// here; rows 2, 4 and 7 (the base64 alphabet, the message window class name and the opacity factor
-// table) come with their classes.
+// here, in the order of the rows.
 #include "core/globals/LoadTimeGlobals.h"
 
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/text/CUnicodeTables.h"
 #include "core/text/String.h"
 #include "core/threads/Mutex.h"
+#include "data/text/Base64.h"
 #include "gui/COpacityFactorTable.h"
+#include "system/win32/CMessageWindow.h"
 
 namespace kavu {
 
@@ -46,6 +47,15 @@ private:
 [[maybe_unused]] Mutex& s_creationMutex = getGlobalCreationMutex();
 CRowMark s_creationMutexMark("global creation mutex");
 
+}  // namespace
+
+// Row 2: the base64 alphabet of base64Decode.
+const std::string g_base64Alphabet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+
+namespace {
+
+CRowMark s_base64AlphabetMark("base64 alphabet");
+
 // Rows 3, 6 and 8 are constant texts: building Strings of them at load would make the encoding
 // globals before any service is asked for, and nothing reads them.
 const wchar_t* const kDialogFactoryIds[] = {
@@ -53,6 +63,15 @@ const wchar_t* const kDialogFactoryIds[] = {
     L"kavu.gui.FolderDialogFactory",
     L"kavu.gui.FileDialogFactory",
 };
+
+}  // namespace
+
+// Row 4: the class name of the message windows.
+const String win32::CMessageWindow::s_windowClassName(L"kavu.win32.CMessageWindow.WindowClass");
+
+namespace {
+
+CRowMark s_windowClassNameMark("message window class name");
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 
 #include "core/errors/CError.h"
 #include "core/errors/CFileNotFoundError.h"
+#include "core/object/Cast.h"
+#include "data/uri/IURI.h"
 
 namespace kavu {
 namespace win32 {
@@ -30,13 +32,18 @@ String getSystemErrorText(uint32_t code) {
 }
 
 void throwSystemError(uint32_t code, const String& message, IBase* context) {
-    // The context names the file of a missing-file error once file errors can show Windows paths;
-    // until then the missing-file texts say "<uri unknown>" or nothing about the file.
-    (void)context;
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
-        if (message->getLength() == 0)
+        // The object the failure is about names the missing file when it is, or holds, a URI.
+        IURI* uri = cast<IURI>(context);
+        if (message->getLength() == 0) {
+            if (uri)
+                throw CFileNotFoundError(uri);
             throw CFileNotFoundError();
-        throw CFileNotFoundError(message.replace(String("%ERRORDESC%"), getSystemErrorText(code)));
+        }
+        const String text = message.replace(String("%ERRORDESC%"), getSystemErrorText(code));
+        if (uri)
+            throw CFileNotFoundError(text, uri);
+        throw CFileNotFoundError(text);
     }
     if (message->isNull())
         throw CError(getSystemErrorText(code));

@@ -1,0 +1,130 @@
+// The system object of Windows, the one instance behind getGlobal<ISystem>(). Made on the thread that
+// first asks for it, which owns its two hidden windows: the message window that wakes its work loop
+// and the work timer whose ticks run the work step (workers, waiting messages, queued actions,
+// callbacks) whenever that thread dispatches messages.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "core/collections/CPartitionedBucket.h"
+#include "core/collections/IArray.h"
+#include "core/collections/TFrailArray.h"
+#include "core/threads/CWorkerManager.h"
+#include "core/threads/Mutex.h"
+#include "data/uri/IPathes.h"
+#include "system/win32/CMessageWindow.h"
+#include "system/win32/CWindowTimer.h"
+#include "system/win32/IWin32System.h"
+#include "system/win32/IWin32SystemMessageHandler.h"
+
+namespace kavu {
+namespace win32 {
+
+class CSystem : public CWorkerManager, public virtual IWin32System, public virtual CWindowTimer::ITimerListener {
+public:
+    // The message posted to the message window by quit, to end a wait in GetMessageW.
+    static const UINT kWakeUpMessage = WM_USER + 333;
+
+    // Sets the process's error mode so that Windows shows no critical-error and no open-file boxes,
+    // and starts the work timer on the calling thread. CError "Error creating window." when the
+    // windows cannot be made.
+    CSystem();
+    ~CSystem() override;
+
+    // The worker manager, each under the system lock; the work timer follows the interval.
+    void addWorker(IWorker* worker) override;
+    void addOwnedWorker(IWorker* worker) override;
+    void removeWorker(IWorker* worker) override;
+    void updateInterval(IWorker* worker) override;
+
+    // One work step: the workers (newest first), every waiting message, the queued actions (oldest
+    // first, those queued meanwhile included), then the callbacks when a message or an action was
+    // handled. The lock is released around each worker, the pumping and each action. An error of
+    // any of them ends the step.
+    void work() override;
+    int64_t getLastWorkTime() override;
+    int getInterval() override;
+    void onAttached(IWorkerManager* manager) override;
+    bool onDetached(IWorkerManager* manager) override;
+
+    CCallbackNode** getCallbackList() override;
+    void addSubSystem(const String& typeName, IBase* object) override;
+    bool removeSubSystem(const String& typeName, IBase* object) override;
+    P<IBase> getSubSystem(const String& typeName) override;
+    P<IBase> findSubSystem(const String& typeName) override;
+    P<IEnum> getSubSystems(const String& typeName) override;
+    String getLineSeparator() override;
+    bool exists(IURI* uri) override;
+    void runWorkLoop() override;
+    void processNextMessage() override;
+    void queueAction(IAction* action) override;
+    void quit() override;
+    bool isQuitting() override;
+    void setExitCode(int code) override;
+    int getExitCode() override;
+    String toWindowsPath(IURI* uri, bool uriTextIfNotFile) override;
+    P<IURI> fromWindowsPath(const String& path) override;
+    void setWorkTimerEnabled(bool enabled) override;
+    void addWorkLoopListener(IWorkLoopListener* listener) override;
+    void addOwnedWorkLoopListener(IWorkLoopListener* listener) override;
+    bool removeWorkLoopListener(IWorkLoopListener* listener) override;
+
+    bool isWindowsNT() override;
+
+    // A tick of the work timer runs the work step.
+    void onTimer(CWindowTimer* timer) override;
+
+    // Offers the message to the message handlers, newest first; true when one consumed it.
+    virtual bool dispatchToHandlers(MSG* message);
+
+    // The work timer's interval for a computed worker interval: 100 ms for none, at least 20 ms.
+    static int workTimerIntervalOf(int workerInterval);
+
+    // The work timer, null while it is disabled.
+    P<CWindowTimer> getWorkTimer();
+    P<CMessageWindow> getMessageWindow();
+
+private:
+    enum class PumpResult { kNothing, kMessage, kQuit };
+
+    // The pumps of the calling thread's queue. A WM_QUIT that they take makes the system quit and is
+    // posted again, so the loop that runs around ours ends too; a pump that took one must stop, or
+    // it would take the same WM_QUIT again and again.
+    // Takes one waiting message, if any, and handles it.
+    PumpResult pumpOneMessage();
+    // Waits for the next message and handles it.
+    void waitAndPumpMessage();
+    // The handlers, else translation and dispatch.
+    void handleTaken(MSG& message);
+    // The callbacks, then the work-loop listeners, under the lock.
+    void runIdlePhase();
+    // Under the lock: a new message window and a work timer owned by it, ticking at the interval.
+    void makeWorkTimer();
+    void dropWorkTimer();
+    void applyWorkTimerInterval();
+    void callCallbacks();
+    void clearCallbacks();
+
+    P<IPathes> m_pathes;
+    P<CWindowTimer> m_workTimer;
+
+protected:
+    // Nothing adds to it here; a subclass that wants to consume messages does.
+    TFrailArray<IWin32SystemMessageHandler> m_messageHandlers;
+
+private:
+    TFrailArray<IWorkLoopListener> m_workLoopListeners;
+    P<CMessageWindow> m_messageWindow;
+    Mutex m_mutex;
+    CPartitionedBucket m_subSystems;
+    bool m_quitting;
+    int m_exitCode;
+    P<IArray> m_actions;
+    String m_lineSeparator;
+    CCallbackNode* m_callbacks;
+};
+
+}  // namespace win32
+}  // namespace kavu

@@ -1,0 +1,442 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/errors/CError.h"
+#include "core/errors/CInvalidArgError.h"
+#include "core/errors/CNoSuchObjectError.h"
+#include "core/errors/CURITypeNotSupportedError.h"
+#include "core/globals/CGlobalObjFactory.h"
+#include "core/object/Cast.h"
+#include "core/object/CObject.h"
+#include "core/object/New.h"
+#include "core/object/P.h"
+#include "core/threads/IAction.h"
+#include "core/threads/IWorkLoopListener.h"
+#include "core/threads/IWorker.h"
+#include "data/uri/CURI.h"
+#include "system/CCallbackNode.h"
+#include "system/ISystem.h"
+#include "system/win32/CSystem.h"
+#include "system/win32/IWin32System.h"
+#include "tests/system/win32/MessagePump.h"
+
+namespace kavu {
+namespace win32 {
+namespace {
+
+std::string narrow(const String& text) {
+    return String::toCodePage(text).narrowChars();
+}
+
+// What happened, in order, across workers, actions and callbacks.
+using Log = std::vector<std::string>;
+
+class CRecordingWorker : public CObject, public virtual IWorker {
+public:
+    CRecordingWorker(Log* log, const char* name, int interval) : m_log(log), m_name(name), m_interval(interval) {}
+    void work() override {
+        ++runs;
+        m_log->push_back(m_name);
+    }
+    int64_t getLastWorkTime() override { return 0; }
+    int getInterval() override { return m_interval; }
+    void onAttached(IWorkerManager*) override { ++attached; }
+    bool onDetached(IWorkerManager*) override {
+        ++detached;
+        return true;
+    }
+
+    int runs = 0;
+    int attached = 0;
+    int detached = 0;
+
+private:
+    Log* m_log;
+    std::string m_name;
+    int m_interval;
+};
+
+// Removes itself from its manager on its first step.
+class CSelfRemovingWorker : public CRecordingWorker {
+public:
+    CSelfRemovingWorker(Log* log, IWorkerManager* manager) : CRecordingWorker(log, "self-removing", 0), m_manager(manager) {}
+    void work() override {
+        CRecordingWorker::work();
+        m_manager->removeWorker(this);
+    }
+
+private:
+    IWorkerManager* m_manager;
+};
+
+class CRecordingAction : public CObject, public virtual IAction {
+public:
+    CRecordingAction(Log* log, const char* name, ISystem* queueOnRun = nullptr, IAction* follower = nullptr)
+        : m_log(log), m_name(name), m_system(queueOnRun), m_follower(follower) {}
+    void run() override {
+        m_log->push_back(m_name);
+        if (m_system)
+            m_system->queueAction(m_follower);
+    }
+
+private:
+    Log* m_log;
+    std::string m_name;
+    ISystem* m_system;
+    P<IAction> m_follower;
+};
+
+class CThrowingAction : public CObject, public virtual IAction {
+public:
+    void run() override { throw CError(String("action failed")); }
+};
+
+// The target of callback nodes.
+class CCallbackTarget : public CObject {
+public:
+    explicit CCallbackTarget(Log* log) : m_log(log) {}
+    ~CCallbackTarget() override {
+        if (destroyed)
+            *destroyed = true;
+    }
+    void call() { m_log->push_back("callback"); }
+    bool* destroyed = nullptr;
+
+private:
+    Log* m_log;
+};
+
+class CRecordingLoopListener : public CObject, public virtual IWorkLoopListener {
+public:
+    CRecordingLoopListener(Log* log, const char* name, ISystem* quitAfter3 = nullptr)
+        : m_log(log), m_name(name), m_system(quitAfter3) {}
+    void onWorkLoop() override {
+        m_log->push_back(m_name);
+        if (m_system && ++m_calls == 3)
+            m_system->quit();
+    }
+
+private:
+    Log* m_log;
+    std::string m_name;
+    ISystem* m_system;
+    int m_calls = 0;
+};
+
+void linkCallback(ISystem* system, CCallbackTarget* target, bool strong) {
+    CCallbackNode** head = system->getCallbackList();
+    *head = new CCallbackNode{CDelegate(target, &CCallbackTarget::call, strong), *head};
+}
+
+// Each test has a system object of its own on the test thread, apart from the global one.
+class SystemTest : public ::testing::Test {
+protected:
+    void SetUp() override { system = New<CSystem>(); }
+    void TearDown() override {
+        system = nullptr;
+        // A WM_QUIT that a test left for the host's loop must not end the next test's loop.
+        MSG quitMessage;
+        while (PeekMessageW(&quitMessage, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        testing::pumpWaiting();
+    }
+
+    Log log;
+    P<CSystem> system;
+};
+
+struct QuitLater {
+    CSystem* system;
+    CRecordingWorker* worker;
+    int afterRuns;
+};
+
+DWORD WINAPI quitOnceTheWorkerRan(void* data) {
+    auto* plan = static_cast<QuitLater*>(data);
+    // isQuitting takes the system lock, which the loop must give up while it waits.
+    for (int i = 0; i < 1000 && plan->system->getLastWorkTime() == 0; ++i)
+        Sleep(5);
+    for (int i = 0; i < 1000; ++i) {
+        plan->system->isQuitting();
+        if (InterlockedCompareExchange(reinterpret_cast<volatile LONG*>(&plan->worker->runs), 0, 0) >= plan->afterRuns)
+            break;
+        Sleep(5);
+    }
+    plan->system->quit();
+    return 0;
+}
+
+DWORD WINAPI askWhetherQuitting(void* system) {
+    return static_cast<CSystem*>(system)->isQuitting() ? 1 : 0;
+}
+
+TEST_F(SystemTest, TheWorkLoopRunsWorkersActionsAndCallbacksUntilQuitFromAnotherThread) {
+    P<CRecordingWorker> slow = New<CRecordingWorker>(&log, "slow", 60);
+    P<CRecordingWorker> fast = New<CRecordingWorker>(&log, "fast", 40);
+    system->addWorker(slow);
+    system->addOwnedWorker(fast);
+    EXPECT_EQ(system->getInterval(), 20);
+    EXPECT_EQ(system->getWorkTimer()->getInterval(), 20) << "the timer ticks at the workers' common interval";
+    EXPECT_EQ(slow->attached, 1);
+
+    P<CRecordingAction> third = New<CRecordingAction>(&log, "third");
+    system->queueAction(New<CRecordingAction>(&log, "first", system.get(), third.get()));
+    system->queueAction(New<CRecordingAction>(&log, "second"));
+    P<CCallbackTarget> target = New<CCallbackTarget>(&log);
+    linkCallback(system.get(), target, false);
+
+    QuitLater plan = {system.get(), fast.get(), 3};
+    HANDLE quitter = CreateThread(nullptr, 0, &quitOnceTheWorkerRan, &plan, 0, nullptr);
+    ASSERT_NE(quitter, nullptr);
+    system->runWorkLoop();
+    EXPECT_EQ(WaitForSingleObject(quitter, 10000), WAIT_OBJECT_0);
+    CloseHandle(quitter);
+
+    EXPECT_TRUE(system->isQuitting());
+    EXPECT_GE(fast->runs, 3);
+    EXPECT_EQ(fast->runs, slow->runs) << "every step runs every worker";
+    // The loop calls the callbacks whenever the queue runs empty, so they may come first. The first
+    // step: workers newest first, then the actions oldest first, the one queued by an action
+    // included, then the callbacks once.
+    const auto step = std::find(log.begin(), log.end(), "fast");
+    ASSERT_GE(log.end() - step, 6);
+    EXPECT_EQ(Log(step, step + 6), (Log{"fast", "slow", "first", "second", "third", "callback"}));
+    int actionRuns = 0;
+    for (const std::string& entry : log)
+        actionRuns += entry == "first" || entry == "second" || entry == "third";
+    EXPECT_EQ(actionRuns, 3) << "actions run once";
+    system->removeWorker(slow);
+}
+
+TEST_F(SystemTest, TheTimerIntervalFollowsTheWorkers) {
+    struct Case {
+        int computed;
+        int timer;
+    };
+    for (const Case& c : {Case{0, 100}, Case{1, 20}, Case{19, 20}, Case{20, 20}, Case{35, 35}})
+        EXPECT_EQ(CSystem::workTimerIntervalOf(c.computed), c.timer) << c.computed;
+
+    EXPECT_EQ(system->getWorkTimer()->getInterval(), 100);
+    EXPECT_TRUE(system->getWorkTimer()->isRunning());
+    P<CRecordingWorker> seven = New<CRecordingWorker>(&log, "seven", 7);
+    P<CRecordingWorker> thirtyFive = New<CRecordingWorker>(&log, "thirty-five", 35);
+    system->addWorker(thirtyFive);
+    EXPECT_EQ(system->getWorkTimer()->getInterval(), 35);
+    system->addWorker(seven);
+    EXPECT_EQ(system->getInterval(), 7);
+    EXPECT_EQ(system->getWorkTimer()->getInterval(), 20);
+    system->removeWorker(seven);
+    system->removeWorker(thirtyFive);
+    EXPECT_EQ(system->getWorkTimer()->getInterval(), 100);
+    EXPECT_EQ(seven->detached, 1);
+}
+
+TEST_F(SystemTest, CallbacksRunOnlyAfterAStepThatHandledSomething) {
+    system->setWorkTimerEnabled(false);
+    testing::pumpWaiting();
+    P<CCallbackTarget> target = New<CCallbackTarget>(&log);
+    linkCallback(system.get(), target, false);
+    system->work();
+    EXPECT_TRUE(log.empty()) << "an empty step calls no callback";
+    EXPECT_NE(system->getLastWorkTime(), 0);
+
+    PostThreadMessageW(GetCurrentThreadId(), WM_USER + 5, 0, 0);
+    system->work();
+    EXPECT_EQ(log, Log{"callback"}) << "a pumped message counts";
+    log.clear();
+    system->queueAction(New<CRecordingAction>(&log, "action"));
+    system->work();
+    EXPECT_EQ(log, (Log{"action", "callback"}));
+}
+
+TEST_F(SystemTest, AWorkerThatRemovesItselfLeavesTheOthersRunning) {
+    system->setWorkTimerEnabled(false);
+    P<CRecordingWorker> oldest = New<CRecordingWorker>(&log, "oldest", 0);
+    P<CRecordingWorker> middle = New<CRecordingWorker>(&log, "middle", 0);
+    system->addWorker(oldest);
+    system->addWorker(middle);
+    P<CSelfRemovingWorker> remover = New<CSelfRemovingWorker>(&log, system.get());
+    system->addWorker(remover);
+    system->work();
+    system->work();
+    EXPECT_EQ(log, (Log{"self-removing", "middle", "oldest", "middle", "oldest"}));
+    EXPECT_EQ(remover->detached, 1);
+    system->removeWorker(middle);
+    system->removeWorker(oldest);
+}
+
+TEST_F(SystemTest, AnErrorOfAnActionEndsTheStepWithTheLockReleased) {
+    system->setWorkTimerEnabled(false);
+    system->queueAction(New<CThrowingAction>());
+    system->queueAction(New<CRecordingAction>(&log, "later"));
+    EXPECT_THROW(system->work(), CError);
+    EXPECT_TRUE(log.empty()) << "the rest of the step does not run";
+
+    // Another thread gets the lock at once.
+    HANDLE probe = CreateThread(nullptr, 0, &askWhetherQuitting, system.get(), 0, nullptr);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(WaitForSingleObject(probe, 5000), WAIT_OBJECT_0);
+    CloseHandle(probe);
+
+    system->work();
+    EXPECT_EQ(log, Log{"later"});
+    EXPECT_THROW(system->queueAction(nullptr), CInvalidArgError);
+}
+
+TEST_F(SystemTest, AnErrorOfATickLeavesTheWorkLoop) {
+    system->queueAction(New<CThrowingAction>());
+    // The step runs in the window procedure of the timer; its error comes out of the loop's pump.
+    EXPECT_THROW(system->runWorkLoop(), CError);
+    EXPECT_FALSE(system->isQuitting());
+}
+
+TEST_F(SystemTest, TheLoopReturnsAtOnceAfterQuitAndQuitWakesIt) {
+    system->quit();
+    EXPECT_TRUE(system->isQuitting());
+    EXPECT_TRUE(testing::isQueued(system->getMessageWindow()->getHandle(), CSystem::kWakeUpMessage));
+    system->runWorkLoop();
+    system->setExitCode(7);
+    EXPECT_EQ(system->getExitCode(), 7);
+}
+
+TEST_F(SystemTest, WorkLoopListenersRunEachTimeTheQueueRunsEmpty) {
+    P<CRecordingLoopListener> first = New<CRecordingLoopListener>(&log, "first");
+    system->addWorkLoopListener(first);
+    system->addOwnedWorkLoopListener(New<CRecordingLoopListener>(&log, "second", system.get()));
+    system->runWorkLoop();
+    EXPECT_EQ(log, (Log{"first", "second", "first", "second", "first", "second"}));
+    EXPECT_TRUE(system->removeWorkLoopListener(first));
+    EXPECT_FALSE(system->removeWorkLoopListener(first));
+}
+
+TEST_F(SystemTest, AWmQuitEndsTheLoopAndStaysForTheHostsLoop) {
+    PostQuitMessage(3);
+    system->runWorkLoop();
+    EXPECT_TRUE(system->isQuitting());
+    MSG message;
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 3u);
+}
+
+TEST_F(SystemTest, AWmQuitTakenByTheWorkStepIsPostedAgain) {
+    system->setWorkTimerEnabled(false);
+    PostQuitMessage(4);
+    system->work();
+    EXPECT_TRUE(system->isQuitting()) << "quitting after the next pump";
+    MSG message;
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 4u);
+
+    P<CSystem> other = New<CSystem>();
+    PostQuitMessage(5);
+    other->processNextMessage();
+    EXPECT_TRUE(other->isQuitting());
+    EXPECT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(SystemTest, WithoutTheWorkTimerActionsWaitForAStep) {
+    system->setWorkTimerEnabled(false);
+    EXPECT_EQ(system->getWorkTimer().get(), nullptr);
+    EXPECT_EQ(system->getMessageWindow().get(), nullptr);
+    system->queueAction(New<CRecordingAction>(&log, "waiting"));
+    Sleep(150);
+    testing::pumpWaiting();
+    EXPECT_TRUE(log.empty());
+    system->quit();
+    EXPECT_TRUE(system->isQuitting());
+
+    system->setWorkTimerEnabled(true);
+    ASSERT_NE(system->getWorkTimer().get(), nullptr);
+    EXPECT_EQ(GetWindow(system->getWorkTimer()->getHandle(), GW_OWNER), system->getMessageWindow()->getHandle());
+    EXPECT_TRUE(testing::pumpUntil([&] { return !log.empty(); }));
+    EXPECT_EQ(log, Log{"waiting"});
+}
+
+TEST_F(SystemTest, TeardownDetachesWorkersFreesCallbacksAndDestroysTheWindows) {
+    P<CRecordingWorker> worker = New<CRecordingWorker>(&log, "w", 0);
+    system->addWorker(worker);
+    bool destroyed = false;
+    CCallbackTarget* target = New<CCallbackTarget>(&log).detach();
+    target->destroyed = &destroyed;
+    linkCallback(system.get(), target, true);
+    target->release();
+    HWND timerWindow = system->getWorkTimer()->getHandle();
+    HWND messageWindow = system->getMessageWindow()->getHandle();
+    system = nullptr;
+    EXPECT_EQ(worker->detached, 1);
+    EXPECT_TRUE(destroyed) << "the strong callback target goes with its node";
+    EXPECT_FALSE(IsWindow(timerWindow));
+    EXPECT_FALSE(IsWindow(messageWindow));
+}
+
+TEST_F(SystemTest, TheErrorModeGainsTheFrameworksFlagsAndKeepsTheHosts) {
+    system = nullptr;
+    const UINT previous = SetErrorMode(SEM_NOGPFAULTERRORBOX);
+    system = New<CSystem>();
+    const UINT mode = SetErrorMode(previous);
+    EXPECT_EQ(mode & (SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX | SEM_NOGPFAULTERRORBOX),
+              static_cast<UINT>(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX | SEM_NOGPFAULTERRORBOX));
+}
+
+TEST_F(SystemTest, SubSystemsByTypeName) {
+    P<CObject> a = New<CObject>();
+    P<CObject> b = New<CObject>();
+    EXPECT_EQ(system->findSubSystem(String("test.Codec")).get(), nullptr);
+    try {
+        system->getSubSystem(String("test.Codec"));
+        ADD_FAILURE() << "no error for a missing sub-system";
+    } catch (const CNoSuchObjectError& error) {
+        EXPECT_EQ(narrow(error.getDescription()), "No sub system of type test.Codec was found.");
+    }
+
+    system->addSubSystem(String("test.Codec"), a);
+    system->addSubSystem(String("TEST.codec"), b);
+    system->addSubSystem(String("test.Codec"), a);
+    system->addSubSystem(String("test.Other"), b);
+    EXPECT_EQ(system->getSubSystem(String("Test.CODEC")).get(), static_cast<IBase*>(a.get()));
+    EXPECT_EQ(system->getSubSystems(String("test.codec"))->getCount(), 3);
+    EXPECT_EQ(system->getSubSystems(null)->getCount(), 4);
+
+    EXPECT_TRUE(system->removeSubSystem(String("test.codec"), a));
+    EXPECT_EQ(system->findSubSystem(String("test.Codec")).get(), static_cast<IBase*>(b.get()));
+    EXPECT_TRUE(system->removeSubSystem(String("test.codec"), a));
+    EXPECT_FALSE(system->removeSubSystem(String("test.codec"), a));
+    EXPECT_EQ(system->getSubSystems(String("test.codec"))->getCount(), 1);
+}
+
+TEST_F(SystemTest, ExistsAnswersFileURIsOnly) {
+    wchar_t folder[MAX_PATH];
+    wchar_t path[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    ASSERT_NE(GetTempFileNameW(folder, L"ksy", 0, path), 0u);
+    P<IURI> present = system->fromWindowsPath(String::copyOf(path));
+    ASSERT_TRUE(present->hasScheme(String("file")));
+    EXPECT_EQ(system->toWindowsPath(present, false), String::copyOf(path));
+    EXPECT_TRUE(system->exists(present));
+    DeleteFileW(path);
+    EXPECT_FALSE(system->exists(present));
+
+    for (const char* text : {"http://example.com/a.srt", "relative/a.srt"}) {
+        P<IURI> other = New<CURI>(String(text));
+        EXPECT_THROW(system->exists(other), CURITypeNotSupportedError) << text;
+    }
+    EXPECT_EQ(narrow(system->getLineSeparator()), "\r\n");
+}
+
+TEST(GlobalSystemTest, IsTheWindowsSystemObject) {
+    P<ISystem> system = getGlobal<ISystem>();
+    ASSERT_NE(system.get(), nullptr);
+    EXPECT_EQ(system.get(), getGlobal<ISystem>().get());
+    IWin32System* windows = castOrThrow<IWin32System>(system.get());
+    EXPECT_TRUE(windows->isWindowsNT());
+    EXPECT_NE(dynamic_cast<CSystem*>(system.get()), nullptr);
+}
+
+}  // namespace
+}  // namespace win32
+}  // namespace kavu
