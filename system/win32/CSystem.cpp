@@ -138,8 +138,11 @@ void CSystem::updateInterval(IWorker* worker) {
 }
 
 void CSystem::work() {
+    // Taken before the lock: making the time manager takes the global creation lock, which a creator
+    // that registers with this object may hold while it waits for the system lock.
+    const P<ITimeManager> time = getGlobal<ITimeManager>();
     CScopedLock lock(m_mutex);
-    m_lastWorkTime = getGlobal<ITimeManager>()->getTimeMs();
+    m_lastWorkTime = time->getTimeMs();
     for (int i = m_workers.getCount() - 1; i >= 0; --i) {
         if (i >= m_workers.getCount())
             continue;
@@ -158,7 +161,7 @@ void CSystem::work() {
                 break;
         }
     }
-    m_lastWorkTime = getGlobal<ITimeManager>()->getTimeMs();
+    m_lastWorkTime = time->getTimeMs();
     while (m_actions->getCount() > 0) {
         P<IBase> taken(m_actions->getAt(0));
         m_actions->removeAt(0);
