@@ -6,6 +6,7 @@
 #include "core/text/CStringSlice.h"
 #include "core/text/String.h"
 #include "core/text/StringImpl.h"
+#include "core/text/TextBuffer.h"
 
 namespace kavu {
 
@@ -34,13 +35,13 @@ CString::CString(IString* source, ICharEncoding* target) {
         }
     }
     const int terminator = target->getEncodedSize(0);
-    unsigned char* buffer = new unsigned char[total + terminator];
+    TextBuffer<unsigned char> buffer(allocateText<unsigned char>(total + terminator));
     reader.rewind();
     int offset = 0;
     while (reader.next())
-        offset = target->encode(reader.get(), buffer, total, offset);
-    target->encode(0, buffer + total, terminator, 0);
-    initialize(buffer, total, kept, true, target, ADOPT);
+        offset = target->encode(reader.get(), buffer.get(), total, offset);
+    target->encode(0, buffer.get() + total, terminator, 0);
+    initialize(buffer.release(), total, kept, true, target, ADOPT);
 }
 
 CString::CString(const char* latin1, int length, int storageMode) {
@@ -50,7 +51,7 @@ CString::CString(const char* latin1, int length, int storageMode) {
 
 CString::~CString() {
     if (m_ownsBytes)
-        delete[] m_bytes;
+        freeText(m_bytes);
 }
 
 void CString::initialize(const unsigned char* bytes, int byteLength, int charCount, bool nullTerminated,
@@ -63,7 +64,7 @@ void CString::initialize(const unsigned char* bytes, int byteLength, int charCou
         m_nullTerminated = nullTerminated;
     } else {
         const int terminator = encoding->getEncodedSize(0);
-        unsigned char* copy = new unsigned char[byteLength + terminator];
+        unsigned char* copy = allocateText<unsigned char>(byteLength + terminator);
         if (byteLength > 0)
             std::memcpy(copy, bytes, byteLength);
         encoding->encode(0, copy + byteLength, terminator, 0);

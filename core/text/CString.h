@@ -17,7 +17,7 @@ public:
     enum StorageMode : int {
         // Copies them into an owned buffer followed by an encoded NUL (also every value but 1 and 2).
         COPY = 0,
-        // Takes over a buffer allocated with new[] and frees it with delete[].
+        // Takes over a buffer from allocateText (core/text/TextBuffer.h) and frees it with freeText.
         ADOPT = 1,
         // Keeps the caller's bytes without owning them; the caller keeps them alive and unchanged.
         REFERENCE = 2,

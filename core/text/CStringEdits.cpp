@@ -3,12 +3,12 @@
 // text holds a character that this encoding cannot hold.
 
 #include <cstring>
-#include <memory>
 
 #include "core/errors/CInvalidArgError.h"
 #include "core/text/CString.h"
 #include "core/text/String.h"
 #include "core/text/StringImpl.h"
+#include "core/text/TextBuffer.h"
 #include "core/text/TNonEmptyTextList.h"
 
 namespace kavu {
@@ -218,14 +218,12 @@ P<IString> CString::replaceRange(Position at, int count, Cursor& text) const {
     const int newBytes = at.byteOffset + insertedBytes + tail;
     const int newChars = m_charCount - count + insertedChars;
     const int terminator = m_encoding->getEncodedSize(0);
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[newBytes + terminator]);
+    TextBuffer<unsigned char> buffer(allocateText<unsigned char>(newBytes + terminator));
     std::memcpy(buffer.get(), m_bytes, at.byteOffset);
     insert.encodeInto(m_encoding.get(), buffer.get(), at.byteOffset + insertedBytes, at.byteOffset);
     std::memcpy(buffer.get() + at.byteOffset + insertedBytes, m_bytes + end.byteOffset, tail);
     m_encoding->encode(0, buffer.get() + newBytes, terminator, 0);
-    P<IString> result = adoptText(buffer.get(), newBytes, newChars, m_encoding.get());
-    buffer.release();
-    return result;
+    return adoptText(buffer, newBytes, newChars, m_encoding.get());
 }
 
 P<IString> CString::replaceMatches(Matcher& matcher, Replacement& replacement, bool ignoreCase) const {
@@ -255,7 +253,7 @@ P<IString> CString::replaceMatches(Matcher& matcher, Replacement& replacement, b
     const int newBytes = m_byteLength + matches * withBytes - removedBytes;
     const int newChars = m_charCount + matches * withChars - removedChars;
     const int terminator = m_encoding->getEncodedSize(0);
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[newBytes + terminator]);
+    TextBuffer<unsigned char> buffer(allocateText<unsigned char>(newBytes + terminator));
     // The second pass finds the same matches again and fills the buffer; inserted text is never
     // searched.
     int offset = 0;
@@ -269,9 +267,7 @@ P<IString> CString::replaceMatches(Matcher& matcher, Replacement& replacement, b
     }
     std::memcpy(buffer.get() + offset, m_bytes + from.byteOffset, m_byteLength - from.byteOffset);
     m_encoding->encode(0, buffer.get() + newBytes, terminator, 0);
-    P<IString> result = adoptText(buffer.get(), newBytes, newChars, m_encoding.get());
-    buffer.release();
-    return result;
+    return adoptText(buffer, newBytes, newChars, m_encoding.get());
 }
 
 P<IString> CString::append(const wchar_t* text) const {

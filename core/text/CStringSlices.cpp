@@ -1,7 +1,6 @@
 // Substrings, trimming and case mapping of CString. Substrings and trimmed strings are slices that
 // share this string's bytes; case mapping copies only when a character changes.
 
-#include <memory>
 
 #include "core/errors/CInvalidArgError.h"
 #include "core/text/CString.h"
@@ -9,6 +8,7 @@
 #include "core/text/CUnicodeTables.h"
 #include "core/text/String.h"
 #include "core/text/StringImpl.h"
+#include "core/text/TextBuffer.h"
 
 namespace kavu {
 
@@ -98,15 +98,13 @@ P<IString> mapCase(const CString& s, bool upper) {
         }
     }
     const int terminator = target->getEncodedSize(0);
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[bytes + terminator]);
+    TextBuffer<unsigned char> buffer(allocateText<unsigned char>(bytes + terminator));
     reader.rewind();
     int offset = 0;
     while (reader.next())
         offset = target->encode(mapCase(reader.get(), upper), buffer.get(), bytes, offset);
     target->encode(0, buffer.get() + bytes, terminator, 0);
-    P<IString> result = adoptText(buffer.get(), bytes, characters, target);
-    buffer.release();
-    return result;
+    return adoptText(buffer, bytes, characters, target);
 }
 
 }  // namespace

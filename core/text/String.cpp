@@ -8,6 +8,7 @@
 #include "core/text/CUTF8String.h"
 #include "core/text/CWCharString.h"
 #include "core/text/SharedStrings.h"
+#include "core/text/TextBuffer.h"
 
 namespace kavu {
 
@@ -142,11 +143,17 @@ String String::wrapUTF16(const wchar_t* text, int length) {
 }
 
 String String::adoptUTF16(wchar_t* text) {
-    return take(New<CWCharString>(text, -1, -1, CString::ADOPT));
+    TextBuffer<wchar_t> buffer(text);
+    String result = take(New<CWCharString>(text, -1, -1, CString::ADOPT));
+    buffer.release();
+    return result;
 }
 
 String String::adoptCodePage(char* text) {
-    return take(New<CCPString>(bytesOf(text), -1, -1, CString::ADOPT));
+    TextBuffer<char> buffer(text);
+    String result = take(New<CCPString>(bytesOf(text), -1, -1, CString::ADOPT));
+    buffer.release();
+    return result;
 }
 
 namespace {

@@ -65,7 +65,8 @@ public:
     static String decodeUTF16Bytes(const unsigned char* bytes, int length);
     // References length characters of the caller's text, not marked NUL-terminated.
     static String wrapUTF16(const wchar_t* text, int length);
-    // Takes over a NUL-terminated buffer allocated with new[]; the string frees it.
+    // Takes over a NUL-terminated buffer from allocateText (core/text/TextBuffer.h); the string
+    // frees it, and so does a failure to make the string.
     static String adoptUTF16(wchar_t* text);
     static String adoptCodePage(char* text);
 

@@ -12,6 +12,7 @@
 #include "core/text/CUnicodeTables.h"
 #include "core/text/ICharEncoding.h"
 #include "core/text/IString.h"
+#include "core/text/TextBuffer.h"
 
 namespace kavu {
 namespace stringImpl {
@@ -65,9 +66,13 @@ inline P<IString> self(const CString* string) {
     return P<IString>(const_cast<CString*>(string));
 }
 
-// A new string that owns buffer (allocated with new unsigned char[]), NUL-terminated.
-inline P<IString> adoptText(unsigned char* buffer, int byteLength, int charCount, ICharEncoding* encoding) {
-    return New<CString>(buffer, byteLength, charCount, true, encoding, CString::ADOPT);
+// A new string that takes over buffer, NUL-terminated; the buffer stays with the caller when
+// making the string fails.
+inline P<IString> adoptText(TextBuffer<unsigned char>& buffer, int byteLength, int charCount,
+                            ICharEncoding* encoding) {
+    P<IString> result = New<CString>(buffer.get(), byteLength, charCount, true, encoding, CString::ADOPT);
+    buffer.release();
+    return result;
 }
 
 }  // namespace stringImpl

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "core/text/CString.h"
 #include "core/text/StringImpl.h"
+#include "core/text/TextBuffer.h"
 #include "tests/core/text/StringTestSupport.h"
 
 namespace kavu {
@@ -160,11 +162,13 @@ TEST(StringConversion, FactoriesCopyReferenceOrAdopt) {
     EXPECT_EQ(8, utf32->getByteLength());
     EXPECT_TRUE(utf32->isNullTerminated());
 
-    wchar_t* wideHeap = new wchar_t[3]{L'h', L'i', 0};
+    wchar_t* wideHeap = allocateText<wchar_t>(3);
+    std::wcscpy(wideHeap, L"hi");
     const String adoptedWide = String::adoptUTF16(wideHeap);
     EXPECT_EQ(static_cast<const void*>(wideHeap), adoptedWide->getData());
     EXPECT_TRUE(adoptedWide->isNullTerminated());
-    char* narrowHeap = new char[3]{'o', 'k', 0};
+    char* narrowHeap = allocateText<char>(3);
+    std::strcpy(narrowHeap, "ok");
     const String adoptedNarrow = String::adoptCodePage(narrowHeap);
     EXPECT_EQ(static_cast<const void*>(narrowHeap), adoptedNarrow->getData());
     EXPECT_TRUE(adoptedNarrow->hasEncoding(ICharEncoding::ID_CODEPAGE));

@@ -10,6 +10,7 @@
 #include "core/text/CUTF8String.h"
 #include "core/text/CWCharString.h"
 #include "core/text/StringImpl.h"
+#include "core/text/TextBuffer.h"
 #include "tests/core/text/StringTestSupport.h"
 
 namespace kavu {
@@ -131,7 +132,8 @@ TEST(StringStorage, ModesDecideOwnershipAndTermination) {
     EXPECT_EQ(3, measured->getByteLength());
     EXPECT_EQ(measured.get(), measured->toNullTerminated().get());
 
-    unsigned char* heap = new unsigned char[3]{'h', 'i', 0};
+    unsigned char* heap = allocateText<unsigned char>(3);
+    std::memcpy(heap, "hi", 3);
     P<CString> adopted = New<CUTF8String>(heap, -1, -1, CString::ADOPT);
     EXPECT_EQ(static_cast<const void*>(heap), adopted->getData());
     EXPECT_TRUE(adopted->isNullTerminated());
