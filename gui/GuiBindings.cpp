@@ -4,7 +4,9 @@
 #include "core/object/New.h"
 #include "gui/CImageScanConverterManager.h"
 #include "gui/CRGBAImageScanConverterFactory.h"
+#include "gui/IFontFactory.h"
 #include "gui/IImageScanConverterManager.h"
+#include "gui/win32/CFontFactory.h"
 
 namespace kavu {
 
@@ -13,6 +15,11 @@ P<gui::IImageScanConverterManager> createGlobal<gui::IImageScanConverterManager>
     P<gui::IImageScanConverterManager> manager = New<gui::CImageScanConverterManager>();
     manager->addFactory(New<gui::CRGBAImageScanConverterFactory>());
     return manager;
+}
+
+template <>
+P<gui::IFontFactory> createGlobal<gui::IFontFactory>() {
+    return New<gui::win32::CFontFactory>();
 }
 
 }  // namespace kavu

@@ -1,0 +1,240 @@
+#include "gui/CTextTools.h"
+
+#include <algorithm>
+
+namespace kavu {
+namespace gui {
+
+namespace {
+
+const unsigned int kCarriageReturn = 0x0D;
+const unsigned int kLineFeed = 0x0A;
+const unsigned int kBreakChars[] = {kCarriageReturn, kLineFeed, 0x20, 0x09};
+
+bool hasRuns(ITextRunList* runs) { return runs && !runs->isEmpty(); }
+
+// The height a line adds to a block: its ascent and descent at the line spacing, rounded.
+int lineAdvance(int ascent, int descent, double lineSpacing) {
+    return int(double(ascent + descent) * lineSpacing + 0.5);
+}
+
+// Selects a font into a context for a while and the former one again when the scope ends, also when
+// an error leaves it.
+class CFontSwap {
+public:
+    CFontSwap(IDraw* draw, IFont* font) : m_draw(draw), m_former(draw->getFont()), m_swapped(false) {
+        if (font && font != m_former.get()) {
+            m_draw->setFont(font);
+            m_swapped = true;
+        }
+    }
+    ~CFontSwap() {
+        if (m_swapped && m_former)
+            m_draw->setFont(m_former);
+    }
+    CFontSwap(const CFontSwap&) = delete;
+    CFontSwap& operator=(const CFontSwap&) = delete;
+
+private:
+    IDraw* m_draw;
+    P<IFont> m_former;
+    bool m_swapped;
+};
+
+}  // namespace
+
+CTextTools::CTextTools(IDraw* draw) : m_draw(draw) {}
+
+CSize CTextTools::measureLine(const String& text, ITextRunList* runs, int* ascent, int* descent) {
+    if (!hasRuns(runs)) {
+        CSize size = m_draw->getTextExtent(text);
+        P<IFont> font = m_draw->getFont();
+        if (ascent)
+            *ascent = font ? font->getAscent() : 0;
+        if (descent)
+            *descent = font ? font->getDescent() + font->getExternalLeading() : 0;
+        return size;
+    }
+    P<IFont> current = m_draw->getFont();
+    int width = 0;
+    int maxAscent = 0;
+    int maxDescent = 0;
+    P<ITextRunCursor> cursor = runs->createCursor();
+    while (cursor->next()) {
+        int start = cursor->getStart();
+        String part = text.substring(start, start + cursor->getLength());
+        P<IFont> font = cursor->getFont();
+        IFont* used = font ? font.get() : current.get();
+        {
+            CFontSwap swap(m_draw, font);
+            width += m_draw->getTextExtent(part).width;
+        }
+        if (used) {
+            maxAscent = std::max(maxAscent, used->getAscent());
+            maxDescent = std::max(maxDescent, used->getDescent() + used->getExternalLeading());
+        }
+    }
+    if (ascent)
+        *ascent = maxAscent;
+    if (descent)
+        *descent = maxDescent;
+    return CSize(width, maxAscent + maxDescent);
+}
+
+String CTextTools::nextLine(const String& text, ITextRunList* runs, IString::Position& position, int maxWidth,
+                            P<ITextRunList>* lineRuns, int* width, int* ascent, int* descent) {
+    if (position.isNone())
+        return null;
+    const IString::Position start = position;
+
+    bool fitted = false;
+    String fitLine;
+    P<ITextRunList> fitRuns;
+    CSize fitSize;
+    int fitAscent = 0;
+    int fitDescent = 0;
+    IString::Position fitNext;
+
+    auto deliver = [&](const String& line, const P<ITextRunList>& runsOfLine, int lineWidth, int lineAscent,
+                       int lineDescent) {
+        if (lineRuns)
+            *lineRuns = runsOfLine;
+        if (width)
+            *width = lineWidth;
+        if (ascent)
+            *ascent = lineAscent;
+        if (descent)
+            *descent = lineDescent;
+        return line;
+    };
+
+    for (;;) {
+        IString::CharSet<unsigned int> breaks(kBreakChars, 4);
+        int which = -1;
+        IString::Position found = text->findAnyOf(breaks, position, &which);
+        unsigned int breakChar = found.isNone() ? 0 : kBreakChars[which];
+
+        String candidate = text.substring(start, found);
+        P<ITextRunList> candidateRuns;
+        if (runs)
+            candidateRuns = runs->getRange(start.charIndex, found.isNone() ? -1 : found.charIndex);
+        int candidateAscent = 0;
+        int candidateDescent = 0;
+        CSize size = measureLine(candidate, candidateRuns, &candidateAscent, &candidateDescent);
+        IString::Position afterBreak = found.isNone() ? found : text->advance(found, 1);
+
+        if (size.width > maxWidth) {
+            if (fitted) {
+                position = fitNext;
+                return deliver(fitLine, fitRuns, fitSize.width, fitAscent, fitDescent);
+            }
+            // Too wide on its own: the word is a line of its own anyway.
+            position = afterBreak;
+            return deliver(candidate, candidateRuns, size.width, candidateAscent, candidateDescent);
+        }
+
+        fitted = true;
+        fitLine = candidate;
+        fitRuns = candidateRuns;
+        fitSize = size;
+        fitAscent = candidateAscent;
+        fitDescent = candidateDescent;
+        fitNext = afterBreak;
+        position = afterBreak;
+        if (breakChar == kCarriageReturn || breakChar == kLineFeed || found.isNone())
+            return deliver(fitLine, fitRuns, fitSize.width, fitAscent, fitDescent);
+    }
+}
+
+int CTextTools::measureText(const String& text, ITextRunList* runs, int maxWidth, int* maxLineWidth,
+                            double lineSpacing, int* height) {
+    int count = 0;
+    int widest = 0;
+    int total = 0;
+    if (maxWidth > 0) {
+        IString::Position position;
+        for (;;) {
+            int lineWidth = 0;
+            int lineAscent = 0;
+            int lineDescent = 0;
+            String line = nextLine(text, runs, position, maxWidth, nullptr, &lineWidth, &lineAscent, &lineDescent);
+            if (line->isNull())
+                break;
+            widest = std::max(widest, lineWidth);
+            ++count;
+            total += lineAdvance(lineAscent, lineDescent, lineSpacing);
+        }
+    }
+    if (count == 0) {
+        count = 1;
+        widest = 0;
+        total = m_draw->getTextExtent(String()).height;
+    }
+    if (maxLineWidth)
+        *maxLineWidth = widest;
+    if (height)
+        *height = total;
+    return count;
+}
+
+void CTextTools::drawText(IDraw* draw, const CRect& rect, const String& text, ITextRunList* runs, double lineSpacing,
+                          double hAlign, double vAlign, bool clip) {
+    if (clip)
+        draw->pushClip(rect);
+    P<IFont> remembered = draw->getFont();
+    try {
+        int offset = 0;
+        if (vAlign != 0.0) {
+            // The block is placed by its height at single spacing.
+            int blockHeight = 0;
+            measureText(text, runs, rect.width, nullptr, 1.0, &blockHeight);
+            offset = int(double(rect.height - blockHeight) * vAlign);
+        }
+        int top = rect.y + offset;
+        if (!hasRuns(runs)) {
+            P<IFont> measuringFont = m_draw->getFont();
+            if (measuringFont)
+                draw->setFont(measuringFont);
+        }
+
+        IString::Position position;
+        while (!position.isNone()) {
+            P<ITextRunList> lineRuns;
+            int lineWidth = 0;
+            int lineAscent = 0;
+            int lineDescent = 0;
+            String line = nextLine(text, runs, position, rect.width, &lineRuns, &lineWidth, &lineAscent, &lineDescent);
+            if (hasRuns(lineRuns)) {
+                int x = rect.x + int(double(rect.width - lineWidth) * hAlign);
+                P<IFont> measuringFont = m_draw->getFont();
+                P<ITextRunCursor> cursor = lineRuns->createCursor();
+                while (cursor->next()) {
+                    int start = cursor->getStart();
+                    String part = line.substring(start, start + cursor->getLength());
+                    P<IFont> font = cursor->getFont();
+                    IFont* used = font ? font.get() : measuringFont.get();
+                    if (used)
+                        draw->setFont(used);
+                    draw->drawText(CPoint(x, top), part);
+                    x += draw->getTextExtent(part).width;
+                }
+            } else {
+                draw->drawTextAligned(CRect(rect.x, top, rect.width, rect.height), line, hAlign, 0.0, false);
+            }
+            top += lineAdvance(lineAscent, lineDescent, lineSpacing);
+        }
+    } catch (...) {
+        if (remembered)
+            draw->setFont(remembered);
+        if (clip)
+            draw->popClip();
+        throw;
+    }
+    if (remembered)
+        draw->setFont(remembered);
+    if (clip)
+        draw->popClip();
+}
+
+}  // namespace gui
+}  // namespace kavu

@@ -1,0 +1,677 @@
+#include "gui/win32/CDCDrawBase.h"
+
+#include <cstdlib>
+
+#include "core/errors/CInvalidArgError.h"
+#include "core/object/Cast.h"
+#include "core/object/New.h"
+#include "filesystem/icons/win32/IWin32Icon.h"
+#include "gui/COpacityFactorTable.h"
+#include "gui/CRGBAPixelFormat.h"
+#include "gui/CScalingImageScan.h"
+#include "gui/PixelBlending.h"
+#include "gui/win32/CFont.h"
+#include "gui/win32/GdiObjectError.h"
+#include "gui/win32/IWin32Font.h"
+#include "gui/win32/RectMath.h"
+
+namespace kavu {
+namespace gui {
+namespace win32 {
+
+namespace {
+
+double clampOpacity(double value) {
+    if (!(value > 0.0))
+        return 0.0;
+    return value > 1.0 ? 1.0 : value;
+}
+
+// The clip stack copy of a snapshot and of a restore: the entries in order, no spare capacity.
+void copyClipStack(TSimpleArray<CRect>& target, const TSimpleArray<CRect>& source) {
+    target.count = 0;
+    target.insert(0, source.items, source.count);
+    if (target.capacity > target.count)
+        target.setCapacity(target.count);
+}
+
+// The text as GDI takes it: UTF-16 with its length in code units.
+struct WideText {
+    explicit WideText(const String& text) : text(text.toUTF16()) {
+        length = this->text->isNull() ? 0 : this->text->getByteLength() / int(sizeof(wchar_t));
+    }
+    const wchar_t* chars() const { return text.wideChars(); }
+
+    String text;
+    int length;
+};
+
+// The 32-bit layout without alpha in which opaque images go to SetDIBitsToDevice.
+CRGBAPixelFormat rgbWithoutAlpha() { return CRGBAPixelFormat(32, 8, 16, 8, 8, 8, 0, 0, 24); }
+
+BITMAPINFO topDownInfo(int width, int height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+}  // namespace
+
+// Snapshot
+
+CDCDrawBase::CDCDrawBaseState::CDCDrawBaseState(uint32_t textColor, double baseOpacity, double opacity, IFont* font,
+                                                const CPoint& origin, const TSimpleArray<CRect>& clipStack)
+    : m_textColor(textColor), m_baseOpacity(baseOpacity), m_opacity(opacity), m_font(font), m_origin(origin),
+      m_clipStack(10) {
+    copyClipStack(m_clipStack, clipStack);
+}
+
+const uint32_t& CDCDrawBase::CDCDrawBaseState::getTextColor() const { return m_textColor; }
+double CDCDrawBase::CDCDrawBaseState::getBaseOpacity() const { return m_baseOpacity; }
+double CDCDrawBase::CDCDrawBaseState::getOpacity() const { return m_opacity; }
+P<IFont> CDCDrawBase::CDCDrawBaseState::getFont() const { return m_font; }
+const CPoint& CDCDrawBase::CDCDrawBaseState::getOrigin() const { return m_origin; }
+const TSimpleArray<CRect>& CDCDrawBase::CDCDrawBaseState::getClipStack() const { return m_clipStack; }
+
+// Construction and lifetime
+
+CDCDrawBase::CDCDrawBase()
+    : m_dc(nullptr),
+      m_window(nullptr),
+      m_ownsDC(false),
+      m_dcFromWindow(false),
+      m_textColor(0),
+      m_baseOpacity(1.0),
+      m_opacity(1.0),
+      m_font(),
+      m_origin(0, 0),
+      m_brush(nullptr),
+      m_previousBrush(nullptr),
+      m_pen(nullptr),
+      m_previousPen(nullptr),
+      m_penWidth(-1),
+      m_alpha(1.0),
+      m_inverseAlpha(0.0),
+      m_alphaByte(255),
+      m_inverseAlphaByte(0),
+      m_clipStack(10),
+      m_currentClip(0, 0, 0, 0),
+      m_baseRegion(nullptr),
+      m_alphaBlend(nullptr),
+      m_attachedFont(nullptr),
+      m_msimg32(nullptr) {}
+
+void CDCDrawBase::attach(HDC dc, HWND window, bool ownsDC) {
+    RECT box = {};
+    int boxKind = GetClipBox(dc, &box);
+    if (boxKind == NULLREGION || boxKind == ERROR)
+        m_currentClip = CRect(0, 0, 0, 0);
+    else
+        m_currentClip = CRect(box.left, box.top, box.right - box.left, box.bottom - box.top);
+
+    // The base region: the clip region AND the meta region, or either of them, or else the clip box.
+    m_baseRegion = CreateRectRgn(0, 0, 0, 0);
+    if (GetClipRgn(dc, m_baseRegion) == 1) {
+        HRGN meta = CreateRectRgn(0, 0, 0, 0);
+        if (GetMetaRgn(dc, meta) != 0)
+            CombineRgn(m_baseRegion, m_baseRegion, meta, RGN_AND);
+        DeleteObject(meta);
+    } else if (GetMetaRgn(dc, m_baseRegion) == 0) {
+        SetRectRgn(m_baseRegion, box.left, box.top, box.right, box.bottom);
+    }
+    RECT regionBox = {};
+    if (GetRgnBox(m_baseRegion, &regionBox) == NULLREGION)
+        SetRectRgn(m_baseRegion, box.left, box.top, box.right, box.bottom);
+
+    m_clipStack.add(m_currentClip);
+
+    m_window = window;
+    m_dc = dc;
+    m_dcFromWindow = window != nullptr;
+    m_ownsDC = ownsDC;
+
+    SetBkMode(dc, TRANSPARENT);
+    SetMapMode(dc, MM_TEXT);
+    m_textColor = GetTextColor(dc) & 0xFFFFFF;
+
+    m_attachedFont = GetCurrentObject(dc, OBJ_FONT);
+    m_font = New<CFont>(static_cast<HFONT>(m_attachedFont), dc, false);
+
+    m_baseOpacity = 1.0;
+    m_opacity = 1.0;
+    m_alpha = 1.0;
+    m_inverseAlpha = 0.0;
+    m_alphaByte = 255;
+    m_inverseAlphaByte = 0;
+    m_pen = nullptr;
+    m_penWidth = -1;
+    m_brush = nullptr;
+
+    m_msimg32 = LoadLibraryW(L"msimg32.dll");
+    m_alphaBlend = m_msimg32 ? reinterpret_cast<AlphaBlendFunction>(
+                                   reinterpret_cast<void*>(GetProcAddress(m_msimg32, "AlphaBlend")))
+                             : nullptr;
+}
+
+CDCDrawBase::~CDCDrawBase() {
+    dropBrush();
+    dropPen();
+    if (m_dc) {
+        if (m_ownsDC) {
+            if (m_dcFromWindow)
+                ReleaseDC(m_window, m_dc);
+            else
+                DeleteDC(m_dc);
+        } else if (m_attachedFont) {
+            // The device context lives on: it must not keep a font this context may delete.
+            SelectObject(m_dc, m_attachedFont);
+        }
+    }
+    if (m_baseRegion)
+        DeleteObject(m_baseRegion);
+    if (m_msimg32)
+        FreeLibrary(m_msimg32);
+}
+
+// Pen and brush cache
+
+void CDCDrawBase::dropPen() {
+    if (m_pen) {
+        SelectObject(m_dc, m_previousPen);
+        DeleteObject(m_pen);
+        m_pen = nullptr;
+    }
+    m_penWidth = -1;
+}
+
+void CDCDrawBase::dropBrush() {
+    if (m_brush) {
+        SelectObject(m_dc, m_previousBrush);
+        DeleteObject(m_brush);
+        m_brush = nullptr;
+    }
+}
+
+void CDCDrawBase::selectPen(int width) {
+    if (m_pen && m_penWidth == width)
+        return;
+    dropPen();
+    m_pen = CreatePen(PS_SOLID, width, m_textColor);
+    m_previousPen = SelectObject(m_dc, m_pen);
+    m_penWidth = width;
+}
+
+void CDCDrawBase::makeBrush() {
+    if (m_brush)
+        return;
+    m_brush = CreateSolidBrush(m_textColor);
+    m_previousBrush = SelectObject(m_dc, m_brush);
+}
+
+// State
+
+void CDCDrawBase::setTextColor(const uint32_t& colour) {
+    uint32_t value = colour & 0xFFFFFF;
+    if (value == m_textColor)
+        return;
+    m_textColor = value;
+    dropPen();
+    dropBrush();
+    SetTextColor(m_dc, value);
+}
+
+uint32_t CDCDrawBase::getTextColor() const { return m_textColor; }
+
+void CDCDrawBase::setOpacity(double opacity) {
+    m_opacity = clampOpacity(opacity);
+    setAlpha(m_opacity * m_baseOpacity);
+}
+
+double CDCDrawBase::getOpacity() const { return m_opacity; }
+
+void CDCDrawBase::multiplyOpacity(double factor) {
+    m_baseOpacity = clampOpacity(m_baseOpacity * factor);
+    setAlpha(m_opacity * m_baseOpacity);
+}
+
+void CDCDrawBase::setAlpha(double alpha) {
+    m_alpha = alpha;
+    m_inverseAlpha = 1.0 - alpha;
+    m_alphaByte = int(alpha * 255.0);
+    m_inverseAlphaByte = 255 - m_alphaByte;
+}
+
+void CDCDrawBase::setFont(IFont* font) {
+    if (!font)
+        throw CInvalidArgError("font", "CDCDrawBase::setFont", this);
+    IWin32Font* gdiFont = castOrThrow<IWin32Font>(font);
+    SelectObject(m_dc, gdiFont->getFont());
+    m_font = font;
+}
+
+P<IFont> CDCDrawBase::getFont() const { return m_font; }
+
+void CDCDrawBase::offsetOrigin(const CPoint& delta) {
+    m_origin.x += delta.x;
+    m_origin.y += delta.y;
+    OffsetWindowOrgEx(m_dc, -delta.x, -delta.y, nullptr);
+}
+
+// Clip stack
+
+void CDCDrawBase::pushClip(const CRect& rect) {
+    CRect device = moved(rect, m_origin.x, m_origin.y);
+    m_currentClip = m_currentClip.intersect(device);
+    m_clipStack.add(m_currentClip);
+    // GDI moves the logical rectangle by the window origin itself.
+    IntersectClipRect(m_dc, rect.x, rect.y, saturate(int64_t(rect.x) + rect.width),
+                      saturate(int64_t(rect.y) + rect.height));
+}
+
+void CDCDrawBase::popClip() {
+    if (m_clipStack.count < 2)
+        return;
+    --m_clipStack.count;
+    applyClip(m_clipStack[m_clipStack.count - 1]);
+}
+
+void CDCDrawBase::setClip(const CRect& rect) {
+    if (m_clipStack.count <= 1) {
+        pushClip(rect);
+        return;
+    }
+    CRect& top = m_clipStack[m_clipStack.count - 1];
+    top = m_clipStack[m_clipStack.count - 2].intersect(moved(rect, m_origin.x, m_origin.y));
+    applyClip(top);
+}
+
+CRect CDCDrawBase::getClip() const {
+    const CRect& top = m_clipStack[m_clipStack.count - 1];
+    return moved(top, -int64_t(m_origin.x), -int64_t(m_origin.y));
+}
+
+CRect CDCDrawBase::getLogicalClip() const { return moved(m_currentClip, -int64_t(m_origin.x), -int64_t(m_origin.y)); }
+
+void CDCDrawBase::applyClip(const CRect& deviceRect) {
+    if (deviceRect == m_currentClip)
+        return;
+    m_currentClip = deviceRect;
+    OffsetWindowOrgEx(m_dc, m_origin.x, m_origin.y, nullptr);
+    SelectClipRgn(m_dc, m_baseRegion);
+    IntersectClipRect(m_dc, deviceRect.x, deviceRect.y, saturate(int64_t(deviceRect.x) + deviceRect.width),
+                      saturate(int64_t(deviceRect.y) + deviceRect.height));
+    OffsetWindowOrgEx(m_dc, -m_origin.x, -m_origin.y, nullptr);
+}
+
+// Snapshots
+
+P<IDrawState> CDCDrawBase::getState() const {
+    return New<CDCDrawBaseState>(m_textColor, m_baseOpacity, getOpacity(), getFont(), m_origin, m_clipStack);
+}
+
+void CDCDrawBase::setState(IDrawState* state) {
+    if (!state)
+        throw CInvalidArgError("state", "CDCDrawBase::setState", this);
+    P<IDCDrawBaseState> saved = castOrThrow<IDCDrawBaseState>(state);
+    setTextColor(saved->getTextColor());
+    m_baseOpacity = saved->getBaseOpacity();
+    setOpacity(saved->getOpacity());
+    P<IFont> font = saved->getFont();
+    if (font)
+        setFont(font);
+    const CPoint& origin = saved->getOrigin();
+    offsetOrigin(CPoint(origin.x - m_origin.x, origin.y - m_origin.y));
+    copyClipStack(m_clipStack, saved->getClipStack());
+    if (m_clipStack.count > 0)
+        applyClip(m_clipStack[m_clipStack.count - 1]);
+}
+
+// Direct or blended
+
+bool CDCDrawBase::canDrawDirect(const CRect&) { return m_alphaByte == 255; }
+
+void CDCDrawBase::finishDirect(const CRect&) {}
+
+HDC CDCDrawBase::getDC() const { return m_dc; }
+
+// Measuring
+
+CSize CDCDrawBase::getTextExtent(const String& text) {
+    WideText wide(text);
+    SIZE size = {};
+    GetTextExtentPoint32W(m_dc, wide.chars(), wide.length, &size);
+    return CSize(size.cx, size.cy);
+}
+
+int CDCDrawBase::getTextWidth(const String& text) { return getTextExtent(text).width; }
+
+CRect CDCDrawBase::getTextInkBounds(const CPoint& topLeft, const String& text) {
+    CSize extent = getTextExtent(text);
+    CRect bounds(topLeft.x, topLeft.y, extent.width, extent.height);
+    if (isEmpty(bounds))
+        return bounds;
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(m_dc, &metrics);
+    // Slanted and swash strokes reach up to about a quarter of the cell height past the advance
+    // box; half of it leaves room for stacked marks as well.
+    int64_t margin = metrics.tmHeight / 2 + 1;
+    return inflated(bounds, margin + metrics.tmOverhang, margin);
+}
+
+CRect CDCDrawBase::getEllipseInkBounds(const CRect& bounds, int penWidth) {
+    if (penWidth <= 1)
+        return bounds;
+    return inflated(bounds, (int64_t(penWidth) + 1) / 2, (int64_t(penWidth) + 1) / 2);
+}
+
+// Drawing
+
+void CDCDrawBase::setPixel(const CPoint& point) {
+    if (m_alphaByte == 0)
+        return;
+    CRect bounds(point.x, point.y, 1, 1);
+    if (canDrawDirect(bounds)) {
+        SetPixel(m_dc, point.x, point.y, m_textColor);
+        finishDirect(bounds);
+    } else {
+        setPixelBlended(point);
+    }
+}
+
+void CDCDrawBase::drawLine(const CPoint& from, const CPoint& to) {
+    if (m_alphaByte == 0)
+        return;
+    CRect bounds(from.x < to.x ? from.x : to.x, from.y < to.y ? from.y : to.y,
+                 saturate(std::llabs(int64_t(to.x) - from.x) + 1), saturate(std::llabs(int64_t(to.y) - from.y) + 1));
+    if (canDrawDirect(bounds)) {
+        selectPen(1);
+        MoveToEx(m_dc, from.x, from.y, nullptr);
+        LineTo(m_dc, to.x, to.y);
+        // LineTo leaves the end point out.
+        SetPixel(m_dc, to.x, to.y, m_textColor);
+        finishDirect(bounds);
+    } else {
+        drawLineBlended(from, to);
+    }
+}
+
+void CDCDrawBase::frameRect(const CRect& rect) {
+    if (m_alphaByte == 0)
+        return;
+    if (canDrawDirect(rect)) {
+        makeBrush();
+        RECT r = {rect.x, rect.y, saturate(int64_t(rect.x) + rect.width), saturate(int64_t(rect.y) + rect.height)};
+        FrameRect(m_dc, &r, m_brush);
+        finishDirect(rect);
+    } else {
+        frameRectBlended(rect);
+    }
+}
+
+void CDCDrawBase::fillRect(const CRect& rect) {
+    if (m_alphaByte == 0)
+        return;
+    if (canDrawDirect(rect)) {
+        makeBrush();
+        RECT r = {rect.x, rect.y, saturate(int64_t(rect.x) + rect.width), saturate(int64_t(rect.y) + rect.height)};
+        FillRect(m_dc, &r, m_brush);
+        finishDirect(rect);
+    } else {
+        fillRectBlended(rect);
+    }
+}
+
+void CDCDrawBase::drawEllipse(const CRect& bounds, int penWidth) {
+    if (m_alphaByte == 0)
+        return;
+    CRect ink = getEllipseInkBounds(bounds, penWidth);
+    if (canDrawDirect(ink)) {
+        selectPen(penWidth);
+        HGDIOBJ replaced = SelectObject(m_dc, GetStockObject(NULL_BRUSH));
+        Ellipse(m_dc, bounds.x, bounds.y, saturate(int64_t(bounds.x) + bounds.width),
+                saturate(int64_t(bounds.y) + bounds.height));
+        SelectObject(m_dc, replaced);
+        finishDirect(ink);
+    } else {
+        drawEllipseBlended(bounds, penWidth);
+    }
+}
+
+void CDCDrawBase::fillEllipse(const CRect& bounds) {
+    if (m_alphaByte == 0)
+        return;
+    if (canDrawDirect(bounds)) {
+        selectPen(1);
+        makeBrush();
+        Ellipse(m_dc, bounds.x, bounds.y, saturate(int64_t(bounds.x) + bounds.width),
+                saturate(int64_t(bounds.y) + bounds.height));
+        finishDirect(bounds);
+    } else {
+        fillEllipseBlended(bounds);
+    }
+}
+
+void CDCDrawBase::drawText(const CPoint& topLeft, const String& text) {
+    if (m_alphaByte == 0)
+        return;
+    CRect ink = getTextInkBounds(topLeft, text);
+    if (canDrawDirect(ink)) {
+        WideText wide(text);
+        TextOutW(m_dc, topLeft.x, topLeft.y, wide.chars(), wide.length);
+        finishDirect(ink);
+    } else {
+        drawTextBlended(topLeft, text);
+    }
+}
+
+void CDCDrawBase::drawTextAligned(const CRect& rect, const String& text, double hAlign, double vAlign, bool clip) {
+    CSize extent = getTextExtent(text);
+    CPoint at(saturate(int64_t(rect.x) + int64_t(double(rect.width - extent.width) * hAlign)),
+              saturate(int64_t(rect.y) + int64_t(double(rect.height - extent.height) * vAlign)));
+    if (!clip) {
+        drawText(at, text);
+        return;
+    }
+    pushClip(rect);
+    try {
+        drawText(at, text);
+    } catch (...) {
+        popClip();
+        throw;
+    }
+    popClip();
+}
+
+void CDCDrawBase::drawIcon(const CPoint& topLeft, IIcon* icon) {
+    if (!icon)
+        throw CInvalidArgError("icon", "CDCDrawBase::drawIcon", this);
+    if (m_alphaByte == 0)
+        return;
+    P<kavu::win32::IWin32Icon> windowsIcon = castOrThrow<kavu::win32::IWin32Icon>(icon);
+    CSize size = windowsIcon->getSize();
+    CRect bounds(topLeft.x, topLeft.y, size.width, size.height);
+    if (canDrawDirect(bounds)) {
+        DrawIconEx(m_dc, topLeft.x, topLeft.y, windowsIcon->getHandle(), 0, 0, 0, nullptr, DI_NORMAL);
+        finishDirect(bounds);
+    } else {
+        drawIconBlended(topLeft, icon);
+    }
+}
+
+void CDCDrawBase::drawIconBlended(const CPoint& topLeft, IIcon* icon) {
+    if (!icon)
+        throw CInvalidArgError("icon", "CDCDrawBase::drawIconBlended", this);
+    P<kavu::win32::IWin32Icon> windowsIcon = castOrThrow<kavu::win32::IWin32Icon>(icon);
+    DrawIconEx(m_dc, topLeft.x, topLeft.y, windowsIcon->getHandle(), 0, 0, 0, nullptr, DI_NORMAL);
+}
+
+void CDCDrawBase::flush() {}
+
+// Images
+
+void CDCDrawBase::drawImage(const CPoint& topLeft, IImage* image, const CRect* sourceRect, bool) {
+    if (m_alphaByte == 0)
+        return;
+    if (!image)
+        throw CInvalidArgError("image", "CDCDrawBase::drawImage", this);
+    CSize size = image->getSize();
+    CRect source = sourceRect ? *sourceRect : CRect(0, 0, size.width, size.height);
+    // Only pixels the image has are read: a source reaching past it moves the target with it.
+    CRect inImage = source.intersect(CRect(0, 0, size.width, size.height));
+    if (isEmpty(inImage))
+        return;
+    CPoint at(saturate(int64_t(topLeft.x) + inImage.x - source.x), saturate(int64_t(topLeft.y) + inImage.y - source.y));
+    source = inImage;
+
+    CRect clip = getLogicalClip();
+    if (isEmpty(clip))
+        return;
+    CRect q = CRect(at.x, at.y, source.width, source.height).intersect(clip);
+    if (isEmpty(q))
+        return;
+    source.x += q.x - at.x;
+    source.y += q.y - at.y;
+    source.width = q.width;
+    source.height = q.height;
+    drawImageThroughGdi(q, image, source, nullptr, 0, 0);
+}
+
+void CDCDrawBase::drawImageScaled(const CRect& destination, IImage* image, const CRect* sourceRect, bool flag) {
+    if (m_alphaByte == 0)
+        return;
+    if (!image)
+        throw CInvalidArgError("image", "CDCDrawBase::drawImageScaled", this);
+    CSize size = image->getSize();
+    CRect source = sourceRect ? *sourceRect : CRect(0, 0, size.width, size.height);
+    if (destination.width == source.width && destination.height == source.height) {
+        drawImage(CPoint(destination.x, destination.y), image, &source, flag);
+        return;
+    }
+    CRect target = destination;
+    if (!clipScaledSource(source, target, size))
+        return;
+    CRect clip = getLogicalClip();
+    if (isEmpty(clip))
+        return;
+    CRect q = target.intersect(clip);
+    if (isEmpty(q))
+        return;
+    // Only the visible part of the destination is converted and blended.
+    CSize scaledSize(target.width, target.height);
+    drawImageThroughGdi(q, image, source, &scaledSize, q.x - target.x, q.y - target.y);
+}
+
+bool CDCDrawBase::clipScaledSource(CRect& source, CRect& destination, const CSize& imageSize) {
+    if (isEmpty(source) || isEmpty(destination))
+        return false;
+    CRect inImage = source.intersect(CRect(0, 0, imageSize.width, imageSize.height));
+    if (isEmpty(inImage))
+        return false;
+    if (inImage != source) {
+        // The part of the destination that shows the part of the source inside the image.
+        int64_t left = int64_t(inImage.x - source.x) * destination.width / source.width;
+        int64_t right = int64_t(inImage.x + inImage.width - source.x) * destination.width / source.width;
+        int64_t top = int64_t(inImage.y - source.y) * destination.height / source.height;
+        int64_t bottom = int64_t(inImage.y + inImage.height - source.y) * destination.height / source.height;
+        destination = CRect(saturate(destination.x + left), saturate(destination.y + top), saturate(right - left),
+                            saturate(bottom - top));
+        source = inImage;
+        if (isEmpty(destination))
+            return false;
+    }
+    return true;
+}
+
+void CDCDrawBase::drawImageThroughGdi(const CRect& q, IImage* image, const CRect& source, const CSize* scaledSize,
+                                      int skipX, int skipY) {
+    if (image->isOpaque() && m_alphaByte == 255) {
+        // A plain copy: row by row straight to the device.
+        CRGBAPixelFormat format = rgbWithoutAlpha();
+        P<IImageScan> scan = image->createScanOrThrow(&format, &source, false, nullptr);
+        if (scaledSize) {
+            scan = New<CScalingImageScan>(scan, *scaledSize);
+            scan->skipLines(skipY);
+        }
+        BITMAPINFO row = topDownInfo(q.width, 1);
+        for (int r = 0; r < q.height; ++r) {
+            if (!scan->nextLine())
+                break;
+            const uint8_t* line = scan->getLine(0);
+            if (!line)
+                break;
+            SetDIBitsToDevice(m_dc, q.x, q.y + r, q.width, 1, 0, 0, 0, 1, line + skipX * 4, &row, DIB_RGB_COLORS);
+        }
+        return;
+    }
+
+    HDC memory = CreateCompatibleDC(m_dc);
+    if (!memory)
+        throw gdiObjectError("Memory Device Context");
+    HBITMAP section = nullptr;
+    HGDIOBJ replaced = nullptr;
+    try {
+        BITMAPINFO info = topDownInfo(q.width, q.height);
+        void* bits = nullptr;
+        section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!section || !bits)
+            throw gdiObjectError("DIBSection");
+        replaced = SelectObject(memory, section);
+
+        CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
+        P<IImageScan> scan = image->createScanOrThrow(&format, &source, false, nullptr);
+        if (scaledSize) {
+            scan = New<CScalingImageScan>(scan, *scaledSize);
+            scan->skipLines(skipY);
+        }
+        uint8_t* pixels = static_cast<uint8_t*>(bits);
+        int stride = q.width * 4;
+        if (m_alphaBlend) {
+            // AlphaBlend takes premultiplied pixels.
+            const uint32_t* factors = COpacityFactorTable::globalFactors();
+            for (int r = 0; r < q.height; ++r) {
+                if (!scan->nextLine())
+                    break;
+                const uint8_t* line = scan->getLine(0);
+                if (!line)
+                    break;
+                const uint8_t* in = line + skipX * 4;
+                uint8_t* out = pixels + r * stride;
+                for (int x = 0; x < q.width; ++x, in += 4, out += 4) {
+                    uint32_t a = in[3];
+                    if (m_alphaByte != 255)
+                        a = uint32_t(double(a) * m_alpha);
+                    uint32_t f = factors[a];
+                    out[0] = uint8_t((in[0] * f) >> 16);
+                    out[1] = uint8_t((in[1] * f) >> 16);
+                    out[2] = uint8_t((in[2] * f) >> 16);
+                    out[3] = uint8_t(a);
+                }
+            }
+            BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+            m_alphaBlend(m_dc, q.x, q.y, q.width, q.height, memory, 0, 0, q.width, q.height, blend);
+        } else {
+            BitBlt(memory, 0, 0, q.width, q.height, m_dc, q.x, q.y, SRCCOPY);
+            blendScanOverOpaque(pixels, stride, scan, skipX, q.width, q.height, m_alpha);
+            BitBlt(m_dc, q.x, q.y, q.width, q.height, memory, 0, 0, SRCCOPY);
+        }
+    } catch (...) {
+        if (replaced)
+            SelectObject(memory, replaced);
+        if (section)
+            DeleteObject(section);
+        DeleteDC(memory);
+        throw;
+    }
+    SelectObject(memory, replaced);
+    DeleteObject(section);
+    DeleteDC(memory);
+}
+
+}  // namespace win32
+}  // namespace gui
+}  // namespace kavu

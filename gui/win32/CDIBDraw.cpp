@@ -1,0 +1,368 @@
+#include "gui/win32/CDIBDraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/errors/CInvalidArgError.h"
+#include "core/object/New.h"
+#include "gui/CRGBAImage.h"
+#include "gui/CRGBAPixelFormat.h"
+#include "gui/CScalingImageScan.h"
+#include "gui/PixelBlending.h"
+#include "gui/win32/CWin32Bitmap.h"
+#include "gui/win32/GdiObjectError.h"
+#include "gui/win32/RectMath.h"
+
+namespace kavu {
+namespace gui {
+namespace win32 {
+
+namespace {
+
+// Each channel pushed to the opposite end, so that it differs from the colour by at least 128.
+uint32_t keyColourOf(uint32_t colour) {
+    uint32_t key = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (((colour >> shift) & 0xFF) < 128)
+            key |= 0xFFu << shift;
+    }
+    return key;
+}
+
+}  // namespace
+
+CDIBDraw::CDIBDraw(const CSize& size)
+    : m_bitmap(), m_previousBitmap(nullptr), m_image(), m_width(0), m_height(0), m_temporary() {
+    CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = size.width;
+    info.bmiHeader.biHeight = -size.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc)
+        throw gdiObjectError("Memory Device Context");
+    HBITMAP section = nullptr;
+    bool selected = false;
+    try {
+        void* bits = nullptr;
+        // GDI refuses a zero or negative extent itself; the test spares it the call.
+        if (size.width > 0 && size.height > 0)
+            section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!section || !bits)
+            throw gdiObjectError("DIBSection");
+        m_previousBitmap = SelectObject(dc, section);
+        selected = true;
+        m_bitmap = New<CWin32Bitmap>(section);
+        m_image = New<CRGBAImage>(static_cast<uint8_t*>(bits), size, &format, 0, false);
+        m_image->fill(0, 1.0);
+        m_image->setBufferOwner(m_bitmap);
+        m_width = size.width;
+        m_height = size.height;
+        attach(dc, nullptr, true);
+    } catch (...) {
+        if (selected)
+            SelectObject(dc, m_previousBitmap);
+        // Once attached, the base's destructor deletes the device context.
+        if (getDC() != dc)
+            DeleteDC(dc);
+        if (section && !m_bitmap)
+            DeleteObject(section);
+        throw;
+    }
+}
+
+CDIBDraw::~CDIBDraw() {
+    SelectObject(getDC(), m_previousBitmap);
+    m_temporary.release();
+    m_image.release();
+    m_bitmap.release();
+}
+
+P<IImage> CDIBDraw::getImage() const { return P<IImage>(m_image.get()); }
+
+P<IRGBAImage> CDIBDraw::getRGBAImage() const { return m_image; }
+
+CRect CDIBDraw::getLogicalImageBounds() const {
+    return CRect(-m_origin.x, -m_origin.y, m_width, m_height);
+}
+
+// Direct drawing and the alpha repair
+
+bool CDIBDraw::canDrawDirect(const CRect&) { return m_image->isOpaque() && m_alphaByte == 255; }
+
+void CDIBDraw::finishDirect(const CRect& logicalBounds) {
+    // GDI clears the alpha bytes of what it draws into a 32-bit DIB.
+    CRect r = moved(logicalBounds, m_origin.x, m_origin.y).intersect(CRect(0, 0, m_width, m_height));
+    if (isEmpty(r))
+        return;
+    int stride = m_image->getStride();
+    uint8_t* row = m_image->getFirstRow() + r.y * stride + r.x * 4;
+    for (int y = 0; y < r.height; ++y, row += stride) {
+        uint8_t* pixel = row + 3;
+        for (int x = 0; x < r.width; ++x, pixel += 4)
+            *pixel = 255;
+    }
+}
+
+// Per-pixel blending
+
+void CDIBDraw::setPixelBlended(const CPoint& point) {
+    int64_t x = int64_t(m_origin.x) + point.x;
+    int64_t y = int64_t(m_origin.y) + point.y;
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return;
+    const CRect& clip = m_currentClip;
+    if (x < clip.x || y < clip.y || x >= int64_t(clip.x) + clip.width || y >= int64_t(clip.y) + clip.height)
+        return;
+    uint8_t* pixel = m_image->getFirstRow() + y * m_image->getStride() + x * 4;
+    double blue = double((m_textColor >> 16) & 0xFF);
+    double green = double((m_textColor >> 8) & 0xFF);
+    double red = double(m_textColor & 0xFF);
+    pixel[0] = uint8_t(blue * m_alpha + pixel[0] * m_inverseAlpha);
+    pixel[1] = uint8_t(green * m_alpha + pixel[1] * m_inverseAlpha);
+    pixel[2] = uint8_t(red * m_alpha + pixel[2] * m_inverseAlpha);
+}
+
+void CDIBDraw::drawLineBlended(const CPoint& from, const CPoint& to) {
+    int64_t dx = int64_t(to.x) - from.x;
+    int64_t dy = int64_t(to.y) - from.y;
+    int64_t n = std::llabs(dx) > std::llabs(dy) ? std::llabs(dx) : std::llabs(dy);
+    if (n == 0) {
+        setPixel(from);
+        return;
+    }
+    double stepX = double(dx) / double(n);
+    double stepY = double(dy) / double(n);
+
+    // Only the steps whose points can fall inside the clip are walked, so a line from far outside
+    // costs no more than its visible part.
+    CRect clip = getLogicalClip();
+    if (isEmpty(clip))
+        return;
+    double first = 0.0;
+    double last = double(n);
+    auto narrow = [&](double start, double step, double low, double high) {
+        if (step == 0.0) {
+            if (start < low || start > high)
+                last = -1.0;
+            return;
+        }
+        double a = (low - start) / step;
+        double b = (high - start) / step;
+        if (a > b)
+            std::swap(a, b);
+        first = std::max(first, std::floor(a) - 1.0);
+        last = std::min(last, std::ceil(b) + 1.0);
+    };
+    narrow(double(from.x), stepX, double(clip.x) - 1.0, double(clip.x) + clip.width + 1.0);
+    narrow(double(from.y), stepY, double(clip.y) - 1.0, double(clip.y) + clip.height + 1.0);
+    if (last < first)
+        return;
+    // Rounded half up, also left of and above 0, where cutting toward zero would put two points
+    // on one pixel.
+    for (int64_t i = int64_t(first); i <= int64_t(last); ++i) {
+        double fx = double(from.x) + double(i) * double(dx) / double(n);
+        double fy = double(from.y) + double(i) * double(dy) / double(n);
+        setPixel(CPoint(saturate(int64_t(std::floor(fx + 0.5))), saturate(int64_t(std::floor(fy + 0.5)))));
+    }
+}
+
+void CDIBDraw::frameRectBlended(const CRect& rect) {
+    // GDI frames nothing for an empty rectangle, and neither does this.
+    if (isEmpty(rect))
+        return;
+    int right = saturate(int64_t(rect.x) + rect.width - 1);
+    int bottom = saturate(int64_t(rect.y) + rect.height - 1);
+    drawLineBlended(CPoint(rect.x, rect.y), CPoint(right, rect.y));
+    drawLineBlended(CPoint(rect.x, bottom), CPoint(right, bottom));
+    if (int64_t(rect.y) + 1 <= int64_t(rect.y) + rect.height - 2) {
+        drawLineBlended(CPoint(rect.x, rect.y + 1), CPoint(rect.x, bottom - 1));
+        drawLineBlended(CPoint(right, rect.y + 1), CPoint(right, bottom - 1));
+    }
+}
+
+void CDIBDraw::fillRectBlended(const CRect& rect) {
+    CRect r = moved(rect, m_origin.x, m_origin.y).intersect(CRect(0, 0, m_width, m_height)).intersect(m_currentClip);
+    if (isEmpty(r))
+        return;
+    double blue = double((m_textColor >> 16) & 0xFF) * m_alpha;
+    double green = double((m_textColor >> 8) & 0xFF) * m_alpha;
+    double red = double(m_textColor & 0xFF) * m_alpha;
+    int stride = m_image->getStride();
+    uint8_t* row = m_image->getFirstRow() + r.y * stride + r.x * 4;
+    for (int y = 0; y < r.height; ++y, row += stride) {
+        uint8_t* pixel = row;
+        for (int x = 0; x < r.width; ++x, pixel += 4) {
+            pixel[0] = uint8_t(blue + pixel[0] * m_inverseAlpha);
+            pixel[1] = uint8_t(green + pixel[1] * m_inverseAlpha);
+            pixel[2] = uint8_t(red + pixel[2] * m_inverseAlpha);
+        }
+    }
+}
+
+// Shapes and text through the temporary drawing
+
+bool CDIBDraw::prepareTemporary(const CRect& bounds) {
+    if (!m_temporary)
+        m_temporary = New<CDIBDraw>(CSize(m_width, m_height));
+    CRect visible = bounds.intersect(getLogicalImageBounds());
+    if (isEmpty(visible))
+        return false;
+    m_temporary->setOpacity(1.0);
+    m_temporary->setTextColor(keyColourOf(m_textColor));
+    m_temporary->offsetOrigin(m_origin);
+    m_temporary->fillRect(visible);
+    m_temporary->pushClip(getLogicalClip());
+    return true;
+}
+
+void CDIBDraw::blendTemporaryBack(const CRect& bounds, uint32_t colour, bool asText) {
+    CRect r = bounds.intersect(getLogicalImageBounds());
+    CRect d = moved(r, m_origin.x, m_origin.y);
+    int key = (colour >> 16 & 0xFF) >= 128 ? 0 : 255;
+    int blue = int(colour >> 16 & 0xFF);
+    uint8_t green = uint8_t(colour >> 8 & 0xFF);
+    uint8_t red = uint8_t(colour & 0xFF);
+    double scale = 255.0 / double(blue - key);
+
+    P<IRGBAImage> image = m_temporary->getRGBAImage();
+    int stride = image->getStride();
+    uint8_t* row = image->getFirstRow() + d.y * stride + d.x * 4;
+    for (int y = 0; y < d.height; ++y, row += stride) {
+        uint8_t* pixel = row;
+        for (int x = 0; x < d.width; ++x, pixel += 4) {
+            int ch = pixel[0];
+            if (asText) {
+                if (ch == key) {
+                    pixel[3] = 0;
+                    continue;
+                }
+                // How far the glyph's edge moved the key colour toward the text colour.
+                double coverage = double(ch - key) * scale;
+                pixel[0] = uint8_t(blue);
+                pixel[1] = green;
+                pixel[2] = red;
+                pixel[3] = uint8_t(coverage < 0.0 ? 0 : coverage > 255.0 ? 255 : int(coverage));
+            } else {
+                pixel[3] = ch == key ? 0 : 255;
+            }
+        }
+    }
+
+    image->setOpaque(false);
+    try {
+        drawImage(CPoint(r.x, r.y), image, &d, false);
+    } catch (...) {
+        image->setOpaque(true);
+        m_temporary->offsetOrigin(CPoint(-m_origin.x, -m_origin.y));
+        m_temporary->popClip();
+        throw;
+    }
+    // Back to opaque, so that the next preparation and drawing go straight through GDI.
+    image->setOpaque(true);
+    m_temporary->offsetOrigin(CPoint(-m_origin.x, -m_origin.y));
+    m_temporary->popClip();
+}
+
+void CDIBDraw::drawEllipseBlended(const CRect& bounds, int penWidth) {
+    uint32_t colour = m_textColor;
+    CRect ink = getEllipseInkBounds(bounds, penWidth);
+    if (!prepareTemporary(ink))
+        return;
+    m_temporary->setTextColor(colour);
+    m_temporary->drawEllipse(bounds, penWidth);
+    blendTemporaryBack(ink, colour, false);
+}
+
+void CDIBDraw::fillEllipseBlended(const CRect& bounds) {
+    uint32_t colour = m_textColor;
+    if (!prepareTemporary(bounds))
+        return;
+    m_temporary->setTextColor(colour);
+    m_temporary->fillEllipse(bounds);
+    blendTemporaryBack(bounds, colour, false);
+}
+
+void CDIBDraw::drawTextBlended(const CPoint& topLeft, const String& text) {
+    uint32_t colour = m_textColor;
+    CRect ink = getTextInkBounds(topLeft, text);
+    if (!prepareTemporary(ink))
+        return;
+    m_temporary->setTextColor(colour);
+    m_temporary->setFont(getFont());
+    m_temporary->drawText(topLeft, text);
+    blendTemporaryBack(ink, colour, true);
+}
+
+// Images
+
+void CDIBDraw::drawImage(const CPoint& topLeft, IImage* image, const CRect* sourceRect, bool) {
+    if (m_alphaByte == 0)
+        return;
+    if (!image)
+        throw CInvalidArgError("image", "CDIBDraw::drawImage", this);
+    CSize size = image->getSize();
+    CRect source = sourceRect ? *sourceRect : CRect(0, 0, size.width, size.height);
+    // Only pixels the image has are read: a source reaching past it moves the target with it.
+    CRect inImage = source.intersect(CRect(0, 0, size.width, size.height));
+    if (isEmpty(inImage))
+        return;
+    CRect dest(saturate(int64_t(topLeft.x) + m_origin.x + inImage.x - source.x),
+               saturate(int64_t(topLeft.y) + m_origin.y + inImage.y - source.y), inImage.width, inImage.height);
+    source = inImage;
+    if (isEmpty(m_currentClip))
+        return;
+    // The clip lies within the image, so nothing is written outside this buffer.
+    CRect q = dest.intersect(m_currentClip).intersect(CRect(0, 0, m_width, m_height));
+    if (isEmpty(q))
+        return;
+    source.x += q.x - dest.x;
+    source.y += q.y - dest.y;
+    source.width = q.width;
+    source.height = q.height;
+
+    CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
+    P<IImageScan> scan = image->createScanOrThrow(&format, &source, false, nullptr);
+    int stride = m_image->getStride();
+    blendScanToBuffer(m_image->getFirstRow() + q.y * stride + q.x * 4, stride, scan, 0, q.width, q.height, m_alpha,
+                      m_image->isOpaque(), image->isOpaque());
+}
+
+void CDIBDraw::drawImageScaled(const CRect& destination, IImage* image, const CRect* sourceRect, bool flag) {
+    if (m_alphaByte == 0)
+        return;
+    if (!image)
+        throw CInvalidArgError("image", "CDIBDraw::drawImageScaled", this);
+    CSize size = image->getSize();
+    CRect source = sourceRect ? *sourceRect : CRect(0, 0, size.width, size.height);
+    if (destination.width == source.width && destination.height == source.height) {
+        drawImage(CPoint(destination.x, destination.y), image, &source, flag);
+        return;
+    }
+    CRect target = destination;
+    if (!clipScaledSource(source, target, size))
+        return;
+    if (isEmpty(m_currentClip))
+        return;
+    CRect d = moved(target, m_origin.x, m_origin.y);
+    CRect q = d.intersect(m_currentClip).intersect(CRect(0, 0, m_width, m_height));
+    if (isEmpty(q))
+        return;
+
+    CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
+    P<IImageScan> scan = image->createScanOrThrow(&format, &source, false, nullptr);
+    P<IImageScan> scaled = New<CScalingImageScan>(scan, CSize(target.width, target.height));
+    scaled->skipLines(q.y - d.y);
+    int stride = m_image->getStride();
+    blendScanToBuffer(m_image->getFirstRow() + q.y * stride + q.x * 4, stride, scaled, q.x - d.x, q.width, q.height,
+                      m_alpha, m_image->isOpaque(), image->isOpaque());
+}
+
+}  // namespace win32
+}  // namespace gui
+}  // namespace kavu

@@ -1,0 +1,69 @@
+// The drawing context over a 32-bit top-down DIB section of its own, whose pixels are also an RGBA
+// image. GDI draws into it only when nothing needs blending, after which the drawn bounds get their
+// alpha back; translucent pixels and rectangles are blended per pixel, translucent shapes and text
+// are drawn by GDI into a temporary DIB over a key colour and blended back. The subtitle renderer
+// draws its text through it and keeps the image.
+#pragma once
+
+#include <windows.h>
+
+#include "core/object/P.h"
+#include "core/values/CSize.h"
+#include "gui/IImageDraw.h"
+#include "gui/IRGBAImage.h"
+#include "gui/win32/CDCDrawBase.h"
+#include "gui/win32/IWin32Bitmap.h"
+
+namespace kavu {
+namespace gui {
+namespace win32 {
+
+class CDIBDraw : public CDCDrawBase, public virtual IImageDraw {
+public:
+    // Every pixel starts opaque black. Raises CError when the memory device context or the DIB
+    // section cannot be made (a width or height of 0 among other things).
+    explicit CDIBDraw(const CSize& size);
+    ~CDIBDraw() override;
+
+    CDIBDraw(const CDIBDraw&) = delete;
+    CDIBDraw& operator=(const CDIBDraw&) = delete;
+
+    // The image keeps the pixels after the drawing context is gone.
+    P<IImage> getImage() const override;
+    P<IRGBAImage> getRGBAImage() const;
+
+    void drawImage(const CPoint& topLeft, IImage* image, const CRect* sourceRect, bool flag) override;
+    void drawImageScaled(const CRect& destination, IImage* image, const CRect* sourceRect, bool flag) override;
+
+protected:
+    bool canDrawDirect(const CRect& logicalBounds) override;
+    void finishDirect(const CRect& logicalBounds) override;
+    void setPixelBlended(const CPoint& point) override;
+    void drawLineBlended(const CPoint& from, const CPoint& to) override;
+    void frameRectBlended(const CRect& rect) override;
+    void fillRectBlended(const CRect& rect) override;
+    void drawEllipseBlended(const CRect& bounds, int penWidth) override;
+    void fillEllipseBlended(const CRect& bounds) override;
+    void drawTextBlended(const CPoint& topLeft, const String& text) override;
+
+private:
+    // The image bounds in logical coordinates.
+    CRect getLogicalImageBounds() const;
+    // Fills the visible part of bounds in the temporary drawing with the key colour of the text
+    // colour and gives it this context's origin and clip; false when nothing of bounds is visible.
+    bool prepareTemporary(const CRect& bounds);
+    // Turns the temporary drawing's pixels in bounds into coverage of the colour, blends them into
+    // this image and undoes the preparation.
+    void blendTemporaryBack(const CRect& bounds, uint32_t colour, bool asText);
+
+    P<IWin32Bitmap> m_bitmap;
+    HGDIOBJ m_previousBitmap;
+    P<IRGBAImage> m_image;
+    int m_width;
+    int m_height;
+    P<CDIBDraw> m_temporary;
+};
+
+}  // namespace win32
+}  // namespace gui
+}  // namespace kavu

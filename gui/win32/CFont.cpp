@@ -1,0 +1,106 @@
+#include "gui/win32/CFont.h"
+
+#include <cwchar>
+
+#include "core/errors/CError.h"
+#include "core/errors/Localize.h"
+#include "core/object/New.h"
+#include "gui/win32/CFontFactory.h"
+
+namespace kavu {
+namespace gui {
+namespace win32 {
+
+CFont::CFont(HFONT font, HDC dc, bool ownsHandle)
+    : m_font(font),
+      m_ownsHandle(ownsHandle),
+      m_name(),
+      m_style(0),
+      m_quality(-1),
+      m_size(0),
+      m_ascent(0),
+      m_descent(0),
+      m_externalLeading(0) {
+    HDC screen = nullptr;
+    if (!dc)
+        dc = screen = GetWindowDC(nullptr);
+
+    LOGFONTW description = {};
+    GetObjectW(font, sizeof(description), &description);
+
+    HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+
+    int length = GetTextFaceW(dc, 0, nullptr);
+    if (length > 0) {
+        wchar_t* face = new wchar_t[length + 12]();
+        GetTextFaceW(dc, length + 10, face);
+        m_name = String::fromUTF16(face, int(std::wcslen(face)));
+        delete[] face;
+    }
+
+    int resolution = GetDeviceCaps(dc, LOGPIXELSY);
+    SelectObject(dc, previous);
+    if (screen)
+        ReleaseDC(nullptr, screen);
+
+    m_style = (metrics.tmWeight >= FW_BOLD ? IFont::kBold : 0) | (metrics.tmItalic ? IFont::kItalic : 0) |
+              (metrics.tmUnderlined ? IFont::kUnderline : 0) | (metrics.tmStruckOut ? IFont::kStrikeOut : 0);
+    if (description.lfQuality == ANTIALIASED_QUALITY)
+        m_quality = IFont::kAntialiased;
+    else if (description.lfQuality == NONANTIALIASED_QUALITY)
+        m_quality = IFont::kNotAntialiased;
+    else
+        m_quality = IFont::kDefaultQuality;
+    m_size = sizeOfCellHeight(metrics.tmHeight, resolution);
+    m_ascent = metrics.tmAscent;
+    m_descent = metrics.tmDescent;
+    m_externalLeading = metrics.tmExternalLeading;
+}
+
+CFont::~CFont() {
+    if (m_ownsHandle && m_font)
+        DeleteObject(m_font);
+}
+
+int CFont::sizeOfCellHeight(int cellHeight, int resolution) {
+    if (resolution <= 0)
+        resolution = 96;
+    return int(double(cellHeight) / (double(resolution) / 96.0));
+}
+
+String CFont::getName() const { return m_name; }
+int CFont::getStyle() const { return m_style; }
+int CFont::getQuality() const { return m_quality; }
+int CFont::getSize() const { return m_size; }
+int CFont::getAscent() const { return m_ascent; }
+int CFont::getDescent() const { return m_descent; }
+int CFont::getExternalLeading() const { return m_externalLeading; }
+HFONT CFont::getFont() const { return m_font; }
+
+P<IFont> CFont::createDerivedFont(int size, int style, PFrail<IBase>) const {
+    if (size == -1)
+        size = m_size;
+    if (style == -1)
+        style = m_style;
+    // Starting from the font's own description keeps face, character set, precisions and quality.
+    LOGFONTW description = {};
+    GetObjectW(m_font, sizeof(description), &description);
+    description.lfHeight = CFontFactory::deviceHeightOfSize(size);
+    description.lfWidth = 0;
+    description.lfWeight = (style & IFont::kBold) ? FW_BOLD : FW_NORMAL;
+    description.lfItalic = (style & IFont::kItalic) ? 1 : 0;
+    description.lfUnderline = (style & IFont::kUnderline) ? 1 : 0;
+    description.lfStrikeOut = (style & IFont::kStrikeOut) ? 1 : 0;
+    HFONT font = CreateFontIndirectW(&description);
+    if (!font) {
+        throw CError(localize("kavu.gui.win32.CFont.createDerivedFont", "Error creating a derived font from '%NAME%'.")
+                         .replace("%NAME%", m_name));
+    }
+    return New<CFont>(font, nullptr, true);
+}
+
+}  // namespace win32
+}  // namespace gui
+}  // namespace kavu

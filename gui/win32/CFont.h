@@ -1,0 +1,53 @@
+// A GDI font and the metrics read from it once, at construction. The font factory makes owning ones;
+// a drawing context wraps the font its device context already has in a non-owning one.
+#pragma once
+
+#include <windows.h>
+
+#include "core/object/CObject.h"
+#include "core/text/String.h"
+#include "gui/win32/IWin32Font.h"
+
+namespace kavu {
+namespace gui {
+namespace win32 {
+
+class CFont : public CObject, public virtual IWin32Font {
+public:
+    // Reads the metrics through dc, or through the screen's device context when dc is null. The
+    // handle is deleted at destruction when ownsHandle is set.
+    CFont(HFONT font, HDC dc, bool ownsHandle);
+    ~CFont() override;
+
+    CFont(const CFont&) = delete;
+    CFont& operator=(const CFont&) = delete;
+
+    String getName() const override;
+    int getStyle() const override;
+    int getQuality() const override;
+    int getSize() const override;
+    int getAscent() const override;
+    int getDescent() const override;
+    int getExternalLeading() const override;
+    P<IFont> createDerivedFont(int size, int style, PFrail<IBase> reserved) const override;
+    HFONT getFont() const override;
+
+    // A cell height in pixels at the given vertical resolution, scaled back to 96 dots per inch and
+    // cut toward zero. A resolution that GDI failed to report (0 or less) counts as 96.
+    static int sizeOfCellHeight(int cellHeight, int resolution);
+
+private:
+    HFONT m_font;
+    bool m_ownsHandle;
+    String m_name;
+    int m_style;
+    int m_quality;
+    int m_size;
+    int m_ascent;
+    int m_descent;
+    int m_externalLeading;
+};
+
+}  // namespace win32
+}  // namespace gui
+}  // namespace kavu

@@ -1,0 +1,87 @@
+#include "gui/win32/CFontFactory.h"
+
+#include "core/errors/CError.h"
+#include "core/errors/Localize.h"
+#include "core/object/New.h"
+#include "gui/win32/CFont.h"
+
+namespace kavu {
+namespace gui {
+namespace win32 {
+
+namespace {
+
+// GDI keeps face names in 32 units with the terminating NUL.
+void copyFaceName(const String& name, LOGFONTW& description) {
+    String text = name.toUTF16();
+    int length = text->isNull() ? 0 : text->getByteLength() / int(sizeof(wchar_t));
+    if (length > LF_FACESIZE - 1)
+        length = LF_FACESIZE - 1;
+    const wchar_t* chars = length > 0 ? text.wideChars() : nullptr;
+    for (int i = 0; i < length; ++i)
+        description.lfFaceName[i] = chars[i];
+    description.lfFaceName[length] = 0;
+}
+
+int CALLBACK noteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    // The first family answers the question.
+    return 0;
+}
+
+}  // namespace
+
+int CFontFactory::deviceHeightOfSize(int size, int resolution) {
+    int height = int(double(size) / 96.0 * double(resolution));
+    return resolution > 96 ? -height : height;
+}
+
+int CFontFactory::deviceHeightOfSize(int size) {
+    HDC screen = GetDC(nullptr);
+    int resolution = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return deviceHeightOfSize(size, resolution);
+}
+
+LOGFONTW CFontFactory::describeFont(const String& name, int size, int style, int quality) {
+    LOGFONTW description = {};
+    description.lfHeight = deviceHeightOfSize(size);
+    description.lfWeight = (style & IFont::kBold) ? FW_BOLD : FW_NORMAL;
+    description.lfItalic = (style & IFont::kItalic) ? 1 : 0;
+    description.lfUnderline = (style & IFont::kUnderline) ? 1 : 0;
+    description.lfCharSet = DEFAULT_CHARSET;
+    description.lfOutPrecision = OUT_TT_PRECIS;
+    description.lfClipPrecision = 0;
+    description.lfPitchAndFamily = 0;
+    if (quality == IFont::kAntialiased)
+        description.lfQuality = ANTIALIASED_QUALITY;
+    else if (quality == IFont::kNotAntialiased)
+        description.lfQuality = NONANTIALIASED_QUALITY;
+    else
+        description.lfQuality = DEFAULT_QUALITY;
+    copyFaceName(name, description);
+    return description;
+}
+
+P<IFont> CFontFactory::createFont(const String& name, int size, int style, int quality, PFrail<IBase>) {
+    LOGFONTW description = describeFont(name, size, style, quality);
+    HFONT font = CreateFontIndirectW(&description);
+    if (!font)
+        throw CError(localize("kavu.gui.win32.CFont.createFont", "Error creating font '%NAME%'.").replace("%NAME%", name));
+    return New<CFont>(font, nullptr, true);
+}
+
+bool CFontFactory::hasFontFamily(const String& name) {
+    LOGFONTW description = {};
+    description.lfCharSet = DEFAULT_CHARSET;
+    copyFaceName(name, description);
+    bool found = false;
+    HDC screen = GetWindowDC(nullptr);
+    EnumFontFamiliesExW(screen, &description, noteFamily, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+}  // namespace win32
+}  // namespace gui
+}  // namespace kavu

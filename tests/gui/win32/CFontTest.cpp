@@ -1,0 +1,94 @@
+#include "gui/win32/CFont.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "core/object/Cast.h"
+#include "core/object/New.h"
+#include "gui/win32/CFontFactory.h"
+#include "tests/gui/win32/GdiTestSupport.h"
+
+
+namespace kavu {
+namespace gui {
+namespace win32 {
+namespace {
+
+struct HeightCase {
+    int size;
+    int resolution;
+    int height;
+};
+
+// The metrics a font reports are those GDI reports for its handle.
+void expectMetricsOfHandle(IWin32Font* font) {
+    TEXTMETRICW metrics = test::metricsOfHandle(font->getFont());
+    HDC screen = GetWindowDC(nullptr);
+    int resolution = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(font->getAscent(), metrics.tmAscent);
+    EXPECT_EQ(font->getDescent(), metrics.tmDescent);
+    EXPECT_EQ(font->getExternalLeading(), metrics.tmExternalLeading);
+    EXPECT_EQ(font->getSize(), CFont::sizeOfCellHeight(metrics.tmHeight, resolution));
+}
+
+TEST(CFont, SizeOfCellHeightScalesBackTo96AndNeverDividesByZero) {
+    const HeightCase cases[] = {
+        // cell height, resolution, size
+        {36, 96, 36}, {45, 120, 36}, {19, 144, 12}, {27, 72, 36}, {36, 50, 69}, {36, 0, 36}, {36, -5, 36}, {36, 1, 3456},
+    };
+    for (const HeightCase& c : cases)
+        EXPECT_EQ(CFont::sizeOfCellHeight(c.size, c.resolution), c.height) << c.size << " at " << c.resolution;
+}
+
+TEST(CFont, DerivedFontsKeepTheFaceAndChangeSizeOrStyle) {
+    P<IFont> font = CFontFactory().createFont("Segoe UI", 24, IFont::kItalic, 1, PFrail<IBase>());
+    P<IFont> same = font->createDerivedFont(-1, -1, PFrail<IBase>());
+    EXPECT_NE(cast<IWin32Font>(same)->getFont(), cast<IWin32Font>(font)->getFont());
+    EXPECT_TRUE(same->getName() == font->getName());
+    EXPECT_EQ(same->getSize(), font->getSize());
+    EXPECT_EQ(same->getStyle(), font->getStyle());
+    EXPECT_EQ(same->getQuality(), font->getQuality());
+    EXPECT_EQ(same->getAscent(), font->getAscent());
+    EXPECT_EQ(same->getDescent(), font->getDescent());
+    EXPECT_EQ(same->getExternalLeading(), font->getExternalLeading());
+
+    P<IFont> struck = font->createDerivedFont(-1, IFont::kStrikeOut, PFrail<IBase>());
+    EXPECT_EQ(struck->getStyle(), IFont::kStrikeOut);
+    EXPECT_EQ(struck->getQuality(), 1);
+    EXPECT_TRUE(struck->getName() == font->getName());
+
+    P<IFont> larger = font->createDerivedFont(48, -1, PFrail<IBase>());
+    EXPECT_EQ(larger->getStyle(), IFont::kItalic);
+    EXPECT_GT(larger->getAscent(), font->getAscent());
+    expectMetricsOfHandle(cast<IWin32Font>(larger));
+}
+
+TEST(CFont, DeletesOnlyAnOwnedHandle) {
+    LOGFONTW description = CFontFactory::describeFont("Segoe UI", 12, 0, -1);
+    HFONT borrowed = CreateFontIndirectW(&description);
+    HFONT owned = CreateFontIndirectW(&description);
+    New<CFont>(borrowed, nullptr, false);
+    New<CFont>(owned, nullptr, true);
+    EXPECT_EQ(GetObjectType(borrowed), DWORD(OBJ_FONT));
+    EXPECT_EQ(GetObjectType(owned), 0u);
+    DeleteObject(borrowed);
+}
+
+TEST(CFont, ReadsThroughAGivenDeviceContextAndLeavesItsSelectionAlone) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ before = GetCurrentObject(dc, OBJ_FONT);
+    LOGFONTW description = CFontFactory::describeFont("Segoe UI", 30, 0, -1);
+    HFONT handle = CreateFontIndirectW(&description);
+    {
+        P<CFont> font = New<CFont>(handle, dc, true);
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), before);
+        expectMetricsOfHandle(font);
+    }
+    DeleteDC(dc);
+}
+}  // namespace
+}  // namespace win32
+}  // namespace gui
+}  // namespace kavu

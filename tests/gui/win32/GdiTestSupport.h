@@ -1,0 +1,137 @@
+// Helpers of the GDI drawing tests: GDI object counts that work on Windows and under Wine, metrics
+// read straight from GDI, and pixel access to 32-bit DIB images.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "core/object/New.h"
+#include "core/object/P.h"
+#include "gui/CRGBAImage.h"
+#include "gui/CRGBAPixelFormat.h"
+#include "gui/IRGBAImage.h"
+#include "gui/win32/IWin32Font.h"
+
+namespace kavu {
+namespace gui {
+namespace win32 {
+namespace test {
+
+// The process's GDI object count where the system reports it; otherwise (Wine always reports 0) the
+// number of GDI handles still free, found by making brushes until GDI refuses and deleting them
+// again. Either number stays the same across code that leaks no GDI object.
+inline long gdiObjectMeasure() {
+    DWORD reported = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (reported != 0)
+        return long(reported);
+    const int kLimit = 200000;
+    static HBRUSH brushes[kLimit];
+    int count = 0;
+    while (count < kLimit) {
+        HBRUSH brush = CreateSolidBrush(RGB(count & 0xFF, 0, 0));
+        if (!brush)
+            break;
+        brushes[count++] = brush;
+    }
+    for (int i = 0; i < count; ++i)
+        DeleteObject(brushes[i]);
+    return -long(count);
+}
+
+inline TEXTMETRICW metricsOfHandle(HFONT font) {
+    HDC screen = GetWindowDC(nullptr);
+    HGDIOBJ previous = SelectObject(screen, font);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(screen, &metrics);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    return metrics;
+}
+
+// The four bytes of a pixel of a 32-bit DIB image: blue, green, red, alpha.
+inline const uint8_t* pixelOf(IRGBAImage* image, int x, int y) {
+    return image->getFirstRow() + y * image->getStride() + x * 4;
+}
+
+inline uint32_t pixelValue(IRGBAImage* image, int x, int y) {
+    const uint8_t* p = pixelOf(image, x, y);
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Counts the pixels whose bytes differ from (b, g, r, a).
+inline int countPixelsOtherThan(IRGBAImage* image, uint32_t value) {
+    int count = 0;
+    CSize size = image->getSize();
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            count += pixelValue(image, x, y) != value;
+    return count;
+}
+
+// A 32-bit DIB-layout image of the given size, every pixel the value (blue in the low byte).
+inline P<CRGBAImage> makeDibImage(int width, int height, uint32_t value, bool opaque) {
+    CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
+    P<CRGBAImage> image = New<CRGBAImage>(nullptr, CSize(width, height), &format, 0, false);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = image->getFirstRow() + y * image->getStride();
+        for (int x = 0; x < width; ++x) {
+            row[4 * x] = uint8_t(value);
+            row[4 * x + 1] = uint8_t(value >> 8);
+            row[4 * x + 2] = uint8_t(value >> 16);
+            row[4 * x + 3] = uint8_t(value >> 24);
+        }
+    }
+    image->setOpaque(opaque);
+    return image;
+}
+
+inline void setPixelValue(IRGBAImage* image, int x, int y, uint32_t value) {
+    uint8_t* p = image->getFirstRow() + y * image->getStride() + x * 4;
+    p[0] = uint8_t(value);
+    p[1] = uint8_t(value >> 8);
+    p[2] = uint8_t(value >> 16);
+    p[3] = uint8_t(value >> 24);
+}
+
+// A colour icon of 32-bit pixels, every one the value (blue in the low byte), with an opaque mask.
+inline HICON makeColourIcon(int width, int height, uint32_t value) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP colour = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    for (int i = 0; i < width * height; ++i)
+        static_cast<uint32_t*>(bits)[i] = value;
+    HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
+    ICONINFO icon = {};
+    icon.fIcon = TRUE;
+    icon.hbmMask = mask;
+    icon.hbmColor = colour;
+    HICON handle = CreateIconIndirect(&icon);
+    DeleteObject(colour);
+    DeleteObject(mask);
+    return handle;
+}
+
+// A monochrome icon: its one mask bitmap holds the AND mask above the XOR mask.
+inline HICON makeMonochromeIcon(int width, int height) {
+    HBITMAP mask = CreateBitmap(width, height * 2, 1, 1, nullptr);
+    ICONINFO icon = {};
+    icon.fIcon = TRUE;
+    icon.hbmMask = mask;
+    HICON handle = CreateIconIndirect(&icon);
+    DeleteObject(mask);
+    return handle;
+}
+
+}  // namespace test
+}  // namespace win32
+}  // namespace gui
+}  // namespace kavu
