@@ -1,0 +1,33 @@
+// CVariantArray: the variant of a JSON array, an ordered list of variants.
+#pragma once
+
+#include "core/collections/IArray.h"
+#include "core/object/CObject.h"
+#include "core/object/P.h"
+#include "core/text/String.h"
+#include "data/json/IVariant.h"
+
+namespace kavu {
+
+class CVariantArray : public CObject, public virtual IVariant {
+public:
+    CVariantArray();
+    CVariantArray(const CVariantArray&) = delete;
+    CVariantArray& operator=(const CVariantArray&) = delete;
+
+    // The elements' text forms joined by ", ", without brackets.
+    String asString() const override;
+    // Holds clones of the elements, in order.
+    P<IVariant> clone() const override;
+
+    // Appends the item, with a reference.
+    void add(IVariant* item);
+    int getCount() const;
+    // The caller keeps the index within 0 .. count - 1.
+    P<IVariant> get(int index) const;
+
+private:
+    P<IArray> m_items;
+};
+
+}  // namespace kavu

@@ -1,0 +1,99 @@
+#include "data/json/CVariantMap.h"
+
+#include "core/collections/CArray.h"
+#include "core/errors/CInvalidArgError.h"
+#include "core/object/Cast.h"
+#include "core/object/New.h"
+#include "data/json/CVariantBoolean.h"
+#include "data/json/CVariantDouble.h"
+#include "data/json/CVariantInt64.h"
+#include "data/json/CVariantString.h"
+
+namespace kavu {
+
+String CVariantMap::asString() const {
+    String text;
+    for (const auto& entry : m_entries) {
+        text += String("Key: ") + entry.first + "\n";
+        text += String("Value: ") + entry.second->asString() + "\n";
+    }
+    return text;
+}
+
+P<IVariant> CVariantMap::clone() const {
+    P<CVariantMap> copy = New<CVariantMap>();
+    for (const auto& entry : m_entries)
+        copy->m_entries.emplace(entry.first, entry.second->clone());
+    return copy;
+}
+
+void CVariantMap::set(const String& key, IVariant* value) {
+    if (!value)
+        throw CInvalidArgError(String("value"), String("CVariantMap::set"), this, &typeid(*this));
+    // Keeps the key text stored first; only the value changes.
+    m_entries[key] = value;
+}
+
+P<IVariant> CVariantMap::get(const String& key) const {
+    const auto found = m_entries.find(key);
+    return found == m_entries.end() ? P<IVariant>() : found->second;
+}
+
+bool CVariantMap::contains(const String& key) const {
+    return m_entries.find(key) != m_entries.end();
+}
+
+void CVariantMap::remove(const String& key) {
+    m_entries.erase(key);
+}
+
+P<IArray> CVariantMap::getKeys() const {
+    P<IArray> keys = New<CArray>();
+    for (const auto& entry : m_entries)
+        keys->add(entry.first.get());
+    return keys;
+}
+
+int CVariantMap::getCount() const {
+    return static_cast<int>(m_entries.size());
+}
+
+String CVariantMap::getString(const String& key, const String& defaultValue) const {
+    P<IVariant> value = get(key);
+    const CVariantString* text = cast<CVariantString>(value.get());
+    return text ? text->getValue() : defaultValue;
+}
+
+int64_t CVariantMap::getInt64(const String& key, int64_t defaultValue) const {
+    P<IVariant> value = get(key);
+    const CVariantInt64* number = cast<CVariantInt64>(value.get());
+    return number ? number->getValue() : defaultValue;
+}
+
+double CVariantMap::getDouble(const String& key, double defaultValue) const {
+    P<IVariant> value = get(key);
+    const CVariantDouble* number = cast<CVariantDouble>(value.get());
+    return number ? number->getValue() : defaultValue;
+}
+
+bool CVariantMap::getBool(const String& key, bool defaultValue) const {
+    P<IVariant> value = get(key);
+    const CVariantBoolean* flag = cast<CVariantBoolean>(value.get());
+    return flag ? flag->getValue() : defaultValue;
+}
+
+P<CVariantMap> CVariantMap::getMap(const String& key, CVariantMap* defaultValue) const {
+    P<IVariant> value = get(key);
+    CVariantMap* map = cast<CVariantMap>(value.get());
+    return map ? P<CVariantMap>(map) : P<CVariantMap>(defaultValue);
+}
+
+void CVariantMap::setInt64(const String& key, int64_t value) {
+    set(key, New<CVariantInt64>(value));
+}
+
+void CVariantMap::setDouble(const String& key, double value) {
+    set(key, New<CVariantDouble>(value));
+}
+
+}  // namespace kavu

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/collections/IArray.h"
+#include "core/errors/CCastError.h"
+#include "core/errors/CInvalidArgError.h"
+#include "core/object/Cast.h"
+#include "core/object/New.h"
+#include "data/json/CVariantArray.h"
+#include "data/json/CVariantBoolean.h"
+#include "data/json/CVariantDouble.h"
+#include "data/json/CVariantInt64.h"
+#include "data/json/CVariantMap.h"
+#include "data/json/CVariantNull.h"
+#include "data/json/CVariantString.h"
+#include "tests/data/text/WideText.h"
+
+namespace kavu {
+namespace {
+
+using test::wideOf;
+
+TEST(CVariantTest, ScalarTextForms) {
+    EXPECT_EQ(L"-42", wideOf(New<CVariantInt64>(-42)->asString()));
+    EXPECT_EQ(L"-9223372036854775808", wideOf(New<CVariantInt64>(INT64_MIN)->asString()));
+    EXPECT_EQ(L"a \"b\"", wideOf(New<CVariantString>(String(L"a \"b\""))->asString()));
+    EXPECT_EQ(L"0.1", wideOf(New<CVariantDouble>(0.1)->asString()));
+    EXPECT_EQ(L"2", wideOf(New<CVariantDouble>(2.0)->asString()));
+    EXPECT_EQ(L"1.23457e+06", wideOf(New<CVariantDouble>(1234567.0)->asString()));
+    EXPECT_EQ(L"true", wideOf(New<CVariantBoolean>(true)->asString()));
+    EXPECT_EQ(L"false", wideOf(New<CVariantBoolean>(false)->asString()));
+    EXPECT_EQ(L"null", wideOf(New<CVariantNull>()->asString()));
+}
+
+TEST(CVariantTest, ArrayTextJoinsElementsWithoutBrackets) {
+    P<CVariantArray> array = New<CVariantArray>();
+    EXPECT_EQ(L"", wideOf(array->asString()));
+    array->add(New<CVariantString>(String(L"a")));
+    EXPECT_EQ(L"a", wideOf(array->asString()));
+    array->add(New<CVariantInt64>(7));
+    array->add(New<CVariantNull>());
+    EXPECT_EQ(L"a, 7, null", wideOf(array->asString()));
+    EXPECT_EQ(3, array->getCount());
+    EXPECT_NE(nullptr, cast<CVariantInt64>(array->get(1).get()));
+}
+
+TEST(CVariantTest, MapKeepsKeysInCodePointOrder) {
+    P<CVariantMap> map = New<CVariantMap>();
+    EXPECT_EQ(L"", wideOf(map->asString()));
+    map->setInt64(String(L"b"), 2);
+    map->setInt64(String(L"a"), 1);
+    map->setInt64(String(L"B"), 3);
+    map->setInt64(String(L"ab"), 4);
+    map->setInt64(String(L"\u00e9"), 5);
+    EXPECT_EQ(L"Key: B\nValue: 3\nKey: a\nValue: 1\nKey: ab\nValue: 4\nKey: b\nValue: 2\nKey: \u00e9\nValue: 5\n",
+              wideOf(map->asString()));
+    P<IArray> keys = map->getKeys();
+    ASSERT_EQ(5, keys->getCount());
+    EXPECT_EQ(L"B", wideOf(String(cast<IString>(keys->get(0)))));
+    EXPECT_EQ(L"\u00e9", wideOf(String(cast<IString>(keys->get(4)))));
+}
+
+TEST(CVariantTest, MapSetReplacesAndRemoveForgets) {
+    P<CVariantMap> map = New<CVariantMap>();
+    map->setInt64(String(L"k"), 1);
+    map->set(String(L"k"), New<CVariantString>(String(L"x")));
+    EXPECT_EQ(1, map->getCount());
+    EXPECT_EQ(L"x", wideOf(map->getString(String(L"k"), String(L"default"))));
+    EXPECT_TRUE(map->contains(String(L"k")));
+    map->remove(String(L"k"));
+    map->remove(String(L"absent"));
+    EXPECT_FALSE(map->contains(String(L"k")));
+    EXPECT_TRUE(map->get(String(L"k")).isNull());
+    EXPECT_THROW(map->set(String(L"k"), nullptr), CInvalidArgError);
+}
+
+TEST(CVariantTest, TypedMapGettersNeverConvert) {
+    P<CVariantMap> map = New<CVariantMap>();
+    map->setInt64(String(L"int"), 5);
+    map->setDouble(String(L"double"), 5.5);
+    map->set(String(L"bool"), New<CVariantBoolean>(true));
+    map->set(String(L"text"), New<CVariantString>(String(L"true")));
+    P<CVariantMap> inner = New<CVariantMap>();
+    map->set(String(L"map"), inner);
+
+    EXPECT_EQ(5, map->getInt64(String(L"int"), -1));
+    EXPECT_EQ(-1, map->getInt64(String(L"double"), -1));
+    EXPECT_EQ(5.5, map->getDouble(String(L"double"), -1));
+    EXPECT_EQ(-1, map->getDouble(String(L"int"), -1));
+    EXPECT_TRUE(map->getBool(String(L"bool"), false));
+    EXPECT_FALSE(map->getBool(String(L"text"), false));
+    EXPECT_EQ(L"d", wideOf(map->getString(String(L"bool"), String(L"d"))));
+    EXPECT_EQ(inner.get(), map->getMap(String(L"map"), nullptr).get());
+    EXPECT_TRUE(map->getMap(String(L"int"), nullptr).isNull());
+    EXPECT_EQ(L"d", wideOf(map->getString(String(L"missing"), String(L"d"))));
+}
+
+TEST(CVariantTest, CloneIsDeep) {
+    P<CVariantMap> map = New<CVariantMap>();
+    P<CVariantArray> array = New<CVariantArray>();
+    array->add(New<CVariantInt64>(1));
+    map->set(String(L"list"), array);
+    map->setDouble(String(L"d"), 0.25);
+
+    P<IVariant> copy = map->clone();
+    CVariantMap* copiedMap = cast<CVariantMap>(copy.get());
+    ASSERT_NE(nullptr, copiedMap);
+    P<IVariant> copiedList = copiedMap->get(String(L"list"));
+    CVariantArray* copiedArray = cast<CVariantArray>(copiedList.get());
+    ASSERT_NE(nullptr, copiedArray);
+    EXPECT_NE(array.get(), copiedArray);
+    EXPECT_EQ(wideOf(map->asString()), wideOf(copy->asString()));
+    copiedArray->add(New<CVariantInt64>(2));
+    EXPECT_EQ(1, array->getCount());
+    EXPECT_EQ(2, copiedArray->getCount());
+    EXPECT_EQ(0.25, copiedMap->getDouble(String(L"d"), 0));
+}
+
+TEST(CVariantTest, KindIsTheClass) {
+    P<IVariant> value = New<CVariantDouble>(1.0);
+    EXPECT_EQ(nullptr, cast<CVariantInt64>(value.get()));
+    EXPECT_THROW(castOrThrow<CVariantMap>(value.get()), CCastError);
+    EXPECT_EQ(1.0, castOrThrow<CVariantDouble>(value.get())->getValue());
+    EXPECT_EQ(nullptr, castOrThrow<CVariantMap>(static_cast<IBase*>(nullptr)));
+}
+
+}  // namespace
+}  // namespace kavu
