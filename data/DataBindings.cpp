@@ -3,6 +3,9 @@
 
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/New.h"
+#include "data/stream/CStreamManager.h"
+#include "data/stream/IStreamManager.h"
+#include "data/stream/win32/CDiskStreamFactory.h"
 #include "data/uri/IPathes.h"
 #include "data/uri/win32/CPathes.h"
 
@@ -11,6 +14,14 @@ namespace kavu {
 template <>
 P<IPathes> createGlobal<IPathes>() {
     return New<win32::CPathes>();
+}
+
+// Every stream opened by URI is a disk file stream: the disk stream factory is the only one.
+template <>
+P<IStreamManager> createGlobal<IStreamManager>() {
+    P<IStreamManager> manager = New<CStreamManager>();
+    manager->registerFactory(New<win32::CDiskStreamFactory>());
+    return manager;
 }
 
 }  // namespace kavu

@@ -8,6 +8,7 @@
 #include "core/text/CUnicodeTables.h"
 #include "core/text/String.h"
 #include "core/threads/Mutex.h"
+#include "data/text/Base64.h"
 #include "gui/COpacityFactorTable.h"
 #include "system/win32/CMessageWindow.h"
 
@@ -45,6 +46,15 @@ private:
 // destroyed after it. Its first use builds it if that comes earlier.
 [[maybe_unused]] Mutex& s_creationMutex = getGlobalCreationMutex();
 CRowMark s_creationMutexMark("global creation mutex");
+
+}  // namespace
+
+// Row 2: the base64 alphabet of base64Decode.
+const std::string g_base64Alphabet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+
+namespace {
+
+CRowMark s_base64AlphabetMark("base64 alphabet");
 
 // Rows 3, 6 and 8 are constant texts: building Strings of them at load would make the encoding
 // globals before any service is asked for, and nothing reads them.

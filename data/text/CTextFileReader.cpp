@@ -1,0 +1,177 @@
+#include "data/text/CTextFileReader.h"
+
+#include <windows.h>
+
+#include <utility>
+#include <vector>
+
+#include "core/errors/CException.h"
+#include "core/memory/CMemoryBlock.h"
+#include "core/object/New.h"
+#include "data/stream/CMemoryIOStream.h"
+#include "data/stream/IStreamManager.h"
+
+namespace kavu {
+
+namespace {
+
+// The bytes a mark takes up, by its code.
+const int kMarkLength[] = {0, 3, 2, 2, 4, 4, 2, 3, 4, 3, 2, 4};
+
+// UTF-32 code points in the machine's byte order, as an independent UTF-16 string.
+String fromUTF32Units(const unsigned char* bytes, int size) {
+    const String utf32 = String::fromUTF32(reinterpret_cast<const unsigned int*>(bytes), size / 4);
+    return String::fromUTF16(String::toUTF16(utf32).wideChars(), -1);
+}
+
+bool codePageIsMultiByte() {
+    CPINFO info;
+    return GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1;
+}
+
+// A multi-byte code page keeps its characters whole only when the text is converted in one piece.
+String fromMultiByteCodePage(const unsigned char* bytes, int size) {
+    const char* text = reinterpret_cast<const char*>(bytes);
+    const int length = MultiByteToWideChar(CP_ACP, 0, text, size, nullptr, 0);
+    std::vector<wchar_t> wide(static_cast<size_t>(length > 0 ? length : 0) + 1);
+    const int converted = length > 0 ? MultiByteToWideChar(CP_ACP, 0, text, size, wide.data(), length) : 0;
+    return String::fromUTF16(wide.data(), converted);
+}
+
+String decodeWithoutMark(const unsigned char* bytes, int size, int defaultEncoding) {
+    switch (defaultEncoding) {
+    case CTextFileReader::ENCODING_LATIN1:
+        return String::fromLatin1(reinterpret_cast<const char*>(bytes), size);
+    case CTextFileReader::ENCODING_UTF8:
+        return String::decodeUTF8(reinterpret_cast<const char*>(bytes), size);
+    case CTextFileReader::ENCODING_UTF16LE:
+        return String::decodeUTF16Bytes(bytes, size & ~1);
+    case CTextFileReader::ENCODING_UTF32:
+        return fromUTF32Units(bytes, size);
+    default:
+        // An empty source has no bytes at all and gives the null string, in either form.
+        if (size > 0 && codePageIsMultiByte())
+            return fromMultiByteCodePage(bytes, size);
+        return String::fromCodePageBytes(bytes, size);
+    }
+}
+
+String decodeAfterMark(CTextFileReader::ByteOrderMark mark, unsigned char* bytes, int size) {
+    switch (mark) {
+    case CTextFileReader::BOM_UTF16BE:
+        for (int i = 0; i + 1 < size; i += 2)
+            std::swap(bytes[i], bytes[i + 1]);
+        return String::decodeUTF16Bytes(bytes, size & ~1);
+    case CTextFileReader::BOM_UTF16LE:
+        return String::decodeUTF16Bytes(bytes, size & ~1);
+    case CTextFileReader::BOM_UTF32BE:
+        for (int i = 0; i + 3 < size; i += 4) {
+            std::swap(bytes[i], bytes[i + 3]);
+            std::swap(bytes[i + 1], bytes[i + 2]);
+        }
+        return fromUTF32Units(bytes, size);
+    case CTextFileReader::BOM_UTF32LE:
+        return fromUTF32Units(bytes, size);
+    default:
+        return String::decodeUTF8(reinterpret_cast<const char*>(bytes), size);
+    }
+}
+
+}  // namespace
+
+CTextFileReader::CTextFileReader(P<IInStream> source, int defaultEncoding) : m_source(source) {
+    load(defaultEncoding);
+}
+
+CTextFileReader::CTextFileReader(P<IURI> uri, int defaultEncoding) : m_source(createInStream(uri, 2)) {
+    load(defaultEncoding);
+}
+
+CTextFileReader::ByteOrderMark CTextFileReader::detectByteOrderMark(const unsigned char* b, int n) {
+    if (n >= 4) {
+        switch (b[0]) {
+        case 0x00:
+            return b[1] == 0x00 && b[2] == 0xFE && b[3] == 0xFF ? BOM_UTF32BE : BOM_NONE;
+        case 0xFF:
+            if (b[1] != 0xFE)
+                return BOM_NONE;
+            return b[2] != 0x00 || b[3] != 0x00 ? BOM_UTF16LE : BOM_UTF32LE;
+        case 0xDD:
+            return b[1] == 0x73 && b[2] == 0x66 && b[3] == 0x73 ? BOM_UTFEBCDIC : BOM_NONE;
+        case 0x84:
+            return b[1] == 0x31 && b[2] == 0x95 && b[3] == 0x33 ? BOM_GB18030 : BOM_NONE;
+        default:
+            break;
+        }
+    }
+    if (n >= 3) {
+        if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+            return BOM_UTF8;
+        if (b[0] == 0xF7 && b[1] == 0x64 && b[2] == 0x4C)
+            return BOM_UTF1;
+        if (b[0] == 0x0E && b[1] == 0xFE && b[2] == 0xFF)
+            return BOM_SCSU;
+    }
+    if (n >= 2) {
+        if (b[0] == 0xFE && b[1] == 0xFF)
+            return BOM_UTF16BE;
+        if (b[0] == 0xFF && b[1] == 0xFE)
+            return BOM_UTF16LE;
+        if (b[0] == 0x2B && b[1] == 0x2F)
+            return BOM_UTF7;
+        if (b[0] == 0xFB && b[1] == 0xEE)
+            return BOM_BOCU1;
+    }
+    return BOM_NONE;
+}
+
+void CTextFileReader::load(int defaultEncoding) {
+    P<CMemoryIOStream> memory = New<CMemoryIOStream>(New<CMemoryBlock>(0));
+    memory->copyFrom(m_source, nullptr, 1024, nullptr);
+    memory->seek(0);
+    unsigned char head[4];
+    const int n = memory->readSome(head, 4);
+    const ByteOrderMark mark = detectByteOrderMark(head, n);
+    memory->seek(kMarkLength[mark]);
+    const int position = static_cast<int>(memory->getPosition());
+    const int remaining = static_cast<int>(memory->getSize()) - position;
+    P<IMemoryBlock> block = memory->getMemoryBlock();
+    unsigned char* bytes = block->getData() + position;
+    m_text = mark == BOM_NONE ? decodeWithoutMark(block->getData(), remaining, defaultEncoding)
+                              : decodeAfterMark(mark, bytes, remaining);
+    m_lines = New<CStringLineTokenizerEnum>(m_text);
+}
+
+bool CTextFileReader::hasMoreLines() {
+    return m_lines->hasMoreTokens();
+}
+
+void CTextFileReader::rewind() {
+    m_lines->rewind();
+}
+
+String CTextFileReader::readLine() {
+    if (!m_lines->hasMoreTokens())
+        throw CException(String("Error readline. No more lines to read"), null);
+    return m_lines->nextToken();
+}
+
+String CTextFileReader::readAll() {
+    String result;
+    while (m_lines->hasMoreTokens()) {
+        if (!result->isEmpty())
+            result += "\n";
+        result += m_lines->nextToken();
+    }
+    return result;
+}
+
+int CTextFileReader::getLineCount() {
+    return m_lines->countTokens();
+}
+
+String CTextFileReader::getText() {
+    return m_text;
+}
+
+}  // namespace kavu

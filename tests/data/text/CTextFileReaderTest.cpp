@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "core/errors/CEndOfStreamError.h"
+#include "core/errors/CException.h"
+#include "core/errors/CFileAccessDeniedError.h"
+#include "core/errors/CFileNotFoundError.h"
+#include "core/object/New.h"
+#include "data/stream/CMemoryIOStream.h"
+#include "data/text/CStringLineTokenizerEnum.h"
+#include "data/text/CTextFileReader.h"
+#include "data/uri/CURI.h"
+#include "tests/data/stream/StreamTestSupport.h"
+#include "tests/data/stream/win32/TempFiles.h"
+#include "tests/support/ChildProcess.h"
+
+namespace kavu {
+namespace {
+
+using testing::Bytes;
+using testing::narrowText;
+using testing::TempFolder;
+
+// The code points of a string, for comparisons that show what differs.
+std::u32string codePointsOf(const String& text) {
+    std::u32string result;
+    IString::Position at;
+    while (at.charIndex < text->getLength())
+        result.push_back(static_cast<char32_t>(text->nextChar(at)));
+    return result;
+}
+
+P<CTextFileReader> readerOf(const Bytes& bytes, int defaultEncoding) {
+    return New<CTextFileReader>(P<IInStream>(testing::memoryStreamOf(bytes)), defaultEncoding);
+}
+
+std::vector<std::u32string> linesOf(ITextFileReader* reader) {
+    std::vector<std::u32string> lines;
+    while (reader->hasMoreLines())
+        lines.push_back(codePointsOf(reader->readLine()));
+    return lines;
+}
+
+TEST(StringLineTokenizerEnumTest, LinesEndAtAnyRunOfBreaks) {
+    struct Case {
+        const wchar_t* text;
+        std::vector<std::u32string> lines;
+    };
+    const Case cases[] = {
+        {L"a\r\nb\n\nc", {U"a", U"b", U"c"}},
+        {L"a\r\rb", {U"a", U"b"}},
+        {L"a\n\rb\r", {U"a", U"b"}},
+        {L"x\n", {U"x"}},
+        {L"\n\nx", {U"", U"x"}},
+        {L"", {}},
+        {L"\r\n", {U""}},
+    };
+    for (const Case& c : cases) {
+        P<CStringLineTokenizerEnum> lines = New<CStringLineTokenizerEnum>(String(c.text));
+        std::vector<std::u32string> got;
+        while (lines->hasMoreTokens())
+            got.push_back(codePointsOf(lines->nextToken()));
+        EXPECT_EQ(c.lines, got);
+        EXPECT_EQ(static_cast<int>(c.lines.size()), lines->countTokens());
+        lines->rewind();
+        EXPECT_EQ(!c.lines.empty(), lines->hasMoreTokens());
+    }
+    // Only a leading break gives the null line, and it is the null string, not an empty one.
+    P<CStringLineTokenizerEnum> leading = New<CStringLineTokenizerEnum>(String(L"\nx"));
+    EXPECT_TRUE(leading->nextToken()->isNull());
+    EXPECT_FALSE(leading->nextToken()->isNull());
+}
+
+TEST(TextFileReaderTest, ServesLinesAndCountsThemAfresh) {
+    P<CTextFileReader> reader = readerOf(testing::bytesOf("a\r\nb\n\nc"), 0);
+    EXPECT_EQ(3, reader->getLineCount());
+    EXPECT_EQ(U"a", codePointsOf(reader->readLine()));
+    EXPECT_EQ(3, reader->getLineCount());
+    EXPECT_EQ(U"b\nc", codePointsOf(reader->readAll()));
+    EXPECT_FALSE(reader->hasMoreLines());
+    EXPECT_EQ(U"", codePointsOf(reader->readAll()));
+    reader->rewind();
+    EXPECT_EQ(U"a", codePointsOf(reader->readLine()));
+    EXPECT_EQ(U"a\r\nb\n\nc", codePointsOf(reader->getText()));
+
+    P<CTextFileReader> leading = readerOf(testing::bytesOf("\n\nx"), 0);
+    EXPECT_EQ(2, leading->getLineCount());
+    EXPECT_EQ(U"x", codePointsOf(leading->readAll()));
+}
+
+TEST(TextFileReaderTest, ReadingPastTheLastLineRaises) {
+    P<CTextFileReader> reader = readerOf(testing::bytesOf("x\n"), 0);
+    EXPECT_EQ(U"x", codePointsOf(reader->readLine()));
+    EXPECT_FALSE(reader->hasMoreLines());
+    try {
+        reader->readLine();
+        FAIL() << "a line came after the last";
+    } catch (const CException& error) {
+        EXPECT_EQ("Error readline. No more lines to read", narrowText(error.getDescription()));
+        EXPECT_TRUE(error.getTitle()->isNull());
+    }
+}
+
+TEST(TextFileReaderTest, AnEmptySourceHasTheNullText) {
+    P<CTextFileReader> reader = readerOf(Bytes(), 0);
+    EXPECT_TRUE(reader->getText()->isNull());
+    EXPECT_TRUE(reader->getText()->isEmpty());
+    EXPECT_FALSE(reader->hasMoreLines());
+    EXPECT_EQ(0, reader->getLineCount());
+}
+
+TEST(TextFileReaderTest, RecognisesTheElevenByteOrderMarks) {
+    struct Case {
+        Bytes bytes;
+        CTextFileReader::ByteOrderMark mark;
+        std::u32string text;
+    };
+    const Case cases[] = {
+        {{0xEF, 0xBB, 0xBF, 0x41}, CTextFileReader::BOM_UTF8, U"A"},
+        {{0xFF, 0xFE, 0x41, 0x00}, CTextFileReader::BOM_UTF16LE, U"A"},
+        {{0xFE, 0xFF, 0x00, 0x41}, CTextFileReader::BOM_UTF16BE, U"A"},
+        {{0xFF, 0xFE}, CTextFileReader::BOM_UTF16LE, U""},
+        {{0xFF, 0xFE, 0x00, 0x00, 0x41, 0x00, 0x00, 0x00}, CTextFileReader::BOM_UTF32LE, U"A"},
+        {{0x00, 0x00, 0xFE, 0xFF, 0x00, 0x01, 0xF6, 0x00}, CTextFileReader::BOM_UTF32BE, U"\U0001F600"},
+        {{0x2B, 0x2F, 0x41}, CTextFileReader::BOM_UTF7, U"A"},
+        {{0xF7, 0x64, 0x4C, 0x41}, CTextFileReader::BOM_UTF1, U"A"},
+        {{0xDD, 0x73, 0x66, 0x73, 0x41}, CTextFileReader::BOM_UTFEBCDIC, U"A"},
+        {{0x0E, 0xFE, 0xFF, 0x41}, CTextFileReader::BOM_SCSU, U"A"},
+        {{0xFB, 0xEE, 0x41}, CTextFileReader::BOM_BOCU1, U"A"},
+        {{0x84, 0x31, 0x95, 0x33, 0xC3, 0xA9}, CTextFileReader::BOM_GB18030, U"\u00E9"},
+        // Near misses stay text.
+        {{0x00, 0x00, 0xFE, 0x41}, CTextFileReader::BOM_NONE, std::u32string(U"\0\0\u00FEA", 4)},
+        {{0xDD, 0x73, 0x66, 0x41}, CTextFileReader::BOM_NONE, U"\u00DDsfA"},
+        {{0xEF, 0xBB}, CTextFileReader::BOM_NONE, U"\u00EF\u00BB"},
+        {{0x41}, CTextFileReader::BOM_NONE, U"A"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.mark, CTextFileReader::detectByteOrderMark(c.bytes.data(), std::min<int>(4, c.bytes.size())));
+        if (c.mark == CTextFileReader::BOM_NONE)
+            continue;  // the code page reads them, which the NUL of the first near miss would cut
+        EXPECT_EQ(c.text, codePointsOf(readerOf(c.bytes, 0)->getText())) << static_cast<int>(c.mark);
+    }
+}
+
+TEST(TextFileReaderTest, UTF32AfterAMarkIsDecodedAsUTF32) {
+    const Bytes littleEndian = {0xFF, 0xFE, 0x00, 0x00, 'h', 0, 0, 0, 0xAC, 0x20, 0, 0, '\n', 0, 0, 0, 'i', 0, 0, 0};
+    P<CTextFileReader> reader = readerOf(littleEndian, 0);
+    EXPECT_EQ(U"h\u20AC\ni", codePointsOf(reader->getText()));
+    EXPECT_EQ(2, reader->getLineCount());
+}
+
+TEST(TextFileReaderTest, WithoutAMarkTheCallerNamesTheEncoding) {
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the code-page cases are written for code page 1252, this process has " << GetACP();
+    const Bytes latin = {'G', 'r', 0xFC, 0xDF, 'e', ' ', 0x80};
+    EXPECT_EQ(U"Gr\u00FC\u00DFe \u20AC", codePointsOf(readerOf(latin, 0)->getText()));
+    EXPECT_EQ(U"Gr\u00FC\u00DFe \u20AC", codePointsOf(readerOf(latin, 7)->getText()));
+    EXPECT_EQ(U"Gr\u00FC\u00DFe \u0080", codePointsOf(readerOf(latin, 1)->getText()));
+    EXPECT_EQ(U"\u00E9\u20AC", codePointsOf(readerOf({0xC3, 0xA9, 0xE2, 0x82, 0xAC}, 2)->getText()));
+    EXPECT_EQ(U"\u00E9z", codePointsOf(readerOf({0xE9, 0x00, 'z', 0x00}, 3)->getText()));
+    EXPECT_EQ(U"\U0001F600", codePointsOf(readerOf({0x00, 0xF6, 0x01, 0x00}, 4)->getText()));
+    EXPECT_EQ(U"A", codePointsOf(readerOf({0x41}, 0)->getText()));
+}
+
+TEST(TextFileReaderTest, CopiesTheSourceInBlocksOf1024Bytes) {
+    P<testing::CRecordingInStream> source = New<testing::CRecordingInStream>(Bytes(3000, 'x'), 100000);
+    P<CTextFileReader> reader = New<CTextFileReader>(P<IInStream>(source), 0);
+    EXPECT_EQ((std::vector<int>{1024, 1024, 952}), source->got);
+    EXPECT_EQ(3000, reader->getText()->getLength());
+}
+
+// The subtitle text of the file fixtures; "\n" stands for the line end of each case.
+const char32_t kSubtitle[] =
+    U"1\n00:00:01,000 --> 00:00:02,500\nGr\u00FC\u00DFe, Welt \u20AC\n\n2\n00:00:03,000 --> 00:00:04,000\n"
+    U"<i>Zweite Zeile</i>\nnoch eine\n";
+// Characters that only the Unicode encodings hold.
+const char32_t kUnicodeLine[] = U"\u65E5\u672C\u8A9E \U0001F600";
+
+enum class Form { utf8, utf8Marked, utf16le, utf16be, utf32le, utf32be, codePage1252 };
+
+void appendUnit(Bytes& bytes, uint32_t unit, int size, bool bigEndian) {
+    for (int i = 0; i < size; ++i) {
+        const int shift = 8 * (bigEndian ? size - 1 - i : i);
+        bytes.push_back(static_cast<uint8_t>(unit >> shift));
+    }
+}
+
+Bytes encode(const std::u32string& text, Form form) {
+    Bytes bytes;
+    switch (form) {
+    case Form::utf8Marked:
+        bytes = {0xEF, 0xBB, 0xBF};
+        break;
+    case Form::utf16le:
+        bytes = {0xFF, 0xFE};
+        break;
+    case Form::utf16be:
+        bytes = {0xFE, 0xFF};
+        break;
+    case Form::utf32le:
+        bytes = {0xFF, 0xFE, 0x00, 0x00};
+        break;
+    case Form::utf32be:
+        bytes = {0x00, 0x00, 0xFE, 0xFF};
+        break;
+    default:
+        break;
+    }
+    for (char32_t c : text) {
+        switch (form) {
+        case Form::utf8:
+        case Form::utf8Marked:
+            if (c < 0x80) {
+                bytes.push_back(static_cast<uint8_t>(c));
+            } else if (c < 0x800) {
+                bytes.push_back(static_cast<uint8_t>(0xC0 | (c >> 6)));
+                bytes.push_back(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+            } else if (c < 0x10000) {
+                bytes.push_back(static_cast<uint8_t>(0xE0 | (c >> 12)));
+                bytes.push_back(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
+                bytes.push_back(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+            } else {
+                bytes.push_back(static_cast<uint8_t>(0xF0 | (c >> 18)));
+                bytes.push_back(static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F)));
+                bytes.push_back(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
+                bytes.push_back(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+            }
+            break;
+        case Form::utf16le:
+        case Form::utf16be:
+            if (c < 0x10000) {
+                appendUnit(bytes, c, 2, form == Form::utf16be);
+            } else {
+                appendUnit(bytes, 0xD800 + ((c - 0x10000) >> 10), 2, form == Form::utf16be);
+                appendUnit(bytes, 0xDC00 + ((c - 0x10000) & 0x3FF), 2, form == Form::utf16be);
+            }
+            break;
+        case Form::utf32le:
+        case Form::utf32be:
+            appendUnit(bytes, c, 4, form == Form::utf32be);
+            break;
+        case Form::codePage1252:
+            bytes.push_back(c == U'\u20AC' ? 0x80 : static_cast<uint8_t>(c));
+            break;
+        }
+    }
+    return bytes;
+}
+
+std::u32string withLineEnds(const std::u32string& text, const std::u32string& lineEnd) {
+    std::u32string result;
+    for (char32_t c : text) {
+        if (c == U'\n')
+            result += lineEnd;
+        else
+            result.push_back(c);
+    }
+    return result;
+}
+
+TEST(TextFileReaderTest, ReadsASubtitleFileInEveryEncodingAndLineEnd) {
+    struct Encoding {
+        const char* name;
+        Form form;
+        int defaultEncoding;
+        bool unicode;
+    };
+    const Encoding encodings[] = {
+        {"UTF-8 without mark", Form::utf8, CTextFileReader::ENCODING_UTF8, true},
+        {"UTF-8 with mark", Form::utf8Marked, CTextFileReader::ENCODING_CODEPAGE, true},
+        {"UTF-16 LE", Form::utf16le, CTextFileReader::ENCODING_CODEPAGE, true},
+        {"UTF-16 BE", Form::utf16be, CTextFileReader::ENCODING_CODEPAGE, true},
+        {"UTF-32 LE", Form::utf32le, CTextFileReader::ENCODING_CODEPAGE, true},
+        {"UTF-32 BE", Form::utf32be, CTextFileReader::ENCODING_CODEPAGE, true},
+        {"code page 1252", Form::codePage1252, CTextFileReader::ENCODING_CODEPAGE, false},
+    };
+    const std::u32string lineEnds[] = {U"\n", U"\r\n", U"\r"};
+    const std::vector<std::u32string> plainLines = {
+        U"1", U"00:00:01,000 --> 00:00:02,500", U"Gr\u00FC\u00DFe, Welt \u20AC", U"2",
+        U"00:00:03,000 --> 00:00:04,000", U"<i>Zweite Zeile</i>", U"noch eine"};
+    TempFolder folder;
+    for (const Encoding& encoding : encodings) {
+        if (encoding.form == Form::codePage1252 && GetACP() != 1252)
+            continue;
+        std::u32string subtitle = kSubtitle;
+        std::vector<std::u32string> lines = plainLines;
+        if (encoding.unicode) {
+            subtitle += kUnicodeLine;
+            lines.push_back(kUnicodeLine);
+        }
+        for (const std::u32string& lineEnd : lineEnds) {
+            const std::u32string text = withLineEnds(subtitle, lineEnd);
+            folder.write(L"subtitle.srt", encode(text, encoding.form));
+            P<CTextFileReader> reader = New<CTextFileReader>(folder.uriOf(L"subtitle.srt"), encoding.defaultEncoding);
+            const std::string where = std::string(encoding.name) + ", line end " + std::to_string(lineEnd.size());
+            EXPECT_EQ(text, codePointsOf(reader->getText())) << where;
+            EXPECT_EQ(static_cast<int>(lines.size()), reader->getLineCount()) << where;
+            EXPECT_EQ(lines, linesOf(reader)) << where;
+        }
+    }
+}
+
+TEST(TextFileReaderTest, FileErrorsNameTheWindowsPath) {
+    TempFolder folder;
+    try {
+        New<CTextFileReader>(folder.uriOf(L"missing.srt"), 0);
+        FAIL() << "a missing file was read";
+    } catch (const CFileNotFoundError& error) {
+        EXPECT_EQ("The file '" + folder.narrowPathOf(L"missing.srt") + "' was not found.",
+                  narrowText(error.getDescription()));
+    }
+    CreateDirectoryW(folder.pathOf(L"folder.srt").c_str(), nullptr);
+    try {
+        New<CTextFileReader>(folder.uriOf(L"folder.srt"), 0);
+        FAIL() << "a folder was read as a file";
+    } catch (const CFileAccessDeniedError& error) {
+        EXPECT_EQ("The access of the file '" + folder.narrowPathOf(L"folder.srt") + "' was denied.",
+                  narrowText(error.getDescription()));
+    }
+    // The reader lets others read and write, but a file held without sharing stays locked.
+    folder.write(L"held.srt", testing::bytesOf("1\n"));
+    HANDLE holder = CreateFileW(folder.pathOf(L"held.srt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_THROW(New<CTextFileReader>(folder.uriOf(L"held.srt"), 0), CError);
+    CloseHandle(holder);
+    HANDLE sharing = CreateFileW(folder.pathOf(L"held.srt").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(1, New<CTextFileReader>(folder.uriOf(L"held.srt"), 0)->getLineCount());
+    CloseHandle(sharing);
+    EXPECT_THROW(New<CTextFileReader>(P<IURI>(New<CURI>(String("registry:HKEY_CURRENT_USER/x"))), 0),
+                 CFileNotFoundError);
+}
+
+// Shift-JIS bytes of two subtitle lines: a trail byte of 0x5C ("\" in ASCII) in U+8868 and U+30BD
+// is where a byte-by-byte reading goes wrong.
+const Bytes kShiftJIS = {0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA, 0x82, 0xCC, 0x8E, 0x9A, 0x96, 0x8B, '\r', '\n',
+                         0x95, 0x5C, 0x8E, 0xA6, 0x83, 0x65, 0x83, 0x58, 0x83, 0x67, 0x83, 0x5C};
+const wchar_t kJapaneseChildVariable[] = L"KAVU_TEXT_READER_MBCS_CHILD";
+
+TEST(TextFileReaderMultiByteChild, ReadsTheANSICodePageWhole) {
+    if (kavu::testing::environmentValue(kJapaneseChildVariable).empty())
+        GTEST_SKIP() << "runs in the child process of ReadsAMultiByteCodePageInAChildProcess";
+    if (GetACP() != 932)
+        GTEST_SKIP() << "code page " << GetACP() << " instead of 932";
+    TempFolder folder;
+    folder.write(L"japanese.srt", kShiftJIS);
+    P<CTextFileReader> reader = New<CTextFileReader>(folder.uriOf(L"japanese.srt"), 0);
+    EXPECT_EQ((std::vector<std::u32string>{U"\u65E5\u672C\u8A9E\u306E\u5B57\u5E55", U"\u8868\u793A\u30C6\u30B9\u30C8\u30BD"}),
+              linesOf(reader));
+}
+
+TEST(TextFileReaderTest, ReadsAMultiByteCodePageInAChildProcess) {
+    if (!kavu::testing::isRunningOnWine())
+        GTEST_SKIP() << "the child's code page comes from its Unix locale, which only Wine has";
+    const kavu::testing::ChildResult child = kavu::testing::runThisProgram(
+        L"TextFileReaderMultiByteChild.*", {{L"LC_ALL", L"ja_JP.UTF-8"}, {kJapaneseChildVariable, L"1"}}, true);
+    ASSERT_TRUE(child.started) << child.startError;
+    if (child.output.find("result=\"skipped\"") != std::string::npos)
+        GTEST_SKIP() << "this machine gives no ja_JP.UTF-8 locale (code page 932) to a Wine process";
+    EXPECT_EQ(0u, child.exitCode) << child.output;
+}
+
+}  // namespace
+}  // namespace kavu
