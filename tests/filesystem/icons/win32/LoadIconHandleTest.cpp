@@ -1,0 +1,173 @@
+#include "filesystem/icons/win32/LoadIconHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/errors/CParseError.h"
+#include "core/globals/CGlobalObjFactory.h"
+#include "core/object/Cast.h"
+#include "core/object/New.h"
+#include "data/text/NumberConversion.h"
+#include "data/uri/CURI.h"
+#include "data/uri/IPathes.h"
+#include "filesystem/icons/win32/CIcon.h"
+#include "filesystem/icons/win32/CWin32IconHandleURI.h"
+#include "tests/gui/win32/GdiTestSupport.h"
+
+namespace kavu {
+namespace win32 {
+namespace {
+
+bool isLiveIcon(HICON handle) {
+    ICONINFO info = {};
+    if (!GetIconInfo(handle, &info))
+        return false;
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
+    return true;
+}
+
+P<IURI> uriOf(const char* text) { return New<CURI>(String(text)); }
+
+TEST(LoadIconHandle, HandleZeroIsNoIcon) {
+    bool owned = true;
+    EXPECT_EQ(loadIconHandle(uriOf("winHandle:/0"), 16, 16, 0, &owned), nullptr);
+    EXPECT_FALSE(owned);
+    EXPECT_EQ(loadIconHandle(uriOf("winHandle:"), 16, 16, 0, &owned), nullptr);
+}
+
+TEST(LoadIconHandle, AHandleUriObjectHandsItsHandleToTheIcon) {
+    HICON handle = gui::win32::test::makeColourIcon(16, 16, 0xFF00FF00);
+    P<IURI> uri = createIconHandleURI(handle);
+    bool owned = false;
+    HICON loaded = loadIconHandle(uri, 16, 16, LR_SHARED, &owned);
+    EXPECT_EQ(loaded, handle);
+    EXPECT_TRUE(owned);
+    uri.release();
+    ASSERT_TRUE(isLiveIcon(handle)) << "the URI gave the handle up";
+    {
+        P<CIcon> icon = New<CIcon>(loaded, owned);
+        EXPECT_EQ(icon->getSize(), CSize(16, 16));
+    }
+    EXPECT_FALSE(isLiveIcon(handle));
+}
+
+TEST(LoadIconHandle, AHandleReadFromTextIsOnlyBorrowed) {
+    HICON handle = gui::win32::test::makeColourIcon(16, 16, 0xFF00FF00);
+    P<IURI> holder = createIconHandleURI(handle);
+    String text = holder->toString();
+    const P<IURI> others[] = {New<CURI>(text), holder->clone()};
+    for (const P<IURI>& other : others) {
+        bool owned = true;
+        HICON loaded = loadIconHandle(other, 16, 16, 0, &owned);
+        EXPECT_EQ(loaded, handle);
+        EXPECT_FALSE(owned);
+        New<CIcon>(loaded, owned);
+        EXPECT_TRUE(isLiveIcon(handle)) << "an icon made from a number must not destroy another owner's icon";
+    }
+    holder.release();
+    EXPECT_FALSE(isLiveIcon(handle)) << "the owner still destroys it";
+}
+
+TEST(LoadIconHandle, NumbersThatAreNoNumbersRaiseParseErrors) {
+    EXPECT_THROW(loadIconHandle(uriOf("winHandle:/12ab"), 16, 16, 0), CParseError);
+    EXPECT_THROW(loadIconHandle(uriOf("winModRes://module/*1"), 16, 16, 0), CParseError);
+}
+
+TEST(LoadIconHandle, LoadsModuleResourcesByNumberOrName) {
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    ASSERT_NE(user32, nullptr);
+    // IDI_APPLICATION is the integer resource 32512 of user32.
+    std::string text = "winModRes://" + std::to_string(uintptr_t(user32)) + "/*32512";
+    bool owned = true;
+    HICON shared = loadIconHandle(uriOf(text.c_str()), 16, 16, LR_SHARED, &owned);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(owned) << "a shared icon belongs to the system";
+    HICON own = loadIconHandle(uriOf(text.c_str()), 32, 32, 0, &owned);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(owned);
+    EXPECT_EQ(New<CIcon>(own, owned)->getSize(), CSize(32, 32));
+
+    // Without an authority the resource comes from the host process, which has none here.
+    EXPECT_EQ(loadIconHandle(uriOf("winModRes:/*101"), 16, 16, 0, &owned), nullptr);
+    EXPECT_FALSE(owned);
+    EXPECT_EQ(loadIconHandle(uriOf("winModRes:/NoSuchIcon"), 16, 16, 0), nullptr);
+}
+
+// A 16 x 16 icon file of 32-bit pixels.
+std::vector<uint8_t> iconFileBytes() {
+    std::vector<uint8_t> bytes;
+    auto put16 = [&](uint16_t v) {
+        bytes.push_back(uint8_t(v));
+        bytes.push_back(uint8_t(v >> 8));
+    };
+    auto put32 = [&](uint32_t v) {
+        put16(uint16_t(v));
+        put16(uint16_t(v >> 16));
+    };
+    const uint32_t imageBytes = 40 + 16 * 16 * 4 + 16 * 4;
+    put16(0);
+    put16(1);
+    put16(1);
+    bytes.push_back(16);
+    bytes.push_back(16);
+    bytes.push_back(0);
+    bytes.push_back(0);
+    put16(1);
+    put16(32);
+    put32(imageBytes);
+    put32(22);
+    put32(40);
+    put32(16);
+    put32(32);
+    put16(1);
+    put16(32);
+    put32(0);
+    put32(16 * 16 * 4 + 16 * 4);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0);
+    for (int i = 0; i < 16 * 16; ++i)
+        put32(0xFF2080C0);
+    for (int i = 0; i < 16 * 4; ++i)
+        bytes.push_back(0);
+    return bytes;
+}
+
+TEST(LoadIconHandle, LoadsIconFilesByTheirFileUri) {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    std::wstring path = std::wstring(folder) + L"kavu-load-icon-test.ico";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::vector<uint8_t> bytes = iconFileBytes();
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+
+    P<IURI> uri = getGlobal<IPathes>()->fromWindowsPath(String::fromUTF16(path.c_str()));
+    ASSERT_TRUE(uri->hasScheme("file"));
+    bool owned = false;
+    HICON loaded = loadIconHandle(uri, 16, 16, 0, &owned);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(owned);
+    EXPECT_EQ(New<CIcon>(loaded, owned)->getSize(), CSize(16, 16));
+
+    DeleteFileW(path.c_str());
+    EXPECT_EQ(loadIconHandle(uri, 16, 16, 0, &owned), nullptr) << "the file is gone";
+    EXPECT_FALSE(owned);
+    EXPECT_EQ(loadIconHandle(uriOf("http://example.com/a.ico"), 16, 16, 0, &owned), nullptr);
+}
+
+}  // namespace
+}  // namespace win32
+}  // namespace kavu
