@@ -1,0 +1,360 @@
+#include "data/json/CJsonParser.h"
+
+#include <cstdint>
+#include <string>
+
+#include "core/errors/CParseError.h"
+#include "core/object/New.h"
+#include "data/json/CJsonParserError.h"
+#include "data/json/CVariantArray.h"
+#include "data/json/CVariantBoolean.h"
+#include "data/json/CVariantDouble.h"
+#include "data/json/CVariantInt64.h"
+#include "data/json/CVariantMap.h"
+#include "data/json/CVariantNull.h"
+#include "data/json/CVariantString.h"
+#include "data/stream/CStringInStream.h"
+#include "data/text/CStringFormat.h"
+#include "data/text/CTextFileReader.h"
+#include "data/text/RoundTripDouble.h"
+
+namespace kavu {
+
+namespace {
+
+// Significant digits kept for the conversion of a double: more than the 768 a double can ever need
+// to be rounded correctly; a dropped tail only tells whether anything non-zero followed.
+const size_t kMaxSignificantDigits = 800;
+// Exponents beyond this give zero or infinity anyway; reading stops growing the value here.
+const int64_t kExponentLimit = 100000000;
+
+}  // namespace
+
+P<IVariant> CJsonParser::parse(const String& text) {
+    if (text->getLength() == 0)
+        return P<IVariant>();
+    const String wide = text.toUTF16();
+    return parseStream(New<CStringInStream>(wide.wideChars()));
+}
+
+P<IVariant> CJsonParser::parseFile(P<IURI> uri) {
+    P<CTextFileReader> reader = New<CTextFileReader>(uri, CTextFileReader::ENCODING_UTF8);
+    return parse(reader->getText());
+}
+
+P<IVariant> CJsonParser::parseStream(P<IInStream> stream) {
+    beginInput(stream);
+    m_depth = 0;
+    P<IVariant> result;
+    for (;;) {
+        const wchar_t unit = peek();
+        if (unit == L'{') {
+            result = parseObject();
+            break;
+        }
+        if (unit == L'[') {
+            result = parseArray();
+            break;
+        }
+        advance(1);
+    }
+    return result;
+}
+
+void CJsonParser::enterNesting() {
+    if (++m_depth > kMaxDepth) {
+        CStringFormat format(String("nesting deeper than %d levels"));
+        format.doInt(kMaxDepth, true);
+        throw CJsonParserError(format.getResult());
+    }
+}
+
+P<IVariant> CJsonParser::parseValue() {
+    skipWhitespace();
+    const wchar_t unit = peek();
+    switch (unit) {
+    case L'"':
+        return parseString();
+    case L't':
+    case L'T':
+    case L'f':
+    case L'F':
+        return parseBoolean();
+    case L'n':
+    case L'N':
+        return parseNull();
+    case L'[':
+        return parseArray();
+    case L'{':
+        return parseObject();
+    default:
+        if (unit == L'-' || (unit >= L'0' && unit <= L'9'))
+            return parseNumber();
+        throw CJsonParserError(String("unknown object for parse value"));
+    }
+}
+
+P<IVariant> CJsonParser::parseObject() {
+    enterNesting();
+    skipWhitespace();
+    expect(L'{');
+    P<CVariantMap> map = New<CVariantMap>();
+    skipWhitespace();
+    if (peek() == L'}') {
+        advance(1);
+        --m_depth;
+        return map;
+    }
+    for (;;) {
+        skipWhitespace();
+        const String key = parseStringText();
+        skipWhitespace();
+        expect(L':');
+        skipWhitespace();
+        P<IVariant> value = parseValue();
+        map->set(key, value);
+        skipWhitespace();
+        if (peek() != L',')
+            break;
+        advance(1);
+    }
+    skipWhitespace();
+    expect(L'}');
+    --m_depth;
+    return map;
+}
+
+P<IVariant> CJsonParser::parseArray() {
+    enterNesting();
+    skipWhitespace();
+    expect(L'[');
+    skipWhitespace();
+    P<CVariantArray> array = New<CVariantArray>();
+    if (peek() == L']') {
+        advance(1);
+        --m_depth;
+        return array;
+    }
+    array->add(parseValue());
+    skipWhitespace();
+    while (peek() == L',') {
+        advance(1);
+        array->add(parseValue());
+        skipWhitespace();
+    }
+    expect(L']');
+    --m_depth;
+    return array;
+}
+
+P<IVariant> CJsonParser::parseString() {
+    return New<CVariantString>(parseStringText());
+}
+
+String CJsonParser::parseStringText() {
+    skipWhitespace();
+    expect(L'"');
+    if (peek() == L'"') {
+        advance(1);
+        return String::fromUTF16(L"", 0);
+    }
+    std::wstring text;
+    bool escaped = false;
+    for (;;) {
+        const wchar_t unit = peek();
+        advance(1);
+        if (escaped) {
+            escaped = false;
+            switch (unit) {
+            case L'"':
+            case L'/':
+            case L'\\':
+                text += unit;
+                break;
+            case L'u':
+            case L'U':
+                text += parseUnicodeEscape();
+                break;
+            case L'b': text += wchar_t(0x08); break;
+            case L'f': text += wchar_t(0x0C); break;
+            case L'n': text += L'\n'; break;
+            case L'r': text += L'\r'; break;
+            case L't': text += L'\t'; break;
+            default: {
+                const wchar_t unitText[2] = {unit, 0};
+                CStringFormat format(String("unknown char in excaped string: %s"));
+                format.doString(String::fromUTF16(unitText, 1));
+                throw CJsonParserError(format.getResult());
+            }
+            }
+        } else if (unit == L'\\') {
+            escaped = true;
+            if (isAtEnd())
+                throw CJsonParserError(String("unexspected end of stream"));
+            continue;
+        } else {
+            text += unit;
+        }
+        if (peek() == L'"')
+            break;
+    }
+    expect(L'"');
+    return String::fromUTF16(text.c_str(), static_cast<int>(text.size()));
+}
+
+wchar_t CJsonParser::parseUnicodeEscape() {
+    wchar_t digits[4];
+    if (readUnits(digits, 4) < 4)
+        throw CJsonParserError(String("stream size to small for reading unicode char"));
+    unsigned int value = 0;
+    for (wchar_t digit : digits) {
+        unsigned int nibble;
+        if (digit >= L'0' && digit <= L'9')
+            nibble = digit - L'0';
+        else if (digit >= L'A' && digit <= L'F')
+            nibble = digit - L'A' + 10;
+        else if (digit >= L'a' && digit <= L'f')
+            nibble = digit - L'a' + 10;
+        else
+            throw CJsonParserError(String("could not parse unicode escaped string"));
+        value = value * 16 + nibble;
+    }
+    return static_cast<wchar_t>(value);
+}
+
+P<IVariant> CJsonParser::parseNumber() {
+    bool negative = false;
+    if (peek() == L'-') {
+        advance(1);
+        negative = true;
+    }
+
+    // The digits without leading zeros, and how many of them come before the decimal point.
+    std::string digits;
+    int64_t integerDigits = 0;
+    bool droppedNonZero = false;
+    auto addDigit = [&](wchar_t unit, bool beforePoint) {
+        if (digits.empty() && unit == L'0')
+            return;
+        if (digits.size() < kMaxSignificantDigits)
+            digits += static_cast<char>(unit);
+        else if (unit != L'0')
+            droppedNonZero = true;
+        if (beforePoint)
+            ++integerDigits;
+    };
+
+    // A leading zero stands alone: digits after it are not part of the number.
+    if (isZero()) {
+        advance(1);
+    } else if (isNonZeroDigit()) {
+        while (isDigit()) {
+            addDigit(peek(), true);
+            advance(1);
+        }
+    }
+    // Zeros after the point that come before the first significant digit only move the point.
+    int64_t leadingFractionZeros = 0;
+    bool hasFraction = false;
+    bool nonZeroFraction = false;
+    if (!isAtEnd() && peek() == L'.') {
+        advance(1);
+        hasFraction = true;
+        while (isDigit()) {
+            const wchar_t unit = peek();
+            advance(1);
+            if (unit != L'0')
+                nonZeroFraction = true;
+            if (digits.empty() && unit == L'0')
+                ++leadingFractionZeros;
+            else
+                addDigit(unit, false);
+        }
+    }
+    bool hasExponent = false;
+    bool negativeExponent = false;
+    int64_t exponent = 0;
+    if (!isAtEnd() && (peek() == L'e' || peek() == L'E')) {
+        advance(1);
+        hasExponent = true;
+        if (!isAtEnd() && peek() == L'-') {
+            advance(1);
+            negativeExponent = true;
+        }
+        if (!isAtEnd() && peek() == L'+')
+            advance(1);
+        while (isDigit()) {
+            if (exponent < kExponentLimit)
+                exponent = exponent * 10 + digitValue(peek());
+            advance(1);
+        }
+    }
+
+    // An integer when nothing after the point counts and the exponent keeps the value whole (1e1 is
+    // 10; larger exponents make doubles), as long as the value fits 64 bits.
+    const bool whole = !nonZeroFraction && (exponent == 0 || (exponent == 1 && !negativeExponent));
+    const bool negativeZero = negative && digits.empty() && (hasFraction || hasExponent);
+    if (whole && !negativeZero && !droppedNonZero) {
+        // The fraction is all zeros: only the integer digits count.
+        uint64_t magnitude = 0;
+        bool fits = integerDigits <= 20;
+        for (int64_t i = 0; fits && i < integerDigits; ++i) {
+            const uint64_t digit = static_cast<uint64_t>(digits[i] - '0');
+            if (magnitude > (UINT64_MAX - digit) / 10)
+                fits = false;
+            else
+                magnitude = magnitude * 10 + digit;
+        }
+        if (fits && exponent == 1) {
+            if (magnitude > UINT64_MAX / 10)
+                fits = false;
+            else
+                magnitude *= 10;
+        }
+        const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+        if (fits && magnitude <= limit) {
+            const int64_t value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+            return New<CVariantInt64>(value);
+        }
+    }
+
+    // value = 0.digits x 10^(integerDigits - leadingFractionZeros + exponent)
+    if (digits.empty())
+        return New<CVariantDouble>(negative ? -0.0 : 0.0);
+    if (droppedNonZero)
+        digits += '1';
+    const int64_t signedExponent = negativeExponent ? -exponent : exponent;
+    const int64_t scale = integerDigits - leadingFractionZeros + signedExponent - static_cast<int64_t>(digits.size());
+    std::string text = negative ? "-" : "";
+    text += digits;
+    text += 'e';
+    text += std::to_string(scale);
+    return New<CVariantDouble>(asciiToDouble(text.c_str()));
+}
+
+P<IVariant> CJsonParser::parseBoolean() {
+    peek();
+    wchar_t word[4];
+    readUnitsFully(word, 4);
+    if (word[0] == L't' && word[1] == L'r' && word[2] == L'u' && word[3] == L'e')
+        return New<CVariantBoolean>(true);
+    if (word[0] == L'f' && word[1] == L'a' && word[2] == L'l' && word[3] == L's' && !isAtEnd() && peek() == L'e') {
+        advance(1);
+        return New<CVariantBoolean>(false);
+    }
+    throw CJsonParserError(String("could not parse boolean value"));
+}
+
+P<IVariant> CJsonParser::parseNull() {
+    try {
+        expectIgnoreCase(L'n');
+        expectIgnoreCase(L'u');
+        expectIgnoreCase(L'l');
+        expectIgnoreCase(L'l');
+    } catch (const CParseError& error) {
+        throw CJsonParserError(error.getDescription());
+    }
+    return New<CVariantNull>();
+}
+
+}  // namespace kavu

@@ -1,0 +1,7 @@
+#include "data/json/CJsonParserError.h"
+
+namespace kavu {
+
+CJsonParserError::CJsonParserError(const String& description) : CError(description, String("JSONParser Error")) {}
+
+}  // namespace kavu
