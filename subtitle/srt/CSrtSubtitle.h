@@ -22,12 +22,11 @@ public:
     // The cleaned text, lines separated by LF; never null.
     kavu::String getText() const;
 
-    // What the constructor does to a text: CRs removed, then the strip passes over the text with its
-    // line ends standing as the two characters "\n" (which come back as LF, together with any "\n"
-    // the text held itself).
+private:
+    // CRs removed, then the strip passes over the text with its line ends standing as the two
+    // characters "\n" (which come back as LF, together with any "\n" the text held itself).
     static kavu::String cleanText(const kavu::String& text);
 
-private:
     double m_start;
     double m_end;
     kavu::String m_text;
