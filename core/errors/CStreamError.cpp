@@ -2,6 +2,8 @@
 
 namespace kavu {
 
+CStreamError::CStreamError(const String& description, IURI* uri) : CURIError(description, uri) {}
+
 CStreamError::CStreamError(IURI* uri) : CURIError(uri) {}
 
 }  // namespace kavu

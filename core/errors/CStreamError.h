@@ -7,6 +7,10 @@
 namespace kavu {
 
 class CStreamError : public CURIError {
+public:
+    // Title "Error"; the description as CURIError makes it from the description and the URI.
+    CStreamError(const String& description, IURI* uri);
+
 protected:
     // Title "Error"; the subclass sets the description. Keeps a clone of the URI (none for null).
     explicit CStreamError(IURI* uri);
