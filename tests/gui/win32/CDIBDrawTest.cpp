@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/errors/CCastError.h"
@@ -83,6 +84,30 @@ TEST(CDIBDraw, RefusesSizesGdiCannotMake) {
             EXPECT_TRUE(error.getTitle() == String("Error"));
         }
     }
+}
+
+TEST(CDIBDraw, ReportsADeviceContextGdiCannotMake) {
+    long before = test::gdiObjectMeasure();
+    {
+        std::unique_ptr<test::CGdiExhaustion> full(new test::CGdiExhaustion);
+        try {
+            New<CDIBDraw>(CSize(4, 4));
+            ADD_FAILURE() << "no error";
+        } catch (const CError& error) {
+            full.reset();
+            EXPECT_TRUE(error.getDescription() == String("Error creating a GDI object of type 'Memory Device Context'."));
+        }
+    }
+    EXPECT_EQ(test::gdiObjectMeasure(), before);
+}
+
+TEST(CDIBDraw, TranslucentShapesReportATemporaryDrawingGdiCannotMake) {
+    P<CDIBDraw> draw = makeDraw(8, 8, kRed, 0.5);
+    std::unique_ptr<test::CGdiExhaustion> full(new test::CGdiExhaustion);
+    EXPECT_THROW(draw->fillEllipse(CRect(0, 0, 8, 8)), CError);
+    full.reset();
+    draw->fillEllipse(CRect(0, 0, 8, 8));
+    EXPECT_NEAR(red(draw->getRGBAImage(), 4, 4), 127, 1);
 }
 
 TEST(CDIBDraw, ImageKeepsItsPixelsAfterTheContextIsGone) {

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <memory>
+
+#include "core/errors/CError.h"
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
@@ -116,6 +119,19 @@ TEST(CFontFactory, KnowsInstalledFamilies) {
     EXPECT_TRUE(factory.hasFontFamily(font->getName()));
     EXPECT_TRUE(factory.hasFontFamily("")) << "the empty name enumerates every family";
     EXPECT_FALSE(factory.hasFontFamily("No Such Family 7f3a"));
+}
+
+TEST(CFontFactory, ReportsAFontGdiCannotMake) {
+    CFontFactory factory;
+    std::unique_ptr<test::CGdiExhaustion> full(new test::CGdiExhaustion);
+    try {
+        factory.createFont("Segoe UI", 12, 0, -1, PFrail<IBase>());
+        ADD_FAILURE() << "no error";
+    } catch (const CError& error) {
+        full.reset();
+        EXPECT_TRUE(error.getDescription() == String("Error creating font 'Segoe UI'."));
+        EXPECT_TRUE(error.getTitle() == String("Error"));
+    }
 }
 
 TEST(CFontFactory, IsTheGlobalFontFactory) {

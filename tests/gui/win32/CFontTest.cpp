@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <memory>
+
+#include "core/errors/CError.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
 #include "gui/win32/CFontFactory.h"
@@ -63,6 +66,19 @@ TEST(CFont, DerivedFontsKeepTheFaceAndChangeSizeOrStyle) {
     EXPECT_EQ(larger->getStyle(), IFont::kItalic);
     EXPECT_GT(larger->getAscent(), font->getAscent());
     expectMetricsOfHandle(cast<IWin32Font>(larger));
+}
+
+TEST(CFont, ReportsADerivedFontGdiCannotMake) {
+    P<IFont> font = CFontFactory().createFont("Segoe UI", 12, 0, -1, PFrail<IBase>());
+    String expected = String("Error creating a derived font from '") + font->getName() + "'.";
+    std::unique_ptr<test::CGdiExhaustion> full(new test::CGdiExhaustion);
+    try {
+        font->createDerivedFont(20, -1, PFrail<IBase>());
+        ADD_FAILURE() << "no error";
+    } catch (const CError& error) {
+        full.reset();
+        EXPECT_TRUE(error.getDescription() == expected);
+    }
 }
 
 TEST(CFont, DeletesOnlyAnOwnedHandle) {

@@ -39,6 +39,30 @@ inline long gdiObjectMeasure() {
     return -long(count);
 }
 
+// Takes every GDI handle there is for its lifetime, so that the next GDI object cannot be made.
+class CGdiExhaustion {
+public:
+    CGdiExhaustion() {
+        while (m_count < kLimit) {
+            HBRUSH brush = CreateSolidBrush(RGB(m_count & 0xFF, 1, 2));
+            if (!brush)
+                break;
+            m_brushes[m_count++] = brush;
+        }
+    }
+    ~CGdiExhaustion() {
+        for (int i = 0; i < m_count; ++i)
+            DeleteObject(m_brushes[i]);
+    }
+    CGdiExhaustion(const CGdiExhaustion&) = delete;
+    CGdiExhaustion& operator=(const CGdiExhaustion&) = delete;
+
+private:
+    static const int kLimit = 200000;
+    HBRUSH m_brushes[kLimit];
+    int m_count = 0;
+};
+
 inline TEXTMETRICW metricsOfHandle(HFONT font) {
     HDC screen = GetWindowDC(nullptr);
     HGDIOBJ previous = SelectObject(screen, font);
