@@ -170,8 +170,11 @@ TEST_F(CSrtSubtitleParserTest, ReadsTheFileAnewWithItsOwnCopyOfTheURI) {
 }
 
 TEST_F(CSrtSubtitleParserTest, DecodesByTheByteOrderMarkElseInTheAnsiCodePage) {
-    // The tests run with the ANSI code page 1252, in which 0xE9 is e acute.
-    expectSubtitles(parse("1\n00:00:01,000 --> 00:00:02,000\ncaf\xE9\n"), {{1.0, 2.0, L"caf\u00E9"}}, "ANSI");
+    // Whatever the ANSI code page is (1252 in the test runs), its own reading of the byte.
+    wchar_t ansi[2] = {};
+    ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, "\xE9", 1, ansi, 1), 1);
+    const std::wstring cafe = std::wstring(L"caf") + ansi[0];
+    expectSubtitles(parse("1\n00:00:01,000 --> 00:00:02,000\ncaf\xE9\n"), {{1.0, 2.0, cafe.c_str()}}, "ANSI");
     expectSubtitles(parse("\xEF\xBB\xBF" "1\n00:00:01,000 --> 00:00:02,000\ncaf\xC3\xA9\n"),
                     {{1.0, 2.0, L"caf\u00E9"}}, "UTF-8");
     const std::wstring text = L"1\r\n00:00:01,000 --> 00:00:02,000\r\n\u20AC \u4E2D\r\n";
