@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/errors/CEndOfStreamError.h"
+#include "core/errors/CInvalidArgError.h"
 #include "core/memory/CMemoryManager.h"
 #include "core/object/New.h"
 #include "data/stream/UnpaddedBase64.h"
@@ -18,6 +19,8 @@ constexpr int kFirstBufferSize = 0x100000;
 
 CBase64InStream::CBase64InStream(P<IInStream> source, P<IMemoryManager> memoryManager)
     : m_source(source), m_memoryManager(memoryManager ? memoryManager : P<IMemoryManager>(New<CMemoryManager>(30))) {
+    if (!m_source)
+        throw CInvalidArgError(String("source is null"), String("CBase64InStream::CBase64InStream"));
     P<IMemoryBlock> block = m_memoryManager->allocate(kFirstBufferSize);
     block->setSize(0);
     m_buffer = New<CMemoryIOStream>(block);

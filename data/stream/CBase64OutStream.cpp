@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/errors/CInvalidArgError.h"
 #include "core/memory/CMemoryManager.h"
 #include "core/object/New.h"
 #include "data/stream/UnpaddedBase64.h"
@@ -16,6 +17,8 @@ constexpr int kFirstBufferSize = 0x100000;
 
 CBase64OutStream::CBase64OutStream(P<IOutStream> target, P<IMemoryManager> memoryManager)
     : m_target(target), m_memoryManager(memoryManager ? memoryManager : P<IMemoryManager>(New<CMemoryManager>(30))) {
+    if (!m_target)
+        throw CInvalidArgError(String("target is null"), String("CBase64OutStream::CBase64OutStream"));
     P<IMemoryBlock> block = m_memoryManager->allocate(kFirstBufferSize);
     block->setSize(0);
     m_buffer = New<CMemoryIOStream>(block);

@@ -2,13 +2,17 @@
 
 #include <cstring>
 
+#include "core/errors/CInvalidArgError.h"
 #include "core/object/New.h"
 #include "data/stream/ICancellation.h"
 
 namespace kavu {
 
 CPeekableInStream::CPeekableInStream(P<IInStream> source)
-    : m_source(source), m_memoryManager(New<CMemoryManager>(30)) {}
+    : m_source(source), m_memoryManager(New<CMemoryManager>(30)) {
+    if (!m_source)
+        throw CInvalidArgError(String("source is null"), String("CPeekableInStream::CPeekableInStream"));
+}
 
 void CPeekableInStream::applyRewind() {
     if (m_rewindPosition >= 0 && m_lookAhead)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/errors/CException.h"
+#include "core/errors/CInvalidArgError.h"
 #include "core/memory/CMemoryBlock.h"
 #include "core/object/New.h"
 #include "data/stream/CMemoryIOStream.h"
@@ -126,6 +127,8 @@ CTextFileReader::ByteOrderMark CTextFileReader::detectByteOrderMark(const unsign
 }
 
 void CTextFileReader::load(int defaultEncoding) {
+    if (!m_source)
+        throw CInvalidArgError(String("source is null"), String("CTextFileReader::CTextFileReader"));
     P<CMemoryIOStream> memory = New<CMemoryIOStream>(New<CMemoryBlock>(0));
     memory->copyFrom(m_source, nullptr, 1024, nullptr);
     memory->seek(0);

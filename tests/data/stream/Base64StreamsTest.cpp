@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/errors/CEndOfStreamError.h"
+#include "core/errors/CInvalidArgError.h"
 #include "core/errors/CParseError.h"
 #include "core/memory/CMemoryManager.h"
 #include "core/object/New.h"
@@ -155,6 +156,11 @@ TEST(Base64StreamsTest, RoundTripsEmptyOneByteAndLargeData) {
         EXPECT_EQ(data, readRest(in, 100000)) << size;
         EXPECT_TRUE(in->isEndOfStream());
     }
+}
+
+TEST(Base64StreamsTest, ANullStreamIsRefused) {
+    EXPECT_THROW(New<CBase64InStream>(nullptr), CInvalidArgError);
+    EXPECT_THROW(New<CBase64OutStream>(nullptr), CInvalidArgError);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/errors/CEndOfStreamError.h"
+#include "core/errors/CInvalidArgError.h"
 #include "core/memory/CMemoryBlock.h"
 #include "core/object/New.h"
 #include "data/stream/CPeekableInStream.h"
@@ -131,6 +132,10 @@ TEST(PeekableInStreamTest, PassesLargeDataThroughUnchanged) {
         read.insert(read.end(), buffer.begin(), buffer.begin() + n);
     }
     EXPECT_EQ(data, read);
+}
+
+TEST(PeekableInStreamTest, ANullSourceIsRefused) {
+    EXPECT_THROW(New<CPeekableInStream>(nullptr), CInvalidArgError);
 }
 
 }  // namespace

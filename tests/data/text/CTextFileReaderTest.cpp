@@ -9,6 +9,7 @@
 #include "core/errors/CException.h"
 #include "core/errors/CFileAccessDeniedError.h"
 #include "core/errors/CFileNotFoundError.h"
+#include "core/errors/CInvalidArgError.h"
 #include "core/object/New.h"
 #include "data/stream/CMemoryIOStream.h"
 #include "data/text/CStringLineTokenizerEnum.h"
@@ -171,6 +172,10 @@ TEST(TextFileReaderTest, CopiesTheSourceInBlocksOf1024Bytes) {
     P<CTextFileReader> reader = New<CTextFileReader>(P<IInStream>(source), 0);
     EXPECT_EQ((std::vector<int>{1024, 1024, 952}), source->got);
     EXPECT_EQ(3000, reader->getText()->getLength());
+}
+
+TEST(TextFileReaderTest, ANullSourceIsRefused) {
+    EXPECT_THROW(New<CTextFileReader>(P<IInStream>(), 0), CInvalidArgError);
 }
 
 // The subtitle text of the file fixtures; "\n" stands for the line end of each case.
