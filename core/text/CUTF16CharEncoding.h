@@ -3,33 +3,28 @@
 #pragma once
 
 #include "core/globals/CGlobalObjFactory.h"
-#include "core/object/CObject.h"
-#include "core/text/ICharEncoding.h"
+#include "core/text/TVariableWidthCharEncoding.h"
+#include "core/text/UTF16Codec.h"
 
 namespace kavu {
 
-class CUTF16CharEncoding : public CObject, public virtual ICharEncoding {
+// The forward operations come from TVariableWidthCharEncoding.
+class CUTF16CharEncoding : public TVariableWidthCharEncoding<CUTF16CharEncoding, 2> {
 public:
     int getId() const override;
     const char* getName() const override;
     int getMaxCharSize() const override;
     int encode(unsigned codePoint, unsigned char* buffer, int bufferLength, int offset) const override;
     int getEncodedSize(unsigned codePoint) const override;
-    int getCharSize(const unsigned char* data, int length, int offset) const override;
-    int countChars(const unsigned char* data, int length, int offset) const override;
-    int getTerminatedLength(const void* data) const override;
-    int getCharOffset(const unsigned char* data, int length, int n) const override;
-    int findNextValid(const unsigned char* data, int length, int offset) const override;
-    int decode(unsigned* codePoint, const unsigned char* data, int length, int offset) const override;
-    int decodeNext(unsigned* codePoint, const unsigned char* data, int length, int offset) const override;
-    bool canDecodeBackward() const override;
     int findPreviousValid(const unsigned char* data, int length, int offset) const override;
     int decodeBackward(unsigned* codePoint, const unsigned char* data, int length, int offset) const override;
     int decodePrevious(unsigned* codePoint, const unsigned char* data, int length, int offset) const override;
-    int decodeRun(unsigned* codePoints, int max, int* count, const unsigned char* data, int length, int offset,
-                  int* offsets) const override;
-    int decodeRunBackward(unsigned* codePoints, int max, int* count, const unsigned char* data, int length,
-                          int offset, int* offsets) const override;
+
+private:
+    friend class TVariableWidthCharEncoding<CUTF16CharEncoding, 2>;
+    static int decodeAt(unsigned* codePoint, const unsigned char* data, int length, int offset) {
+        return utf16Decode(codePoint, data, length, offset);
+    }
 };
 
 template <>

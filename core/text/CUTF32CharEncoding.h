@@ -2,34 +2,30 @@
 // Reached as kavu::getGlobal<CUTF32CharEncoding>().
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "core/globals/CGlobalObjFactory.h"
-#include "core/object/CObject.h"
-#include "core/text/ICharEncoding.h"
+#include "core/text/TFixedWidthCharEncoding.h"
 
 namespace kavu {
 
-class CUTF32CharEncoding : public CObject, public virtual ICharEncoding {
+// Counting, seeking and decoding come from TFixedWidthCharEncoding.
+class CUTF32CharEncoding : public TFixedWidthCharEncoding<CUTF32CharEncoding, 4> {
 public:
     int getId() const override;
     const char* getName() const override;
-    int getMaxCharSize() const override;
     int encode(unsigned codePoint, unsigned char* buffer, int bufferLength, int offset) const override;
     int getEncodedSize(unsigned codePoint) const override;
-    int getCharSize(const unsigned char* data, int length, int offset) const override;
-    int countChars(const unsigned char* data, int length, int offset) const override;
-    int getTerminatedLength(const void* data) const override;
-    int getCharOffset(const unsigned char* data, int length, int n) const override;
-    int findNextValid(const unsigned char* data, int length, int offset) const override;
-    int decode(unsigned* codePoint, const unsigned char* data, int length, int offset) const override;
-    int decodeNext(unsigned* codePoint, const unsigned char* data, int length, int offset) const override;
-    bool canDecodeBackward() const override;
-    int findPreviousValid(const unsigned char* data, int length, int offset) const override;
-    int decodeBackward(unsigned* codePoint, const unsigned char* data, int length, int offset) const override;
-    int decodePrevious(unsigned* codePoint, const unsigned char* data, int length, int offset) const override;
-    int decodeRun(unsigned* codePoints, int max, int* count, const unsigned char* data, int length, int offset,
-                  int* offsets) const override;
-    int decodeRunBackward(unsigned* codePoints, int max, int* count, const unsigned char* data, int length,
-                          int offset, int* offsets) const override;
+
+private:
+    friend class TFixedWidthCharEncoding<CUTF32CharEncoding, 4>;
+    // Read bytewise: a slice of a byte string need not be aligned.
+    unsigned codePointAt(const unsigned char* unit) const {
+        std::uint32_t value;
+        std::memcpy(&value, unit, sizeof value);
+        return value;
+    }
 };
 
 template <>

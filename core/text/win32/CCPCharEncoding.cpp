@@ -2,18 +2,11 @@
 
 #include <windows.h>
 
-#include <cstring>
-
 #include "core/errors/CMethodNotImplementedError.h"
-#include "core/text/CharEncodingRuns.h"
 
 namespace kavu {
 
 namespace {
-
-bool hasByteAt(int length, int offset) {
-    return offset >= 0 && offset < length;
-}
 
 [[noreturn]] void throwNoBackwardDecoding() {
     throw CMethodNotImplementedError(null, nullptr, nullptr);
@@ -58,12 +51,8 @@ const char* CCPCharEncoding::getName() const {
     return "CodePage";
 }
 
-int CCPCharEncoding::getMaxCharSize() const {
-    return 1;
-}
-
 int CCPCharEncoding::encode(unsigned codePoint, unsigned char* buffer, int bufferLength, int offset) const {
-    if (!hasByteAt(bufferLength, offset)) return offset;
+    if (!hasUnitAt(bufferLength, offset)) return offset;
     const int b = encodeByte(codePoint);
     if (b < 0) return offset;
     buffer[offset] = static_cast<unsigned char>(b);
@@ -72,36 +61,6 @@ int CCPCharEncoding::encode(unsigned codePoint, unsigned char* buffer, int buffe
 
 int CCPCharEncoding::getEncodedSize(unsigned codePoint) const {
     return encodeByte(codePoint) < 0 ? 0 : 1;
-}
-
-int CCPCharEncoding::getCharSize(const unsigned char*, int length, int offset) const {
-    return hasByteAt(length, offset) ? 1 : -1;
-}
-
-int CCPCharEncoding::countChars(const unsigned char*, int length, int offset) const {
-    return offset < length ? length - offset : 0;
-}
-
-int CCPCharEncoding::getTerminatedLength(const void* data) const {
-    return static_cast<int>(std::strlen(static_cast<const char*>(data)));
-}
-
-int CCPCharEncoding::getCharOffset(const unsigned char*, int length, int n) const {
-    return n < 0 || length < n ? -1 : n;
-}
-
-int CCPCharEncoding::findNextValid(const unsigned char*, int length, int offset) const {
-    return hasByteAt(length, offset) ? offset : -1;
-}
-
-int CCPCharEncoding::decode(unsigned* codePoint, const unsigned char* data, int length, int offset) const {
-    if (!hasByteAt(length, offset)) return -1;
-    *codePoint = m_decoded[data[offset]];
-    return offset + 1;
-}
-
-int CCPCharEncoding::decodeNext(unsigned* codePoint, const unsigned char* data, int length, int offset) const {
-    return decode(codePoint, data, length, offset);
 }
 
 bool CCPCharEncoding::canDecodeBackward() const {
@@ -118,11 +77,6 @@ int CCPCharEncoding::decodeBackward(unsigned*, const unsigned char*, int, int) c
 
 int CCPCharEncoding::decodePrevious(unsigned*, const unsigned char*, int, int) const {
     throwNoBackwardDecoding();
-}
-
-int CCPCharEncoding::decodeRun(unsigned* codePoints, int max, int* count, const unsigned char* data, int length,
-                               int offset, int* offsets) const {
-    return encodingruns::decodeRun(*this, codePoints, max, count, data, length, offset, offsets);
 }
 
 int CCPCharEncoding::decodeRunBackward(unsigned*, int, int*, const unsigned char*, int, int, int*) const {

@@ -4,40 +4,33 @@
 #pragma once
 
 #include "core/globals/CGlobalObjFactory.h"
-#include "core/object/CObject.h"
-#include "core/text/ICharEncoding.h"
+#include "core/text/TFixedWidthCharEncoding.h"
 
 namespace kavu {
 
-class CCPCharEncoding : public CObject, public virtual ICharEncoding {
+// Counting, seeking and forward decoding come from TFixedWidthCharEncoding.
+class CCPCharEncoding : public TFixedWidthCharEncoding<CCPCharEncoding, 1> {
 public:
     // Reads what the code page makes of each of the 256 bytes.
     CCPCharEncoding();
 
     int getId() const override;
     const char* getName() const override;
-    int getMaxCharSize() const override;
     int encode(unsigned codePoint, unsigned char* buffer, int bufferLength, int offset) const override;
     int getEncodedSize(unsigned codePoint) const override;
-    int getCharSize(const unsigned char* data, int length, int offset) const override;
-    int countChars(const unsigned char* data, int length, int offset) const override;
-    int getTerminatedLength(const void* data) const override;
-    int getCharOffset(const unsigned char* data, int length, int n) const override;
-    int findNextValid(const unsigned char* data, int length, int offset) const override;
-    int decode(unsigned* codePoint, const unsigned char* data, int length, int offset) const override;
-    int decodeNext(unsigned* codePoint, const unsigned char* data, int length, int offset) const override;
     // False: a byte of a multi-byte code page cannot be told from its context when read backwards.
     // The four backward operations raise CMethodNotImplementedError.
     bool canDecodeBackward() const override;
     int findPreviousValid(const unsigned char* data, int length, int offset) const override;
     int decodeBackward(unsigned* codePoint, const unsigned char* data, int length, int offset) const override;
     int decodePrevious(unsigned* codePoint, const unsigned char* data, int length, int offset) const override;
-    int decodeRun(unsigned* codePoints, int max, int* count, const unsigned char* data, int length, int offset,
-                  int* offsets) const override;
     int decodeRunBackward(unsigned* codePoints, int max, int* count, const unsigned char* data, int length,
                           int offset, int* offsets) const override;
 
 private:
+    friend class TFixedWidthCharEncoding<CCPCharEncoding, 1>;
+    unsigned codePointAt(const unsigned char* unit) const { return m_decoded[*unit]; }
+
     // The byte that holds the code point, or -1 when the code page has none.
     int encodeByte(unsigned codePoint) const;
 
