@@ -1,6 +1,8 @@
 // Finds the start and end times of a SubRip timestamp line ("00:00:01,000 --> 00:00:02,500"): the
 // start time at the first character, then anything, the arrow "-->", anything, the end time and
-// anything up to the end of the line. Each time is four runs of digits, hours:minutes:seconds,millis,
+// anything up to the end of the line, as the pattern
+// "(\d+):(\d+):(\d+),(\d+).*-->(?:.*\D)?(\d+):(\d+):(\d+),(\d+)(?:\D.*)?" reads it: its "." holds no
+// line terminator (LF, CR, U+2028, U+2029), its "\D" may. Each time is four runs of digits, hours:minutes:seconds,millis,
 // every run read whole; the end time is the last time on the line after the arrow. The SRT parser
 // reads each run as a number. A scanner, not a regular expression, so a line of any length is read in
 // linear time and constant stack depth.

@@ -56,6 +56,13 @@ TEST(TimestampScanner, Lines) {
       {L"00:00:01 --> 00:00:02,000", L"-"},
       {L"00:00:01,000 --> 00:00:02,000a", L"00.00.01.000>00.00.02.000"},
       {L"", L"-"},
+      {L"00:00:01,000 -->\u2028 00:00:02,000", L"-"},
+      {L"00:00:01,000 --> 00:00:02,000\u2029", L"00.00.01.000>00.00.02.000"},
+      {L"00:00:01,000 --> 00:00:02,000\u2029x", L"00.00.01.000>00.00.02.000"},
+      {L"00:00:01,000 --> 00:00:02,000\u2029x\u2029", L"-"},
+      {L"00:00:01,000 -->\u202800:00:02,000", L"00.00.01.000>00.00.02.000"},
+      {L"00:00:01,000 --> x\u202800:00:02,000\u2028", L"00.00.01.000>00.00.02.000"},
+      {L"00:00:01,000 --> 00:00:02,000 \u0085", L"00.00.01.000>00.00.02.000"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(scanned(c.line), c.runs) << c.line;
@@ -65,10 +72,10 @@ TEST(TimestampScanner, Lines) {
 
 TEST(TimestampScanner, AgreesWithThePatternOnRandomShortLines) {
   std::mt19937 rng(42);
-  const wchar_t* pieces[] = {L"0", L"12", L":", L",", L"-->", L"-", L">", L" ", L"x", L"7:8:9,10", L"1:2:3,4"};
+  const wchar_t* pieces[] = {L"0", L"12", L":", L",", L"-->", L"-", L">", L" ", L"x", L"7:8:9,10", L"1:2:3,4", L"\u2028"};
   for (int round = 0; round < 20000; ++round) {
     std::wstring line = (rng() % 4) ? L"1:2:3,4" : L"";
-    for (int n = rng() % 8; n > 0; --n) line += pieces[rng() % 11];
+    for (int n = rng() % 8; n > 0; --n) line += pieces[rng() % 12];
     ASSERT_EQ(scanned(line), matched(line)) << line;
   }
 }
