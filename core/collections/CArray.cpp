@@ -1,73 +1,54 @@
 #include "core/collections/CArray.h"
 
-#include <vector>
-
 #include "core/collections/HeapSort.h"
+#include "core/collections/ObjectArrayImpl.h"
 #include "core/errors/CEndOfEnumError.h"
-#include "core/object/Cast.h"
-#include "core/object/IComparable.h"
 #include "core/object/New.h"
 
 namespace kavu {
 
-namespace {
-
-int compareAscending(const P<IBase>& a, const P<IBase>& b) {
-    if (!a)
-        return b ? -1 : 0;
-    if (!b)
-        return 1;
-    return castOrThrow<IComparable>(a.get())->compareTo(b.get());
-}
-
-}  // namespace
+using namespace objectArrayImpl;
 
 // --- enumerators ---
 
-CArray::CEnum::CEnum(Storage* storage, bool reversed)
-    : m_storage(storage), m_index(reversed ? storage->getCount() - 1 : 0), m_reversed(reversed) {}
+CArray::CEnum::CEnum(Storage* storage, bool reversed) : m_cursor(storage, reversed) {}
 
 bool CArray::CEnum::hasMore() {
-    return m_index >= 0 && m_index < m_storage->getCount();
+    return m_cursor.hasMore();
 }
 
 int CArray::CEnum::getCount() {
-    return m_storage->getCount();
+    return m_cursor.getCount();
 }
 
 P<IBase> CArray::CEnum::next() {
-    if (!hasMore())
+    if (!m_cursor.hasMore())
         throw CEndOfEnumError(this, nullptr);
-    P<IBase> element = (*m_storage)[m_index];
-    m_index += m_reversed ? -1 : 1;
-    return element;
+    return m_cursor.take();
 }
 
 void CArray::CEnum::reset() {
-    m_index = m_reversed ? m_storage->getCount() - 1 : 0;
+    m_cursor.reset();
 }
 
-CArray::CConstEnum::CConstEnum(Storage* storage, bool reversed)
-    : m_storage(storage), m_index(reversed ? storage->getCount() - 1 : 0), m_reversed(reversed) {}
+CArray::CConstEnum::CConstEnum(Storage* storage, bool reversed) : m_cursor(storage, reversed) {}
 
 bool CArray::CConstEnum::hasMore() {
-    return m_index >= 0 && m_index < m_storage->getCount();
+    return m_cursor.hasMore();
 }
 
 int CArray::CConstEnum::getCount() {
-    return m_storage->getCount();
+    return m_cursor.getCount();
 }
 
 PC<IBase> CArray::CConstEnum::nextConst() {
-    if (!hasMore())
+    if (!m_cursor.hasMore())
         throw CEndOfEnumError(this, nullptr);
-    PC<IBase> element = (*m_storage)[m_index];
-    m_index += m_reversed ? -1 : 1;
-    return element;
+    return m_cursor.take();
 }
 
 void CArray::CConstEnum::reset() {
-    m_index = m_reversed ? m_storage->getCount() - 1 : 0;
+    m_cursor.reset();
 }
 
 // --- CArray ---
@@ -79,16 +60,7 @@ void CArray::add(IBase* object) {
 }
 
 void CArray::addAll(IEnum* source) {
-    int n = source->getCount();
-    if (n == -1) {
-        while (source->hasMore())
-            m_storage->add(source->next());
-        return;
-    }
-    int first = m_storage->getCount();
-    m_storage->setCount(first + n);
-    for (int i = 0; i < n; ++i)
-        (*m_storage)[first + i] = source->next();
+    appendAll(*m_storage, source);
 }
 
 bool CArray::remove(IBase* object) {
@@ -143,47 +115,15 @@ void CArray::addAll(IArray* other) {
 }
 
 void CArray::insert(int index, IBase* object) {
-    if (index == -1)
-        index = m_storage->getCount();
-    P<IBase> element(object);
-    m_storage->insertSlots(index, 1);
-    (*m_storage)[index] = std::move(element);
+    insertAt(*m_storage, index, P<IBase>(object));
 }
 
 void CArray::insert(int index, IEnum* source) {
-    if (index == -1)
-        index = m_storage->getCount();
-    int n = source->getCount();
-    if (n == -1) {
-        while (source->hasMore())
-            insert(index++, source->next().get());
-        return;
-    }
-    int oldCount = m_storage->getCount();
-    m_storage->setCount(oldCount + n);
-    m_storage->moveElements(index + n, index, oldCount - index);
-    // The opened slots still hold the tail's old elements; empty them so that an enumerator that
-    // ends early leaves nulls, not doubled elements.
-    for (int i = 0; i < n; ++i)
-        (*m_storage)[index + i] = nullptr;
-    for (int i = 0; i < n; ++i)
-        (*m_storage)[index + i] = source->next();
+    insertAll(*m_storage, index, source);
 }
 
 void CArray::insert(int index, IArray* other) {
-    if (index == -1)
-        index = m_storage->getCount();
-    int n = other->getCount();
-    // Take the elements first: when other is this array, opening the slots would shift them.
-    std::vector<P<IBase>> elements;
-    elements.reserve(static_cast<size_t>(n > 0 ? n : 0));
-    for (int i = 0; i < n; ++i)
-        elements.emplace_back(other->get(i));
-    int oldCount = m_storage->getCount();
-    m_storage->setCount(oldCount + n);
-    m_storage->moveElements(index + n, index, oldCount - index);
-    for (int i = 0; i < n; ++i)
-        (*m_storage)[index + i] = std::move(elements[static_cast<size_t>(i)]);
+    insertArray(*m_storage, index, other);
 }
 
 void CArray::insertBefore(IBase* existing, IBase* object) {
@@ -225,12 +165,7 @@ int CArray::indexOf(IBase* object) {
 }
 
 int CArray::indexOf(IBase* object, int fromIndex) {
-    int count = m_storage->getCount();
-    for (int i = fromIndex; i < count; ++i) {
-        if ((*m_storage)[i].get() == object)
-            return i;
-    }
-    return -1;
+    return objectArrayImpl::indexOf(*m_storage, object, fromIndex);
 }
 
 void CArray::setCount(int count) {
@@ -263,18 +198,8 @@ void CArray::sort(Comparator comparator, void* userData) {
 }
 
 void CArray::sort(bool ascending) {
-    if (ascending) {
-        heapSort(m_storage->getItems(), m_storage->getCount(), compareAscending);
-    } else {
-        heapSort(m_storage->getItems(), m_storage->getCount(),
-                 [](const P<IBase>& a, const P<IBase>& b) {
-                     if (!a)
-                         return b ? 1 : 0;
-                     if (!b)
-                         return -1;
-                     return -castOrThrow<IComparable>(a.get())->compareTo(b.get());
-                 });
-    }
+    heapSort(m_storage->getItems(), m_storage->getCount(),
+             ascending ? &compareAscending<P<IBase>> : &compareDescending<P<IBase>>);
 }
 
 P<IArray>& createArray(P<IArray>& target) {

@@ -6,6 +6,7 @@
 #include "core/collections/IBucket.h"
 #include "core/collections/IConstEnum.h"
 #include "core/collections/IEnum.h"
+#include "core/collections/TArrayCursor.h"
 #include "core/collections/TCleaningSimpleArray.h"
 #include "core/object/CObject.h"
 #include "core/object/IBase.h"
@@ -29,9 +30,7 @@ public:
         void reset() override;
 
     private:
-        P<Storage> m_storage;
-        int m_index;
-        bool m_reversed;
+        TArrayCursor<P<IBase>> m_cursor;
     };
 
     // The same cursor yielding constant objects.
@@ -47,9 +46,7 @@ public:
         PC<IBase> nextConst() override;
 
     private:
-        P<Storage> m_storage;
-        int m_index;
-        bool m_reversed;
+        TArrayCursor<P<IBase>> m_cursor;
     };
 
     CArray();

@@ -1,53 +1,32 @@
 #include "core/collections/CConstArray.h"
 
-#include <vector>
-
 #include "core/collections/HeapSort.h"
+#include "core/collections/ObjectArrayImpl.h"
 #include "core/errors/CEndOfEnumError.h"
-#include "core/object/Cast.h"
-#include "core/object/IComparable.h"
 #include "core/object/New.h"
 
 namespace kavu {
 
-namespace {
+using namespace objectArrayImpl;
 
-int compareAscending(const PC<IBase>& a, const PC<IBase>& b) {
-    if (!a)
-        return b ? -1 : 0;
-    if (!b)
-        return 1;
-    return castOrThrow<IComparable>(a.get())->compareTo(const_cast<IBase*>(b.get()));
-}
-
-int compareDescending(const PC<IBase>& a, const PC<IBase>& b) {
-    if (!a)
-        return b ? 1 : 0;
-    if (!b)
-        return -1;
-    return -castOrThrow<IComparable>(a.get())->compareTo(const_cast<IBase*>(b.get()));
-}
-
-}  // namespace
-
-CConstArray::CConstEnum::CConstEnum(Storage* storage) : m_storage(storage), m_index(0) {}
+CConstArray::CConstEnum::CConstEnum(Storage* storage) : m_cursor(storage, false) {}
 
 bool CConstArray::CConstEnum::hasMore() {
-    return m_index >= 0 && m_index < m_storage->getCount();
+    return m_cursor.hasMore();
 }
 
 int CConstArray::CConstEnum::getCount() {
-    return m_storage->getCount();
+    return m_cursor.getCount();
 }
 
 PC<IBase> CConstArray::CConstEnum::nextConst() {
-    if (!hasMore())
+    if (!m_cursor.hasMore())
         throw CEndOfEnumError(this, nullptr);
-    return (*m_storage)[m_index++];
+    return m_cursor.take();
 }
 
 void CConstArray::CConstEnum::reset() {
-    m_index = 0;
+    m_cursor.reset();
 }
 
 CConstArray::CConstArray() : m_storage(New<Storage>(10)) {}
@@ -57,16 +36,7 @@ void CConstArray::add(const IBase* object) {
 }
 
 void CConstArray::addAll(IConstEnum* source) {
-    int n = source->getCount();
-    if (n == -1) {
-        while (source->hasMore())
-            m_storage->add(source->next());
-        return;
-    }
-    int first = m_storage->getCount();
-    m_storage->setCount(first + n);
-    for (int i = 0; i < n; ++i)
-        (*m_storage)[first + i] = source->next();
+    appendAll(*m_storage, source);
 }
 
 bool CConstArray::remove(const IBase* object) {
@@ -107,60 +77,19 @@ void CConstArray::compact() {
 }
 
 void CConstArray::insert(int index, const IBase* object) {
-    if (index == -1)
-        index = m_storage->getCount();
-    PC<IBase> element(object);
-    m_storage->insertSlots(index, 1);
-    (*m_storage)[index] = std::move(element);
+    insertAt(*m_storage, index, PC<IBase>(object));
 }
 
 void CConstArray::insert(int index, IConstEnum* source) {
-    if (index == -1)
-        index = m_storage->getCount();
-    int n = source->getCount();
-    if (n == -1) {
-        while (source->hasMore())
-            insert(index++, source->next().get());
-        return;
-    }
-    int oldCount = m_storage->getCount();
-    m_storage->setCount(oldCount + n);
-    m_storage->moveElements(index + n, index, oldCount - index);
-    // The opened slots still hold the tail's old elements; empty them so that an enumerator that
-    // ends early leaves nulls, not doubled elements.
-    for (int i = 0; i < n; ++i)
-        (*m_storage)[index + i] = nullptr;
-    for (int i = 0; i < n; ++i)
-        (*m_storage)[index + i] = source->next();
-}
-
-void CConstArray::insertElements(int index, PC<IBase>* elements, int n) {
-    int oldCount = m_storage->getCount();
-    m_storage->setCount(oldCount + n);
-    m_storage->moveElements(index + n, index, oldCount - index);
-    for (int i = 0; i < n; ++i)
-        (*m_storage)[index + i] = std::move(elements[i]);
+    insertAll(*m_storage, index, source);
 }
 
 void CConstArray::insert(int index, IConstArray* other) {
-    if (index == -1)
-        index = m_storage->getCount();
-    // Take the elements first: when other is this array, opening the slots would shift them.
-    int n = other->getCount();
-    std::vector<PC<IBase>> elements;
-    for (int i = 0; i < n; ++i)
-        elements.emplace_back(other->get(i));
-    insertElements(index, elements.data(), n);
+    insertArray(*m_storage, index, other);
 }
 
 void CConstArray::insert(int index, IArray* other) {
-    if (index == -1)
-        index = m_storage->getCount();
-    int n = other->getCount();
-    std::vector<PC<IBase>> elements;
-    for (int i = 0; i < n; ++i)
-        elements.emplace_back(other->get(i));
-    insertElements(index, elements.data(), n);
+    insertArray(*m_storage, index, other);
 }
 
 void CConstArray::insertBefore(const IBase* existing, const IBase* object) {
@@ -201,12 +130,7 @@ int CConstArray::indexOf(const IBase* object) {
 }
 
 int CConstArray::indexOf(const IBase* object, int fromIndex) {
-    int count = m_storage->getCount();
-    for (int i = fromIndex; i < count; ++i) {
-        if ((*m_storage)[i].get() == object)
-            return i;
-    }
-    return -1;
+    return objectArrayImpl::indexOf(*m_storage, object, fromIndex);
 }
 
 void CConstArray::setCount(int count) {
@@ -231,7 +155,8 @@ void CConstArray::sort(Comparator comparator, void* userData) {
 }
 
 void CConstArray::sort(bool ascending) {
-    heapSort(m_storage->getItems(), m_storage->getCount(), ascending ? compareAscending : compareDescending);
+    heapSort(m_storage->getItems(), m_storage->getCount(),
+             ascending ? &compareAscending<PC<IBase>> : &compareDescending<PC<IBase>>);
 }
 
 P<IConstArray>& createConstArray(P<IConstArray>& target) {

@@ -6,6 +6,7 @@
 #include "core/collections/IConstArray.h"
 #include "core/collections/IConstBucket.h"
 #include "core/collections/IConstEnum.h"
+#include "core/collections/TArrayCursor.h"
 #include "core/collections/TCleaningSimpleArray.h"
 #include "core/object/CObject.h"
 #include "core/object/IBase.h"
@@ -31,8 +32,7 @@ public:
         PC<IBase> nextConst() override;
 
     private:
-        P<Storage> m_storage;
-        int m_index;
+        TArrayCursor<PC<IBase>> m_cursor;
     };
 
     CConstArray();
@@ -74,9 +74,6 @@ public:
     void sort(bool ascending) override;
 
 private:
-    // Opens n slots at index and fills them with the given elements, taken beforehand.
-    void insertElements(int index, PC<IBase>* elements, int n);
-
     // Made once and never replaced: the enumerators hold it too.
     P<Storage> m_storage;
 };

@@ -2,17 +2,15 @@
 // modifiable ones.
 #pragma once
 
-#include "core/collections/IArray.h"
 #include "core/collections/IConstEnum.h"
+#include "core/collections/TEnumChain.h"
 #include "core/object/CObject.h"
-#include "core/object/P.h"
+#include "core/object/PC.h"
 
 namespace kavu {
 
 class CConstMultiEnum : public CObject, public virtual IConstEnum {
 public:
-    CConstMultiEnum();
-
     // Appends a sub-enumerator (not null); CInvalidObjectStateError once the chain has been read.
     void add(IConstEnum* sub);
 
@@ -24,13 +22,7 @@ protected:
     PC<IBase> nextConst() override;
 
 private:
-    void position();
-
-    P<IArray> m_subs;
-    P<IConstEnum> m_current;
-    int m_index = 0;
-    int m_total = 0;
-    bool m_locked = false;
+    TEnumChain<IConstEnum> m_chain;
 };
 
 }  // namespace kavu

@@ -3,9 +3,9 @@
 // throws.
 #pragma once
 
-#include "core/collections/IArray.h"
 #include "core/collections/IConstEnum.h"
 #include "core/collections/IEnum.h"
+#include "core/collections/TEnumChain.h"
 #include "core/object/CObject.h"
 #include "core/object/P.h"
 
@@ -13,8 +13,6 @@ namespace kavu {
 
 class CMultiEnum : public CObject, public virtual IEnum, public virtual IConstEnum {
 public:
-    CMultiEnum();
-
     // Appends a sub-enumerator (not null); CInvalidObjectStateError once the chain has been read.
     void add(IEnum* sub);
 
@@ -26,13 +24,7 @@ public:
     void reset() override;
 
 private:
-    void position();
-
-    P<IArray> m_subs;
-    P<IEnum> m_current;
-    int m_index = 0;
-    int m_total = 0;
-    bool m_locked = false;
+    TEnumChain<IEnum> m_chain;
 };
 
 }  // namespace kavu
