@@ -114,8 +114,15 @@ TEST_F(SmartPointerTest, ConstPointerCountsLikeTheOwningOne) {
         EXPECT_EQ(4, owner->getRefCount());
     }
     EXPECT_EQ(1, owner->getRefCount());
-    PC<IShape> last(std::move(owner));
+    PC<IShape> moved(std::move(owner));
     EXPECT_TRUE(owner.isNull());
+    PC<CSquare> other = P<CSquare>::adopt(make());
+    PC<IShape> last = other;
+    other = nullptr;
+    EXPECT_EQ(2, alive);
+    last = std::move(moved);
+    EXPECT_EQ(1, alive) << "the old pointee of a move assignment is released";
+    EXPECT_TRUE(moved.isNull());
     last = nullptr;
     EXPECT_EQ(0, alive);
 }
@@ -148,6 +155,46 @@ TEST_F(SmartPointerTest, FrailPointerHoldsAReferenceOnlyWhenStrong) {
         EXPECT_EQ(3, owner->getRefCount());
     }
     EXPECT_EQ(1, owner->getRefCount());
+}
+
+// A move hands over the pointer with its strength: a strong entry's reference travels with it, a
+// frail entry never gains or drops one, and the overwritten entry lets go of its own pointee.
+TEST_F(SmartPointerTest, FrailMovesCarryTheReferenceAndTheFlag) {
+    P<CSquare> first = P<CSquare>::adopt(make());
+    P<CSquare> second = P<CSquare>::adopt(make());
+    {
+        PFrail<IShape> strong(first, true);
+        PFrail<IShape> moved(std::move(strong));
+        EXPECT_TRUE(strong.isNull());
+        EXPECT_TRUE(moved.isStrong());
+        EXPECT_EQ(2, first->getRefCount());
+
+        PFrail<IShape> frail(second, false);
+        PFrail<IShape> movedFrail(std::move(frail));
+        EXPECT_FALSE(movedFrail.isStrong());
+        EXPECT_EQ(1, second->getRefCount());
+
+        // Strong onto strong, frail onto strong, strong onto frail.
+        PFrail<IShape> target(second, true);
+        ASSERT_EQ(2, second->getRefCount());
+        target = std::move(moved);
+        EXPECT_EQ(1, second->getRefCount());
+        EXPECT_EQ(2, first->getRefCount());
+        target = std::move(movedFrail);
+        EXPECT_EQ(1, first->getRefCount());
+        EXPECT_EQ(1, second->getRefCount());
+        EXPECT_FALSE(target.isStrong());
+        PFrail<IShape> another(first, true);
+        target = std::move(another);
+        EXPECT_EQ(1, second->getRefCount()) << "the frail pointee loses nothing";
+        EXPECT_EQ(2, first->getRefCount());
+        PFrail<IShape>& same = target;
+        target = std::move(same);
+        EXPECT_EQ(2, first->getRefCount()) << "a move onto itself keeps the reference";
+    }
+    EXPECT_EQ(1, first->getRefCount());
+    EXPECT_EQ(1, second->getRefCount());
+    EXPECT_EQ(2, alive);
 }
 
 TEST_F(SmartPointerTest, FrailEntryDoesNotKeepItsObjectAlive) {
