@@ -4,13 +4,17 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <typeinfo>
 
 #include "core/errors/CException.h"
 #include "core/errors/CFileAccessDeniedError.h"
 #include "core/errors/CFileError.h"
 #include "core/errors/CFileNotFoundError.h"
 #include "core/errors/CURIError.h"
+#include "core/errors/CURITypeNotSupportedError.h"
+#include "core/errors/IStringLocalizer.h"
 #include "core/errors/win32/SystemError.h"
 #include "core/object/CObject.h"
 #include "core/object/New.h"
@@ -84,6 +88,62 @@ TEST(FileErrorTextTest, AccessDeniedNamesTheFile) {
     EXPECT_NE(dynamic_cast<const CFileError*>(&error), nullptr);
 }
 
+// The forms that hold a URI: title, English default, the localisation key the text comes from (its
+// placeholder filled after the lookup), the URI clone, and a clone that keeps only the texts.
+TEST(FileErrorTextTest, EveryFormWithAURIHasItsTitleTextKeyAndClone) {
+    P<IURI> file = uri("file:///C:/dir/a%20b.srt");
+    P<IURI> web = uri("http://example.com/a%20b.srt");
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        const char* title;
+        const char* description;
+        const char* key;
+        // The text with the localised pattern "[%FILE%|%URI%]".
+        const char* localised;
+    };
+    const Case cases[] = {
+        {"CFileNotFoundError (uri)", [&] { throw CFileNotFoundError(file); }, "FileNotFoundError",
+         "The file 'C:\\dir\\a b.srt' was not found.", "kavu.CFileNotFoundError.Desc", "[C:\\dir\\a b.srt|%URI%]"},
+        {"CFileNotFoundError (description, uri)", [&] { throw CFileNotFoundError(String("Gone."), file); },
+         "FileNotFoundError", "The file 'C:\\dir\\a b.srt' was not found. Gone.", "kavu.CFileNotFoundError.Desc",
+         "[C:\\dir\\a b.srt|%URI%] Gone."},
+        {"CFileAccessDeniedError", [&] { throw CFileAccessDeniedError(file); }, "FileAccessDeniedError",
+         "The access of the file 'C:\\dir\\a b.srt' was denied.", "kavu.CFileAccessDeniedError.Desc",
+         "[C:\\dir\\a b.srt|%URI%]"},
+        {"CURITypeNotSupportedError (uri)", [&] { throw CURITypeNotSupportedError(web); }, "Error",
+         "This type of URI ('http://example.com/a%20b.srt') is not supported.", "kavu.CURITypeNotSupportedError.Desc",
+         "[%FILE%|http://example.com/a%20b.srt]"},
+        {"CURITypeNotSupportedError (file uri)", [&] { throw CURITypeNotSupportedError(file); }, "Error",
+         "This type of URI ('file:///C:/dir/a%20b.srt') is not supported.", "kavu.CURITypeNotSupportedError.Desc",
+         "[%FILE%|file:///C:/dir/a%20b.srt]"},
+    };
+    IStringLocalizer* localizer = getGlobal<IStringLocalizer>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool localised : {false, true}) {
+            localizer->clear();
+            if (localised)
+                localizer->setString(String(c.key), String("[%FILE%|%URI%]"));
+            try {
+                c.raise();
+                ADD_FAILURE() << "nothing raised";
+            } catch (const CURIError& error) {
+                EXPECT_EQ(narrow(error.getTitle()), c.title);
+                EXPECT_EQ(narrow(error.getDescription()), localised ? c.localised : c.description);
+                ASSERT_NE(error.getURI().get(), nullptr);
+                EXPECT_NE(error.getURI().get(), file.get());
+                EXPECT_NE(error.getURI().get(), web.get());
+                P<CException> copy = error.clone();
+                EXPECT_EQ(typeid(*copy), typeid(CException));
+                EXPECT_EQ(narrow(copy->getTitle()), c.title);
+                EXPECT_EQ(narrow(copy->getDescription()), narrow(error.getDescription()));
+            }
+        }
+    }
+    localizer->clear();
+}
+
 TEST(FileErrorTextTest, SystemErrorsOfMissingFilesNameTheContextsFile) {
     P<IURI> missing = uri("file:///C:/nowhere/x.srt");
     P<CObject> noURI = New<CObject>();
@@ -99,13 +159,18 @@ TEST(FileErrorTextTest, SystemErrorsOfMissingFilesNameTheContextsFile) {
          "The file 'C:\\nowhere\\x.srt' was not found. Opening failed."},
         {ERROR_FILE_NOT_FOUND, "", noURI.get(), "The file was not found."},
         {ERROR_PATH_NOT_FOUND, "%URI% is gone.", nullptr, "<uri unknown> is gone."},
+        // The system's text fills "%ERRORDESC%" also when the file is named.
+        {ERROR_FILE_NOT_FOUND, "(%ERRORDESC%)", missing.get(), nullptr},
     };
     for (const Case& c : cases) {
         try {
             win32::throwSystemError(c.code, c.message ? String(c.message) : String(null), c.context);
             ADD_FAILURE() << "nothing raised";
         } catch (const CFileNotFoundError& error) {
-            EXPECT_EQ(narrow(error.getDescription()), c.expected);
+            const std::string expected = c.expected ? std::string(c.expected)
+                                                    : "The file 'C:\\nowhere\\x.srt' was not found. (" +
+                                                          narrow(win32::getSystemErrorText(c.code)) + ")";
+            EXPECT_EQ(narrow(error.getDescription()), expected);
             EXPECT_EQ(error.getURI().isNull(), c.context != missing.get());
         }
     }
