@@ -60,9 +60,9 @@ private:
     enum Kind { kNone = 0, kInteger = 1, kFloating = 2, kCharacter = 3, kString = 4 };
 
     void formatInteger(uint64_t value, bool isSigned);
-    // Appends the width, precision and conversion letter to the field's runtime specification.
+    // Appends the width, precision and conversion letter to the field text handed to the runtime.
     void completeSpec(char conversion);
-    // Runs the runtime's sprintf with the field's specification into the buffer, starting with
+    // Runs the runtime's sprintf with that field text into the buffer, starting with
     // size bytes, and appends the text to the result.
     template <class T>
     void appendFromRuntime(T value, int64_t size);

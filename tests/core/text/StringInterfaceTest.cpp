@@ -360,7 +360,7 @@ struct Slot {
     int (*call)(IString* target, Args& a);
 };
 
-// The operations in the order of the interface's specification.
+// The operations in their slot order, as the interface lists them.
 const Slot kSlots[] = {
     {"getPosition", [](IString* s, Args& a) {
          (void)a;
