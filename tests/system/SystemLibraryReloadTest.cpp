@@ -20,7 +20,8 @@ BOOL CALLBACK countWindowOfModule(HWND window, LPARAM data) {
     auto* search = reinterpret_cast<WindowsOfModule*>(data);
     wchar_t name[128] = {};
     GetClassNameW(window, name, 128);
-    if (std::wstring(name) == L"kavu.win32.CMessageWindow.WindowClass" &&
+    // Nothing here may throw: this runs inside EnumThreadWindows.
+    if (lstrcmpW(name, L"kavu.win32.CMessageWindow.WindowClass") == 0 &&
         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)) == search->module)
         ++search->count;
     return TRUE;
