@@ -1,0 +1,231 @@
+#include "data/store/CJsonValueStore.h"
+
+#include <climits>
+
+#include "core/collections/CArray.h"
+#include "core/errors/CError.h"
+#include "core/errors/CException.h"
+#include "core/errors/Localize.h"
+#include "core/globals/CGlobalObjFactory.h"
+#include "core/object/Cast.h"
+#include "core/object/New.h"
+#include "data/json/CJsonParser.h"
+#include "data/json/CJsonPrinter.h"
+#include "data/json/CVariantBoolean.h"
+#include "data/json/CVariantDouble.h"
+#include "data/json/CVariantInt64.h"
+#include "data/json/CVariantString.h"
+#include "data/store/CReplacingFileWriter.h"
+#include "data/text/CTextFileReader.h"
+#include "system/ISystem.h"
+
+namespace kavu {
+
+namespace {
+
+[[noreturn]] void raiseNotImplemented() {
+    throw CException(String("Not implemented"));
+}
+
+// The parsed content as the store's map: an object as it is, anything else as an empty object.
+P<CVariantMap> mapOf(const P<IVariant>& parsed) {
+    CVariantMap* map = cast<CVariantMap>(parsed.get());
+    return map ? P<CVariantMap>(map) : New<CVariantMap>();
+}
+
+}  // namespace
+
+CJsonValueStore::CJsonValueStore(IURI* uri, int flags)
+    : m_flags(flags), m_uri(uri ? uri->clone() : P<IURI>()), m_map(New<CVariantMap>()) {
+    reload();
+}
+
+CJsonValueStore::CJsonValueStore(CVariantMap* map) : m_flags(kValueStoreRead), m_map(map) {}
+
+void CJsonValueStore::load(P<IInStream> stream) {
+    P<CTextFileReader> reader = New<CTextFileReader>(stream, CTextFileReader::ENCODING_UTF8);
+    P<CVariantMap> map = mapOf(New<CJsonParser>()->parse(reader->getText()));
+    m_uri = nullptr;
+    m_map = map;
+}
+
+void CJsonValueStore::store(P<IOutStream> stream) {
+    const String text = printJson(m_map, m_pretty).toUTF8();
+    stream->writeFully(text.narrowChars(), text->getByteLength());
+    stream->flush();
+}
+
+void CJsonValueStore::setString(const String& name, const String& value) {
+    m_map->set(name, New<CVariantString>(value));
+}
+
+void CJsonValueStore::setInt(const String& name, int value) {
+    m_map->setInt64(name, value);
+}
+
+void CJsonValueStore::setInt64(const String& name, int64_t value) {
+    m_map->setInt64(name, value);
+}
+
+void CJsonValueStore::setBool(const String& name, bool value) {
+    m_map->set(name, New<CVariantBoolean>(value));
+}
+
+void CJsonValueStore::setDouble(const String& name, double value) {
+    m_map->setDouble(name, value);
+}
+
+void CJsonValueStore::setMemoryBlock(const String&, P<IMemoryBlock>) {
+    raiseNotImplemented();
+}
+
+void CJsonValueStore::setBinary(const String&, const void*, int) {
+    raiseNotImplemented();
+}
+
+String CJsonValueStore::getString(const String& name, const String& defaultValue, bool* found) {
+    P<IVariant> value = m_map->get(name);
+    const CVariantString* text = cast<CVariantString>(value.get());
+    if (found)
+        *found = text != nullptr;
+    return text ? text->getValue() : defaultValue;
+}
+
+int CJsonValueStore::getInt(const String& name, int defaultValue, bool* found) {
+    P<IVariant> value = m_map->get(name);
+    const CVariantInt64* number = cast<CVariantInt64>(value.get());
+    const bool fits = number && number->getValue() >= INT_MIN && number->getValue() <= INT_MAX;
+    if (found)
+        *found = fits;
+    return fits ? static_cast<int>(number->getValue()) : defaultValue;
+}
+
+int64_t CJsonValueStore::getInt64(const String& name, int64_t defaultValue, bool* found) {
+    P<IVariant> value = m_map->get(name);
+    const CVariantInt64* number = cast<CVariantInt64>(value.get());
+    if (found)
+        *found = number != nullptr;
+    return number ? number->getValue() : defaultValue;
+}
+
+bool CJsonValueStore::getBool(const String& name, bool defaultValue, bool* found) {
+    P<IVariant> value = m_map->get(name);
+    bool result = defaultValue;
+    bool read = true;
+    if (const CVariantBoolean* flag = cast<CVariantBoolean>(value.get()))
+        result = flag->getValue();
+    else if (const CVariantString* text = cast<CVariantString>(value.get()))
+        result = text->getValue() == String("true");
+    else
+        read = false;
+    if (found)
+        *found = read;
+    return result;
+}
+
+double CJsonValueStore::getDouble(const String& name, double defaultValue, bool* found) {
+    P<IVariant> value = m_map->get(name);
+    double result = defaultValue;
+    bool read = true;
+    // A double without fraction is written like an integer and reads back as one.
+    if (const CVariantDouble* number = cast<CVariantDouble>(value.get()))
+        result = number->getValue();
+    else if (const CVariantInt64* integer = cast<CVariantInt64>(value.get()))
+        result = static_cast<double>(integer->getValue());
+    else
+        read = false;
+    if (found)
+        *found = read;
+    return result;
+}
+
+P<IMemoryBlock> CJsonValueStore::getMemoryBlock(const String&, P<IMemoryBlock>, bool*) {
+    raiseNotImplemented();
+}
+
+P<IValueStore> CJsonValueStore::getChild(const String& name, int) {
+    P<IVariant> value = m_map->get(name);
+    P<CVariantMap> child = cast<CVariantMap>(value.get());
+    if (!child) {
+        if (value)
+            throw CError(localize(String("kavu.CJsonValueStore.notAChild"),
+                                  String("The value '%NAME%' is not a child store."))
+                             .replace(String("%NAME%"), name));
+        child = New<CVariantMap>();
+        m_map->set(name, child);
+    }
+    return New<CJsonValueStore>(child.get());
+}
+
+bool CJsonValueStore::hasValue(const String& name) {
+    return m_map->contains(name);
+}
+
+bool CJsonValueStore::hasChild(const String& name) {
+    P<IVariant> value = m_map->get(name);
+    return cast<CVariantMap>(value.get()) != nullptr;
+}
+
+P<IConstEnum> CJsonValueStore::getValueNames() {
+    return m_map->getKeys()->createConstEnum();
+}
+
+P<IConstEnum> CJsonValueStore::getChildNames() {
+    P<IArray> keys = m_map->getKeys();
+    P<IArray> names = New<CArray>();
+    const int count = keys->getCount();
+    for (int i = 0; i < count; ++i) {
+        const String key(cast<IString>(keys->get(i)));
+        if (hasChild(key))
+            names->add(key);
+    }
+    return names->createConstEnum();
+}
+
+void CJsonValueStore::removeValue(const String& name) {
+    m_map->remove(name);
+}
+
+void CJsonValueStore::removeChild(const String& name) {
+    m_map->remove(name);
+}
+
+void CJsonValueStore::flush() {
+    if (m_flags == kValueStoreRead || !m_uri)
+        return;
+    CReplacingFileWriter writer(m_uri);
+    store(writer.open());
+    writer.commit();
+}
+
+void CJsonValueStore::reload() {
+    if (!m_uri || m_flags == kValueStoreWrite)
+        return;
+    if (!getGlobal<ISystem>()->exists(m_uri))
+        return;
+    m_map = mapOf(New<CJsonParser>()->parseFile(m_uri));
+}
+
+void CJsonValueStore::assignTo(IValueStore* target) {
+    P<IArray> keys = m_map->getKeys();
+    const int count = keys->getCount();
+    for (int i = 0; i < count; ++i) {
+        const String name(cast<IString>(keys->get(i)));
+        P<IVariant> value = m_map->get(name);
+        if (const CVariantInt64* integer = cast<CVariantInt64>(value.get())) {
+            target->setInt64(name, integer->getValue());
+        } else if (const CVariantString* text = cast<CVariantString>(value.get())) {
+            target->setString(name, text->getValue());
+        } else if (const CVariantDouble* number = cast<CVariantDouble>(value.get())) {
+            target->setDouble(name, number->getValue());
+        } else if (const CVariantBoolean* flag = cast<CVariantBoolean>(value.get())) {
+            target->setBool(name, flag->getValue());
+        } else if (CVariantMap* map = cast<CVariantMap>(value.get())) {
+            P<IValueStore> destination = target->getChild(name, kValueStoreReadWrite);
+            if (destination)
+                New<CJsonValueStore>(map)->assignTo(destination);
+        }
+    }
+}
+
+}  // namespace kavu

@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/errors/CInvalidObjectStateError.h"
+#include "core/errors/CMethodNotImplementedError.h"
+#include "core/errors/CParseError.h"
+#include "core/memory/CMemoryBlock.h"
+#include "core/object/New.h"
+#include "data/store/CXmlValueStore.h"
+#include "tests/data/store/StoreTestSupport.h"
+#include "tests/data/store/TempFiles.h"
+#include "tests/data/text/WideText.h"
+
+namespace kavu {
+namespace {
+
+using test::errorOf;
+using test::namesOf;
+using test::wideOf;
+
+const char kMark[] = "\xEF\xBB\xBF";
+
+class CXmlValueStoreTest : public ::testing::Test {
+protected:
+    P<IValueStore> open(const wchar_t* name = L"store.xml", int flags = kValueStoreReadWrite) {
+        return test::openStore(m_folder.uriOf(name), flags);
+    }
+
+    test::TempFolder m_folder;
+};
+
+TEST_F(CXmlValueStoreTest, EveryValueTypeReadsBackFromTheFile) {
+    const String text(L"line\nnext\r\n\ttab  two  <&>\"' \x01 \u00e9 \U0001F600 ");
+    const unsigned char bytes[] = {0, 1, 2, 0xFF, 0x80, 0x7F, 'x'};
+    const double doubles[] = {0.1, 3.141592653589793, -0.0, 1e-300, 5e-324, 1.7976931348623157e308,
+                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    {
+        P<IValueStore> store = open();
+        store->setString(String(L"text"), text);
+        store->setString(String(L"empty"), String(L""));
+        store->setInt(String(L"min"), INT_MIN);
+        store->setInt(String(L"max"), INT_MAX);
+        store->setInt64(String(L"min64"), INT64_MIN);
+        store->setInt64(String(L"max64"), INT64_MAX);
+        store->setBool(String(L"yes"), true);
+        store->setBool(String(L"no"), false);
+        for (size_t i = 0; i < sizeof(doubles) / sizeof(doubles[0]); ++i)
+            store->setDouble(String(L"d") + String::fromUTF16(std::to_wstring(i).c_str()), doubles[i]);
+        store->setDouble(String(L"nan"), std::numeric_limits<double>::quiet_NaN());
+        store->setBinary(String(L"bytes"), bytes, sizeof(bytes));
+        store->setMemoryBlock(String(L"block"), New<CMemoryBlock>(3, "abc"));
+    }
+    P<IValueStore> store = open();
+    bool found = false;
+    EXPECT_EQ(wideOf(text), wideOf(store->getString(String(L"text"), String(L"?"), &found)));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(L"", wideOf(store->getString(String(L"empty"), String(L"?"))));
+    EXPECT_EQ(INT_MIN, store->getInt(String(L"min"), 0));
+    EXPECT_EQ(INT_MAX, store->getInt(String(L"max"), 0));
+    EXPECT_EQ(INT64_MIN, store->getInt64(String(L"min64"), 0));
+    EXPECT_EQ(INT64_MAX, store->getInt64(String(L"max64"), 0));
+    EXPECT_TRUE(store->getBool(String(L"yes"), false));
+    EXPECT_FALSE(store->getBool(String(L"no"), true));
+    for (size_t i = 0; i < sizeof(doubles) / sizeof(doubles[0]); ++i) {
+        const double read = store->getDouble(String(L"d") + String::fromUTF16(std::to_wstring(i).c_str()), 7);
+        EXPECT_EQ(0, std::memcmp(&doubles[i], &read, sizeof(double))) << i;
+    }
+    EXPECT_TRUE(std::isnan(store->getDouble(String(L"nan"), 0)));
+    P<IMemoryBlock> block = store->getMemoryBlock(String(L"bytes"), nullptr, &found);
+    ASSERT_TRUE(block);
+    EXPECT_TRUE(found);
+    ASSERT_EQ(static_cast<int>(sizeof(bytes)), block->getSize());
+    EXPECT_EQ(0, std::memcmp(bytes, block->getData(), sizeof(bytes)));
+    P<IMemoryBlock> abc = store->getMemoryBlock(String(L"block"), nullptr);
+    ASSERT_TRUE(abc);
+    EXPECT_EQ(0, std::memcmp("abc", abc->getData(), 3));
+}
+
+TEST_F(CXmlValueStoreTest, NestedChildStoresReadBack) {
+    {
+        P<IValueStore> root = open();
+        P<IValueStore> a = root->getChild(String(L"a"), kValueStoreWrite);
+        ASSERT_TRUE(a);
+        a->setInt(String(L"depth"), 1);
+        P<IValueStore> b = a->getChild(String(L"b c"), kValueStoreReadWrite);
+        b->setString(String(L"leaf"), String(L"x"));
+        b->getChild(String(L"d"), kValueStoreWrite)->setBool(String(L"deep"), true);
+        root->getChild(String(L"e"), kValueStoreWrite);
+    }
+    P<IValueStore> root = open();
+    EXPECT_EQ((std::vector<std::wstring>{L"a", L"e"}), namesOf(root->getChildNames()));
+    P<IValueStore> a = root->getChild(String(L"a"), kValueStoreRead);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(1, a->getInt(String(L"depth"), 0));
+    P<IValueStore> b = a->getChild(String(L"b c"), kValueStoreRead);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(L"x", wideOf(b->getString(String(L"leaf"), String(L""))));
+    EXPECT_TRUE(b->getChild(String(L"d"), kValueStoreRead)->getBool(String(L"deep"), false));
+    EXPECT_TRUE(root->hasChild(String(L"e")));
+    EXPECT_FALSE(root->hasChild(String(L"b c")));
+}
+
+// Every name reads back unchanged, as a value and as a child store.
+TEST_F(CXmlValueStoreTest, EscapedNamesReadBack) {
+    const std::vector<std::wstring> names = {
+        L"1st", L"-x", L"a b", L"", L"a/b", L"x<y>&\"'=", L"__L__", L"__32__", L"_", L"__", L"a__L__b",
+        L"__95__", L"a:b", L".dot", L":colon", L"\u00e9t\u00e9", L"tab\there", L"line\nbreak", L"9",
+        L"x__12__y", L"__L_", L"\U0001F600", L"a\x7F", L"semi;colon", L"___32___"};
+    {
+        P<IValueStore> store = open();
+        for (const std::wstring& name : names) {
+            const String key = String::fromUTF16(name.c_str(), static_cast<int>(name.size()));
+            store->setString(key, key);
+            store->getChild(key, kValueStoreWrite)->setString(String(L"v"), key);
+        }
+    }
+    P<IValueStore> store = open();
+    EXPECT_EQ(names, namesOf(store->getValueNames()));
+    EXPECT_EQ(names, namesOf(store->getChildNames()));
+    for (const std::wstring& name : names) {
+        const String key = String::fromUTF16(name.c_str(), static_cast<int>(name.size()));
+        EXPECT_EQ(name, wideOf(store->getString(key, String(L"missing"))));
+        P<IValueStore> child = store->getChild(key, kValueStoreRead);
+        ASSERT_TRUE(child) << wideOf(key);
+        EXPECT_EQ(name, wideOf(child->getString(String(L"v"), String(L"missing"))));
+    }
+}
+
+TEST_F(CXmlValueStoreTest, EscapedNamesInTheFile) {
+    struct {
+        const wchar_t* name;
+        const wchar_t* escaped;
+    } cases[] = {
+        {L"1st", L"__L__1st"}, {L"-x", L"__L__-x"}, {L"a b", L"a__32__b"}, {L"plain_name", L"plain_name"},
+        {L"", L"__L__"}, {L"a/b", L"a__47__b"}, {L"__L__", L"__95___L__"}, {L"x.y-z:w", L"x.y-z:w"},
+        {L"\u00e9", L"\u00e9"}, {L"__", L"__"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.escaped, wideOf(CXmlValueStore::escapeName(String(c.name)))) << wideOf(String(c.name));
+        EXPECT_EQ(c.name, wideOf(CXmlValueStore::unescapeName(String(c.escaped)))) << wideOf(String(c.escaped));
+    }
+}
+
+TEST_F(CXmlValueStoreTest, NamesOfExistingFilesReadAsBefore) {
+    m_folder.write(L"old.xml", std::string(kMark) +
+                                   "<valuestore __L__1st=\"1\" a__32__b=\"2\" a__L__b=\"3\" __L__-x=\"4\">\n"
+                                   "\t<__L__9__32__lives/>\n</valuestore>\n");
+    P<IValueStore> store = open(L"old.xml");
+    EXPECT_EQ((std::vector<std::wstring>{L"1st", L"a b", L"ab", L"-x"}), namesOf(store->getValueNames()));
+    EXPECT_EQ((std::vector<std::wstring>{L"9 lives"}), namesOf(store->getChildNames()));
+    EXPECT_EQ(2, store->getInt(String(L"a b"), 0));
+    EXPECT_TRUE(store->hasChild(String(L"9 lives")));
+}
+
+TEST_F(CXmlValueStoreTest, MissingFileIsWrittenAtTheFirstChange) {
+    P<IValueStore> store = open(L"new.xml");
+    EXPECT_TRUE(namesOf(store->getValueNames()).empty());
+    EXPECT_TRUE(namesOf(store->getChildNames()).empty());
+    store->flush();
+    EXPECT_FALSE(m_folder.exists(L"new.xml"));
+    EXPECT_FALSE(store->getChild(String(L"c"), kValueStoreRead));
+    EXPECT_FALSE(m_folder.exists(L"new.xml"));
+
+    store->setInt(String(L"n"), 5);
+    EXPECT_EQ(std::string(kMark) + "<valuestore n=\"5\" />\n", m_folder.read(L"new.xml"));
+    EXPECT_EQ(1, m_folder.countFiles()) << "nothing is left beside the file";
+
+    // After one change every flush writes the file again.
+    DeleteFileW(m_folder.pathOf(L"new.xml").c_str());
+    store->flush();
+    EXPECT_TRUE(m_folder.exists(L"new.xml"));
+
+    store->getChild(String(L"c"), kValueStoreWrite)->setString(String(L"t"), String(L"v"));
+    EXPECT_EQ(std::string(kMark) + "<valuestore n=\"5\">\n\t<c t=\"v\" />\n</valuestore>\n",
+              m_folder.read(L"new.xml"));
+}
+
+TEST_F(CXmlValueStoreTest, NumberAndBooleanTexts) {
+    m_folder.write(L"t.xml", "<valuestore empty=\"\" abc=\"abc\" True=\"True\" big=\"12345678901\" d=\"1.5\" />");
+    P<IValueStore> store = open(L"t.xml");
+    bool found = false;
+    EXPECT_EQ(0, store->getInt(String(L"empty"), 7, &found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(7, store->getInt(String(L"missing"), 7, &found));
+    EXPECT_FALSE(found);
+    EXPECT_EQ("Parse error: Error parsing integer.", errorOf([&] { store->getInt(String(L"abc"), 0); }));
+    EXPECT_EQ(12345678901LL, store->getInt64(String(L"big"), 0));
+    EXPECT_FALSE(store->getBool(String(L"True"), true));
+    EXPECT_EQ(1.5, store->getDouble(String(L"d"), 0));
+    EXPECT_EQ(3.141592653589793, store->getDouble(String(L"missing"), 3.141592653589793));
+    EXPECT_EQ("Parse error: Error parsing floating point value.",
+              errorOf([&] { store->getDouble(String(L"abc"), 0); }));
+}
+
+TEST_F(CXmlValueStoreTest, ForeignRootElementKeepsItsName) {
+    m_folder.write(L"r.xml", "<?xml version=\"1.0\"?>\n<!-- comment -->\n<settings a=\"1\"><child/></settings>");
+    P<IValueStore> store = open(L"r.xml");
+    EXPECT_EQ(1, store->getInt(String(L"a"), 0));
+    store->setInt(String(L"b"), 2);
+    EXPECT_EQ(std::string(kMark) + "<settings a=\"1\" b=\"2\">\n\t<child />\n</settings>\n", m_folder.read(L"r.xml"));
+}
+
+TEST_F(CXmlValueStoreTest, ParseErrorsNameTheFileAndLine) {
+    m_folder.write(L"empty.xml", "");
+    EXPECT_EQ("Parse error: XML Parse Error in file 'empty.xml', line ?.", errorOf([&] { open(L"empty.xml"); }));
+    m_folder.write(L"broken.xml", "<valuestore>\n\t<a/>\n\t<b x=\"1\" <\n</valuestore>\n");
+    EXPECT_EQ("Parse error: XML Parse Error in file 'broken.xml', line 3.", errorOf([&] { open(L"broken.xml"); }));
+}
+
+// Malformed files: every one gives the parse error, none crashes or hangs.
+TEST_F(CXmlValueStoreTest, MalformedFiles) {
+    const std::string corpus[] = {
+        "<",
+        "<valuestore",
+        "<valuestore a=>",
+        "<valuestore a=\"1>",
+        "<valuestore a=\"1\">",
+        "<valuestore></other>",
+        "<valuestore><a></valuestore>",
+        std::string(kMark),
+        "just text",
+        "<!-- never ends",
+        "<valuestore><![CDATA[ never ends",
+        "<valuestore 1a=\"x\"/>",
+        "<1/>",
+        "<valuestore a='1' a='2'/>",
+        std::string(200000, '<'),
+        [] {
+            std::string deep;
+            for (int i = 0; i < 100000; ++i)
+                deep += "<a>";
+            return deep;
+        }(),
+        [] {
+            std::string deep;
+            for (int i = 0; i < 5000; ++i)
+                deep += "<a x='>'>";
+            for (int i = 0; i < 5000; ++i)
+                deep += "</a>";
+            return deep;
+        }(),
+        std::string("\xFF\xFE<\0v\0/\0>\0", 10),
+        "<valuestore><1/></valuestore>",
+        "<valuestore a='1'",
+        "<valuestore/><",
+        "<valuestore><?pi never ends",
+        "<valuestore a=\"&#xZZ;\"/>",
+    };
+    int index = 0;
+    for (const std::string& content : corpus) {
+        const std::wstring name = L"bad" + std::to_wstring(index++) + L".xml";
+        m_folder.write(name, content);
+        const std::string error = errorOf([&] { open(name.c_str()); });
+        EXPECT_EQ(0u, error.find("Parse error: XML Parse Error in file 'bad")) << index - 1 << ": " << error;
+    }
+}
+
+TEST_F(CXmlValueStoreTest, FailedReloadKeepsTheData) {
+    P<IValueStore> store = open();
+    store->setString(String(L"keep"), String(L"me"));
+    P<IValueStore> child = store->getChild(String(L"c"), kValueStoreWrite);
+    child->setInt(String(L"n"), 1);
+    m_folder.write(L"store.xml", "<valuestore");
+    EXPECT_EQ("Parse error: XML Parse Error in file 'store.xml', line 1.", errorOf([&] { store->reload(); }));
+    EXPECT_EQ(L"me", wideOf(store->getString(String(L"keep"), String(L""))));
+    EXPECT_EQ(1, child->getInt(String(L"n"), 0));
+    // A deleted file leaves the data too.
+    DeleteFileW(m_folder.pathOf(L"store.xml").c_str());
+    store->reload();
+    EXPECT_EQ(L"me", wideOf(store->getString(String(L"keep"), String(L""))));
+}
+
+TEST_F(CXmlValueStoreTest, ReloadReadsTheNewFileAndChildrenFollow) {
+    P<IValueStore> store = open();
+    P<IValueStore> child = store->getChild(String(L"c"), kValueStoreWrite);
+    child->setInt(String(L"n"), 1);
+    m_folder.write(L"store.xml", "<valuestore top=\"2\"><c n=\"3\"/></valuestore>");
+    store->reload();
+    EXPECT_EQ(2, store->getInt(String(L"top"), 0));
+    EXPECT_EQ(3, child->getInt(String(L"n"), 0));
+}
+
+TEST_F(CXmlValueStoreTest, RemovedChildLeavesItsStoreObjectsSafe) {
+    P<IValueStore> store = open();
+    P<IValueStore> child = store->getChild(String(L"c"), kValueStoreWrite);
+    P<IValueStore> grandChild = child->getChild(String(L"g"), kValueStoreWrite);
+    grandChild->setInt(String(L"n"), 1);
+    store->removeChild(String(L"c"));
+    store->removeChild(String(L"absent"));
+    EXPECT_FALSE(store->hasChild(String(L"c")));
+    EXPECT_EQ(-1, grandChild->getInt(String(L"n"), -1));
+    EXPECT_TRUE(namesOf(child->getValueNames()).empty());
+    EXPECT_FALSE(child->getChild(String(L"g"), kValueStoreRead));
+    EXPECT_THROW(grandChild->setInt(String(L"n"), 2), CInvalidObjectStateError);
+    EXPECT_THROW(child->getChild(String(L"g"), kValueStoreWrite), CInvalidObjectStateError);
+    EXPECT_EQ(std::string(kMark) + "<valuestore />\n", m_folder.read(L"store.xml"));
+    // A child made again under the name is the one the old objects see.
+    store->getChild(String(L"c"), kValueStoreWrite)->setInt(String(L"again"), 5);
+    EXPECT_EQ(5, child->getInt(String(L"again"), 0));
+}
+
+TEST_F(CXmlValueStoreTest, RemovalsAndMissingValues) {
+    P<IValueStore> store = open();
+    store->setInt(String(L"a"), 1);
+    store->setInt(String(L"b"), 2);
+    store->removeValue(String(L"a"));
+    store->removeValue(String(L"absent"));
+    EXPECT_FALSE(store->hasValue(String(L"a")));
+    EXPECT_TRUE(store->hasValue(String(L"b")));
+    bool found = true;
+    P<IMemoryBlock> fallback = New<CMemoryBlock>(1);
+    EXPECT_EQ(fallback.get(), store->getMemoryBlock(String(L"a"), fallback, &found).get());
+    EXPECT_FALSE(found);
+    EXPECT_EQ(std::string(kMark) + "<valuestore b=\"2\" />\n", m_folder.read(L"store.xml"));
+}
+
+TEST_F(CXmlValueStoreTest, UnsupportedOperations) {
+    P<IValueStore> store = open();
+    EXPECT_THROW(store->load(nullptr), CMethodNotImplementedError);
+    EXPECT_THROW(store->store(nullptr), CMethodNotImplementedError);
+    EXPECT_EQ("Object error: Method not implemented (): CXmlValueStore::assignTo.", errorOf([&] { store->assignTo(store); }));
+}
+
+TEST_F(CXmlValueStoreTest, UnwritableFileKeepsTheChangeInMemory) {
+    P<IValueStore> store = open();
+    store->setInt(String(L"a"), 1);
+    // The new file cannot be made where a folder of its name stands.
+    ASSERT_TRUE(CreateDirectoryW(m_folder.pathOf(L"store.xml.saving").c_str(), nullptr));
+    EXPECT_NE("no error", errorOf([&] { store->setInt(String(L"a"), 2); }));
+    EXPECT_EQ(2, store->getInt(String(L"a"), 0));
+    EXPECT_EQ(std::string(kMark) + "<valuestore a=\"1\" />\n", m_folder.read(L"store.xml"));
+    RemoveDirectoryW(m_folder.pathOf(L"store.xml.saving").c_str());
+    store->flush();
+    EXPECT_EQ(std::string(kMark) + "<valuestore a=\"2\" />\n", m_folder.read(L"store.xml"));
+    EXPECT_EQ(1, m_folder.countFiles());
+}
+
+}  // namespace
+}  // namespace kavu
