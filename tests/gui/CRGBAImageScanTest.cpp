@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "tests/gui/TestScans.h"
 
 namespace kavu {
@@ -77,6 +79,9 @@ TEST_F(CRGBAImageScanTest, RectanglesStartInsideTheImageAndAreClippedToIt) {
         {CRect(-3, -2, 5, 5), CRect(0, 0, 2, 3)},
         {CRect(20, 0, 5, 5), CRect()},
         {CRect(0, 0, 0, 5), CRect()},
+        // Extents that reach past the 32-bit range.
+        {CRect(8, 7, INT32_MAX, INT32_MAX), CRect(8, 7, 2, 3)},
+        {CRect(INT32_MIN, 2, INT32_MAX, 3), CRect()},
     };
     for (const Case& c : cases) {
         CRect rect = c.asked;

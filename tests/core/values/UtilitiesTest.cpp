@@ -29,6 +29,12 @@ TEST(RectTest, IntersectsOrGivesTheEmptyRectangle) {
         {{0, 0, 10, 10}, {2, 3, 4, 5}, {2, 3, 4, 5}},
         {{2, 3, 4, 5}, {0, 0, 10, 10}, {2, 3, 4, 5}},
         {{-5, -5, 10, 10}, {0, 0, 10, 10}, {0, 0, 5, 5}},
+        // Extents whose ends lie past the 32-bit range still clip to the other rectangle.
+        {{10, 20, INT32_MAX, INT32_MAX}, {0, 0, 40, 30}, {10, 20, 30, 10}},
+        {{0, 0, 40, 30}, {10, 20, INT32_MAX, INT32_MAX}, {10, 20, 30, 10}},
+        {{INT32_MIN, INT32_MIN, 10, 10}, {0, 0, 4, 4}, {0, 0, 0, 0}},
+        {{INT32_MIN, 0, INT32_MAX, 4}, {-5, 0, 20, 4}, {-5, 0, 4, 4}},
+        {{100, 0, 5, 5}, {INT32_MIN, 0, INT32_MAX, 10}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         CRect r = c.a.intersect(c.b);
