@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -310,6 +311,18 @@ TEST_F(CJsonValueStoreTest, MalformedFiles) {
                     error.find("Error: Unexpected end of data stream") == 0)
             << index - 1 << ": " << error;
     }
+}
+
+TEST_F(CJsonValueStoreTest, DecimalPointIsADotInEveryLocale) {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(nullptr, std::setlocale(LC_ALL, "German_Germany.1252"));
+    P<IValueStore> store = open(L"locale.json");
+    store->setDouble(String(L"d"), 1.25);
+    store->flush();
+    const std::string file = m_folder.read(L"locale.json");
+    EXPECT_EQ(1.25, open(L"locale.json")->getDouble(String(L"d"), 0));
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_NE(std::string::npos, file.find("1.25")) << file;
 }
 
 }  // namespace

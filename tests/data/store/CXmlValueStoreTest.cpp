@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -340,6 +341,18 @@ TEST_F(CXmlValueStoreTest, UnwritableFileKeepsTheChangeInMemory) {
     store->flush();
     EXPECT_EQ(std::string(kMark) + "<valuestore a=\"2\" />\n", m_folder.read(L"store.xml"));
     EXPECT_EQ(1, m_folder.countFiles());
+}
+
+TEST_F(CXmlValueStoreTest, DecimalPointIsADotInEveryLocale) {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(nullptr, std::setlocale(LC_ALL, "German_Germany.1252"));
+    P<IValueStore> store = open(L"locale.xml");
+    store->setDouble(String(L"d"), 1.25);
+    store->flush();
+    const std::string file = m_folder.read(L"locale.xml");
+    EXPECT_EQ(1.25, open(L"locale.xml")->getDouble(String(L"d"), 0));
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_NE(std::string::npos, file.find("1.25")) << file;
 }
 
 }  // namespace
