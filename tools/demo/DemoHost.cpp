@@ -120,7 +120,7 @@ std::vector<unsigned char> composite(const unsigned char* rgba, int width, int h
   for (int y = 0; y < height; ++y) {
     const unsigned char* src = rgba + static_cast<ptrdiff_t>(y) * stride;
     unsigned char* dst = &out[static_cast<size_t>(y) * width * 4];
-    const int bg[3] = {40 + y * 30 / height, 44 + y * 30 / height, 58 + y * 40 / height};  // B, G, R
+    const int bg[3] = {70 + y * 40 / height, 48 + y * 30 / height, 36 + y * 24 / height};  // B, G, R
     for (int x = 0; x < width; ++x, src += 4, dst += 4) {
       int a = src[3];
       dst[0] = static_cast<unsigned char>((src[2] * a + bg[0] * (255 - a)) / 255);
