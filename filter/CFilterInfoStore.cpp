@@ -42,6 +42,8 @@ CFilterInfoStore::~CFilterInfoStore() = default;
 void CFilterInfoStore::close() {
     kavu::P<kavu::IArray> empty = kavu::New<kavu::CArray>();
     subtitles = empty;
+    timeline = subtitle::CSubtitleTimeline();
+    span = subtitle::CSubtitleTimeline::Span::none();
     currentIndex = -1;
     current = nullptr;
     picture = nullptr;

@@ -9,6 +9,7 @@
 #include "core/memory/IMemoryBlock.h"
 #include "core/object/P.h"
 #include "data/uri/IURI.h"
+#include "subtitle/CSubtitleTimeline.h"
 #include "subtitle/ISubtitle.h"
 #include "subtitle/ISubtitlePicture.h"
 
@@ -27,6 +28,28 @@ struct CFilterInfoStore {
     // Drops what was read and rendered; the URI, the size and the last-error text stay, and the next
     // frame reads the file anew. Raises, changing nothing, when the new empty array cannot be made.
     void close();
+
+    // The road of one frame (qfilter_beginReadFrame): reads the file while no subtitles are held,
+    // checks the frame size, makes the subtitle that t asks for current and hands out its picture
+    // while t lies inside it, else the blank frame. Returns 0, or -1 with the message in lastError;
+    // never raises, and leaves current and picture both set or both null. Null out-pointers are
+    // not written.
+    int readFrame(double t, void** data, int32_t* stride) noexcept;
+    // Reads the subtitle file into subtitles and timeline; false, with the message written, when no
+    // URI is set, its extension is not ".srt" or reading fails. Never raises.
+    bool open() noexcept;
+    // The array (only ISubtitle objects) becomes the subtitles, with its timeline; no subtitle is
+    // current. Raises, changing nothing, for an element that is no subtitle or when memory runs out.
+    void useSubtitles(const kavu::P<kavu::IArray>& read);
+    // Makes the subtitle that t asks for current. Frames within the span of the current answer cost
+    // a few comparisons; a picture is rendered when its subtitle becomes current, and again when
+    // the frame size in force differs from the picture's.
+    void selectSubtitle(double t);
+    // The span of frame times around t over which the answer stays that of t.
+    subtitle::CSubtitleTimeline::Span findSubtitle(double t) const;
+    // index < 0: no subtitle current. Otherwise the subtitle at index becomes current, rendered in
+    // opaque white at the frame size in force. Raises what rendering raises, leaving none current.
+    void makeCurrent(int32_t index);
 
     // The last-error text. A message never overflows the buffer: it keeps at most 511 bytes and the
     // NUL, cut before a UTF-8 character that would not fit whole. None of these raise.
@@ -59,6 +82,10 @@ struct CFilterInfoStore {
     kavu::P<kavu::IMemoryBlock> blank;
     // The subtitles of the file in file order, only ISubtitle objects; empty until it is read.
     kavu::P<kavu::IArray> subtitles;
+    // Which subtitle each frame time asks for, made when subtitles is read; the span of times over
+    // which the last answer holds.
+    subtitle::CSubtitleTimeline timeline;
+    subtitle::CSubtitleTimeline::Span span = subtitle::CSubtitleTimeline::Span::none();
     // The message of the latest failure, UTF-8, NUL-terminated; all zero at first.
     char lastError[kLastErrorSize] = {};
 };

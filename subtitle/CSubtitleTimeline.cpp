@@ -26,8 +26,6 @@ int32_t firstUnpainted(std::vector<int32_t>& next, int32_t piece) {
 
 }  // namespace
 
-CSubtitleTimeline::CSubtitleTimeline() : m_spans{{-kInfinity, true, -1}} {}
-
 CSubtitleTimeline::CSubtitleTimeline(const std::vector<Interval>& intervals) {
     // The distinct bounds, sorted: point k is piece 2k + 1, the open stretch just below it piece 2k,
     // and the stretch above the last point piece 2m.
@@ -99,7 +97,9 @@ CSubtitleTimeline::CSubtitleTimeline(const std::vector<Interval>& intervals) {
 
 CSubtitleTimeline::Span CSubtitleTimeline::find(double t) const {
     if (std::isnan(t))
-        return {kInfinity, -kInfinity, false, false, -1};
+        return Span::none();
+    if (m_spans.empty())
+        return {-kInfinity, kInfinity, true, true, -1};
     // Spans are ordered by lower bound, an included bound before an excluded one of the same value;
     // the first span always begins at or below t.
     auto begun = std::partition_point(m_spans.begin(), m_spans.end(), [t](const SpanStart& span) {

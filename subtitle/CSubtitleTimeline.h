@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace subtitle {
@@ -37,10 +38,16 @@ public:
         bool contains(double t) const {
             return (lowerIncluded ? t >= lower : t > lower) && (upperIncluded ? t <= upper : t < upper);
         }
+
+        // A span that contains no time, with the answer -1.
+        static Span none() {
+            const double infinity = std::numeric_limits<double>::infinity();
+            return {infinity, -infinity, false, false, -1};
+        }
     };
 
-    // No subtitles: every time answers -1.
-    CSubtitleTimeline();
+    // No subtitles: every time answers -1. Allocates nothing.
+    CSubtitleTimeline() noexcept = default;
     // The intervals in file order. Raises std::bad_alloc when the spans do not fit in memory.
     explicit CSubtitleTimeline(const std::vector<Interval>& intervals);
 
@@ -49,7 +56,7 @@ public:
     Span find(double t) const;
 
     // How many spans the file gives; at least 1.
-    int getSpanCount() const { return static_cast<int>(m_spans.size()); }
+    int getSpanCount() const { return m_spans.empty() ? 1 : static_cast<int>(m_spans.size()); }
 
     void swap(CSubtitleTimeline& other) noexcept { m_spans.swap(other.m_spans); }
 

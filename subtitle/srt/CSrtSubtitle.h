@@ -3,8 +3,13 @@
 // by pass, so that only the words are drawn.
 #pragma once
 
+#include <cstdint>
+
 #include "core/object/CObject.h"
+#include "core/object/P.h"
 #include "core/text/String.h"
+#include "gui/IFont.h"
+#include "gui/IRGBAImage.h"
 #include "subtitle/ISubtitle.h"
 
 namespace subtitle {
@@ -18,6 +23,16 @@ public:
 
     double getStart() const override;
     double getEnd() const override;
+    // In "Segoe UI" of size 36 from the global font factory; the text is drawn once, in red, and its
+    // red level becomes the alpha of a picture in the colour. The bytes are red, green, blue, alpha.
+    // The bodies of the drawing operations are in CSrtSubtitleRendering.cpp.
+    kavu::P<ISubtitlePicture> render(uint32_t colour, int width, int height) override;
+
+    // The text in the colour's red, green and blue (0xAARRGGBB; alpha dropped) on opaque black in a
+    // 32-bit DIB image of width x height: lines centred, the block with 80 % of the free height above
+    // it. The image keeps its pixels after the drawing surface is gone.
+    kavu::P<kavu::gui::IRGBAImage> drawTextImage(kavu::gui::IFont* font, uint32_t colour, int width,
+                                                int height) const;
 
     // The cleaned text, lines separated by LF; never null.
     kavu::String getText() const;

@@ -14,17 +14,16 @@
 #include <string>
 
 #include "filter/CFilterInfoStore.h"
+#include "tests/host/FilterHost.h"
 #include "tests/host/StackCheck.h"
 
 namespace {
 
 const char* const kExports[] = {
-    "qfilter_initInfoStore", "qfilter_releaseInfoStore", "qfilter_setParam",     "qfilter_getLastError",
-    "qfilter_close",         "qfilter_setInputImage",    "qfilter_open",         "qfilter_nextFrame",
-    "qfilter_endReadFrame",  "qfilter_getInputCount",
+    "qfilter_initInfoStore", "qfilter_releaseInfoStore", "qfilter_setParam",      "qfilter_beginReadFrame",
+    "qfilter_getLastError",  "qfilter_close",            "qfilter_setInputImage", "qfilter_open",
+    "qfilter_nextFrame",     "qfilter_endReadFrame",     "qfilter_getInputCount",
 };
-// Declared in filter/tarvelo.h, exported once frames are served.
-const char* const kFrameExport = "qfilter_beginReadFrame";
 
 uint32_t arg(const void* pointer) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
@@ -91,7 +90,6 @@ TEST_F(Exports, ExportTableHoldsThePlainNamesOnly) {
     for (DWORD i = 0; i < directory->NumberOfNames; ++i)
         exported.insert(reinterpret_cast<const char*>(base + names[i]));
     std::set<std::string> allowed(std::begin(kExports), std::end(kExports));
-    allowed.insert(kFrameExport);
     for (const std::string& name : exported)
         EXPECT_TRUE(allowed.count(name)) << "unexpected export " << name;
     for (const char* name : kExports) {
@@ -194,6 +192,32 @@ TEST_F(Exports, RefuseANullInstanceWithoutTouchingIt) {
     EXPECT_EQ(setParam(nullptr, "width", "640"), -1);
     EXPECT_EQ(callInt("qfilter_close", {0}), -1);
     EXPECT_EQ(callInt("qfilter_setInputImage", {0, 0, 0, 0, 0, 0, 0, 0}), -1);
+    void* data = nullptr;
+    int stride = 0;
+    EXPECT_EQ(callInt("qfilter_beginReadFrame", {0, 0, 0x3FF00000, arg(&data), arg(&stride)}), -1);
+}
+
+// The frame call takes 20 bytes: the instance, the time as a double (two words, low word first) and
+// the two addresses.
+TEST_F(Exports, FrameCallRemovesItsTwentyBytes) {
+    host::TempFolder folder;
+    const std::string uri = folder.write(L"frame.srt", host::srtOf({{1.0, 2.0, "A"}}));
+    void* instance = makeInstance();
+    ASSERT_NE(instance, nullptr);
+    void* data = nullptr;
+    int stride = 0;
+    const double t = 1.5;
+    uint32_t words[2];
+    std::memcpy(words, &t, sizeof words);
+    EXPECT_EQ(callInt("qfilter_beginReadFrame", {arg(instance), words[0], words[1], arg(&data), arg(&stride)}), -1);
+    EXPECT_STREQ(lastError(instance), "tarvelo: could not open subtitle url");
+    EXPECT_EQ(setParam(instance, "uri", uri.c_str()), 0);
+    EXPECT_EQ(setParam(instance, "width", "64"), 0);
+    EXPECT_EQ(setParam(instance, "height", "32"), 0);
+    EXPECT_EQ(callInt("qfilter_beginReadFrame", {arg(instance), words[0], words[1], arg(&data), arg(&stride)}), 0);
+    EXPECT_NE(data, nullptr);
+    EXPECT_EQ(stride, 64 * 4);
+    EXPECT_EQ(callInt("qfilter_releaseInfoStore", {arg(instance)}), 0);
 }
 
 }  // namespace

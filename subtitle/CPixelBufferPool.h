@@ -1,0 +1,66 @@
+// CPixelBufferPool: keeps a few released picture buffers so that the next subtitle picture of the
+// same size is written into memory that is already mapped. A fresh frame-sized buffer costs more in
+// page faults than drawing the subtitle does (a 1920x1080 frame is 8 MB, some 2,000 pages), and a
+// host changes subtitles every few seconds. The subtitle renderer takes its buffers from the shared
+// pool; a picture hands its buffer back when its last reference goes.
+#pragma once
+
+#include <cstdint>
+
+#include "core/object/CObject.h"
+#include "core/object/P.h"
+#include "core/threads/Mutex.h"
+
+namespace subtitle {
+
+class CPixelBufferPool {
+public:
+    // At most this many buffers wait in the pool; one more released buffer is freed.
+    static constexpr int kSpareCount = 2;
+
+    // The process-wide pool, made on first use. Safe on any thread.
+    static CPixelBufferPool& shared();
+
+    CPixelBufferPool();
+    // Frees the waiting buffers.
+    ~CPixelBufferPool();
+    CPixelBufferPool(const CPixelBufferPool&) = delete;
+    CPixelBufferPool& operator=(const CPixelBufferPool&) = delete;
+
+    // An object that owns a buffer of exactly size bytes (contents not cleared) and gives it back to
+    // this pool when its last reference goes; data() is the buffer. A waiting buffer of that size
+    // is used when there is one. Raises std::bad_alloc when the memory is not there.
+    class CBuffer : public kavu::CObject {
+    public:
+        CBuffer(CPixelBufferPool& pool, uint8_t* data, int32_t size);
+        ~CBuffer() override;
+        CBuffer(const CBuffer&) = delete;
+        CBuffer& operator=(const CBuffer&) = delete;
+
+        uint8_t* data() const { return m_data; }
+        int32_t size() const { return m_size; }
+
+    private:
+        CPixelBufferPool& m_pool;
+        uint8_t* m_data;
+        int32_t m_size;
+    };
+    kavu::P<CBuffer> take(int32_t size);
+
+    // How many buffers wait, for tests.
+    int getSpareCount() const;
+
+private:
+    void giveBack(uint8_t* data, int32_t size) noexcept;
+
+    struct Spare {
+        uint8_t* data = nullptr;
+        int32_t size = 0;
+    };
+    kavu::Mutex m_lock;
+    // The most recently released first.
+    Spare m_spares[kSpareCount];
+    int m_count = 0;
+};
+
+}  // namespace subtitle

@@ -1,0 +1,151 @@
+// The drawing half of CSrtSubtitle: its text becomes a picture through the GDI drawing classes.
+//
+// The text is drawn once, in red on opaque black, and its red level becomes the picture's alpha. Only
+// the rows of the text block (with a line height of room above and below for glyphs that reach out of
+// their line) are drawn with GDI: every other row of a full-frame drawing stays black, which gives the
+// picture alpha 0 there, so those rows are written directly. The picture's pixels come from the shared
+// buffer pool, so that a new picture of the size in use needs no fresh memory.
+#include "subtitle/srt/CSrtSubtitle.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "core/errors/CInvalidArgError.h"
+#include "core/globals/CGlobalObjFactory.h"
+#include "core/object/New.h"
+#include "core/object/PFrail.h"
+#include "core/values/CRect.h"
+#include "core/values/CSize.h"
+#include "gui/CRGBAImage.h"
+#include "gui/CRGBAPixelFormat.h"
+#include "gui/CTextTools.h"
+#include "gui/IFontFactory.h"
+#include "gui/win32/CDIBDraw.h"
+#include "subtitle/CPixelBufferPool.h"
+#include "subtitle/CSubtitlePicture.h"
+
+namespace subtitle {
+namespace srt {
+
+namespace {
+
+const wchar_t kFontName[] = L"Segoe UI";
+const int kFontSize = 36;
+// Red on black: the red level that the glyphs leave is their coverage.
+const uint32_t kCoverageColour = 0xFFFF0000;
+// Byte 2 of the DIB layout (blue, green, red, alpha in memory) is red.
+const int kDibRedByte = 2;
+const double kHAlign = 0.5;
+const double kVAlign = 0.8;
+
+// A surface for rows of a frame of the given width, opaque black, with the font and the text colour:
+// the colour's red, green and blue (alpha dropped) in the Windows layout, red in the low byte.
+kavu::P<kavu::gui::win32::CDIBDraw> makeSurface(kavu::gui::IFont* font, uint32_t colour, int width, int rows) {
+    kavu::P<kavu::gui::win32::CDIBDraw> surface = kavu::New<kavu::gui::win32::CDIBDraw>(kavu::CSize(width, rows));
+    const uint32_t red = (colour >> 16) & 0xFF;
+    const uint32_t green = (colour >> 8) & 0xFF;
+    const uint32_t blue = colour & 0xFF;
+    surface->setTextColor(red | green << 8 | blue << 16);
+    surface->setFont(font);
+    return surface;
+}
+
+// Draws the text of a width x height frame into a surface that holds the frame's rows from top on:
+// the frame's rectangle moved up by top, so every line lands where it would in the whole frame and
+// GDI leaves out what falls outside the surface.
+void drawFrameText(kavu::gui::win32::CDIBDraw* surface, const kavu::String& text, int width, int height, int top) {
+    kavu::P<kavu::gui::CTextTools> tools = kavu::New<kavu::gui::CTextTools>(surface);
+    tools->drawText(surface, kavu::CRect(0, -top, width, height), text, nullptr, 1.0, kHAlign, kVAlign, false);
+    surface->flush();
+}
+
+// The rows of the frame that the text may ink: the block where the text tools place it, and a line
+// height more on each side for glyphs that reach out of their lines, within the frame.
+void textBand(kavu::gui::IDraw* measuring, kavu::gui::IFont* font, const kavu::String& text, int width, int height,
+              int& top, int& rows) {
+    kavu::P<kavu::gui::CTextTools> tools = kavu::New<kavu::gui::CTextTools>(measuring);
+    int blockHeight = 0;
+    tools->measureText(text, nullptr, width, nullptr, 1.0, &blockHeight);
+    const int64_t blockTop = static_cast<int>((height - blockHeight) * kVAlign);
+    const int64_t margin = font->getAscent() + font->getDescent() + font->getExternalLeading();
+    const int64_t first = std::min<int64_t>(std::max<int64_t>(0, blockTop - margin), height);
+    const int64_t end = std::min<int64_t>(height, blockTop + blockHeight + margin);
+    top = static_cast<int>(first);
+    rows = static_cast<int>(std::max<int64_t>(0, end - first));
+}
+
+// A first guess of the band's height, so that one surface both measures and, mostly, draws: the text's
+// own lines and two lines of margin. Wrapped lines may need more.
+int guessRows(kavu::gui::IFont* font, const kavu::String& text, int height) {
+    int64_t lines = 3;
+    kavu::IString::Position at = text->getPosition(0);
+    while (lines <= height) {
+        const unsigned int c = text->nextChar(at);
+        if (c == 0)
+            break;
+        lines += c == L'\n';
+    }
+    const int64_t lineHeight = std::max(1, font->getAscent() + font->getDescent() + font->getExternalLeading());
+    return static_cast<int>(std::min<int64_t>(height, lines * lineHeight));
+}
+
+}  // namespace
+
+kavu::P<kavu::gui::IRGBAImage> CSrtSubtitle::drawTextImage(kavu::gui::IFont* font, uint32_t colour, int width,
+                                                          int height) const {
+    kavu::P<kavu::gui::win32::CDIBDraw> surface = makeSurface(font, colour, width, height);
+    drawFrameText(surface.get(), m_text, width, height, 0);
+    return surface->getRGBAImage();
+}
+
+kavu::P<ISubtitlePicture> CSrtSubtitle::render(uint32_t colour, int width, int height) {
+    // No drawing surface of such a size can be made, and a picture must fit a signed 32-bit count.
+    if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height * 4 > INT32_MAX)
+        throw kavu::CInvalidArgError(kavu::String("width x height"), kavu::String("CSrtSubtitle::render"), this);
+    kavu::P<kavu::gui::IFont> font = kavu::getGlobal<kavu::gui::IFontFactory>()->createFont(
+        kavu::String(kFontName), kFontSize, 0, kavu::gui::IFont::kDefaultQuality, kavu::PFrail<kavu::IBase>());
+    kavu::P<kavu::gui::win32::CDIBDraw> surface =
+        makeSurface(font.get(), kCoverageColour, width, guessRows(font.get(), m_text, height));
+    int top = 0;
+    int rows = 0;
+    textBand(surface.get(), font.get(), m_text, width, height, top, rows);
+    if (rows > surface->getImage()->getSize().height)
+        surface = makeSurface(font.get(), kCoverageColour, width, rows);
+    font = nullptr;
+    if (rows > 0)
+        drawFrameText(surface.get(), m_text, width, height, top);
+    kavu::P<kavu::gui::IRGBAImage> coverage = surface->getRGBAImage();
+    surface = nullptr;
+
+    const int stride = width * 4;
+    kavu::P<CPixelBufferPool::CBuffer> pixels = CPixelBufferPool::shared().take(stride * height);
+    // The picture's bytes are red, green, blue, alpha, whatever the image's own layout says; one
+    // 32-bit store per pixel (x86 is little-endian).
+    const uint32_t rgb = ((colour >> 16) & 0xFF) | (colour & 0xFF00) | (colour & 0xFF) << 16;
+    uint8_t* row = pixels->data();
+    for (int y = 0; y < height; ++y, row += stride) {
+        uint8_t* target = row;
+        if (y < top || y >= top + rows) {
+            for (int x = 0; x < width; ++x, target += 4)
+                std::memcpy(target, &rgb, 4);
+            continue;
+        }
+        const kavu::gui::IRGBAImage* drawn = coverage.get();
+        const uint8_t* source = drawn->getFirstRow() + (y - top) * drawn->getStride() + kDibRedByte;
+        for (int x = 0; x < width; ++x, source += 4, target += 4) {
+            const uint32_t pixel = rgb | static_cast<uint32_t>(*source) << 24;
+            std::memcpy(target, &pixel, 4);
+        }
+    }
+    coverage = nullptr;
+
+    const kavu::gui::CRGBAPixelFormat format = kavu::gui::CRGBAPixelFormat::rgbaLayout();
+    kavu::P<kavu::gui::CRGBAImage> image =
+        kavu::New<kavu::gui::CRGBAImage>(pixels->data(), kavu::CSize(width, height), &format, stride, false);
+    image->setBufferOwner(pixels.get());
+    return kavu::New<CSubtitlePicture>(image.get());
+}
+
+}  // namespace srt
+}  // namespace subtitle

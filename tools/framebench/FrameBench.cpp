@@ -1,0 +1,298 @@
+// Times tarvelo.dll's frame call through its exports, as a host drives it, and prints each figure with
+// its goal: a frame that keeps its subtitle and a blank frame far below one memset of the frame, a frame
+// that makes a subtitle current (and so renders it) within 10x of that memset, a file of 100,000
+// subtitles read within one second, and no growth of private bytes or GDI objects over 10,000
+// subtitle changes.
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "filter/tarvelo.h"
+
+namespace {
+
+template <typename Fn>
+Fn exportOf(HMODULE dll, const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(dll, name)));
+}
+
+struct Filter {
+    qfilter_initInfoStore_fn initInfoStore;
+    qfilter_releaseInfoStore_fn releaseInfoStore;
+    qfilter_setParam_fn setParam;
+    qfilter_beginReadFrame_fn beginReadFrame;
+    qfilter_getLastError_fn getLastError;
+    qfilter_close_fn close;
+};
+
+double nowMs() {
+    static const double msPerTick = [] {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        return 1000.0 / static_cast<double>(frequency.QuadPart);
+    }();
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) * msPerTick;
+}
+
+SIZE_T privateBytes() {
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof(counters);
+    K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                            sizeof(counters));
+    // Wine leaves PrivateUsage at 0; PagefileUsage is the same commit charge there.
+    return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
+}
+
+// The process's GDI object count where the system reports it. Wine reports 0; there the count is the
+// GDI handles in use as seen from the free ones: brushes are made until GDI refuses, then deleted.
+long gdiObjects() {
+    const DWORD reported = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (reported != 0)
+        return static_cast<long>(reported);
+    static HBRUSH brushes[200000];
+    long count = 0;
+    while (count < 200000) {
+        HBRUSH brush = CreateSolidBrush(RGB(count & 0xFF, 0, 0));
+        if (!brush)
+            break;
+        brushes[count++] = brush;
+    }
+    for (long i = 0; i < count; ++i)
+        DeleteObject(brushes[i]);
+    return -count;
+}
+
+std::string toUtf8(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(size > 1 ? size - 1 : 0, '\0');
+    if (size > 1)
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
+    return out;
+}
+
+std::string fileUriOf(const std::wstring& path) {
+    std::string uri = "file:///";
+    for (unsigned char c : toUtf8(path)) {
+        if (c == '\\') {
+            uri += '/';
+        } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                   std::strchr("-_.~/:", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri;
+}
+
+std::string timestampOf(long long ms) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld,%03lld", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
+                  ms % 1000);
+    return text;
+}
+
+// count subtitles, each shown for 500 ms starting every second, each with two lines of text.
+std::string subtitleFile(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += std::to_string(i + 1) + "\r\n" + timestampOf(i * 1000LL) + " --> " + timestampOf(i * 1000LL + 500) +
+                "\r\nSubtitle number " + std::to_string(i + 1) + "\r\n<i>with a second line</i>\r\n\r\n";
+    }
+    return text;
+}
+
+bool writeFile(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
+class Instance {
+public:
+    Instance(const Filter& filter, const std::string& uri, int width, int height) : m_filter(filter) {
+        m_filter.initInfoStore(&m_instance);
+        m_filter.setParam(m_instance, "uri", uri.c_str());
+        m_filter.setParam(m_instance, "width", std::to_string(width).c_str());
+        m_filter.setParam(m_instance, "height", std::to_string(height).c_str());
+    }
+    ~Instance() {
+        m_filter.close(m_instance);
+        m_filter.releaseInfoStore(m_instance);
+    }
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+
+    // Stops the program with the filter's message: a benchmark of failing frames means nothing.
+    const void* frame(double t) {
+        void* data = nullptr;
+        int stride = 0;
+        if (m_filter.beginReadFrame(m_instance, t, &data, &stride) != 0) {
+            std::printf("frame at %.3f s failed: %s\n", t, m_filter.getLastError(m_instance));
+            std::exit(1);
+        }
+        return data;
+    }
+    void close() { m_filter.close(m_instance); }
+
+private:
+    const Filter& m_filter;
+    void* m_instance = nullptr;
+};
+
+// The best of several runs of one memset of a frame, in milliseconds.
+double memsetMs(int width, int height) {
+    std::vector<uint8_t> frame(static_cast<size_t>(width) * height * 4);
+    double best = 1e30;
+    for (int run = 0; run < 50; ++run) {
+        const double start = nowMs();
+        std::memset(frame.data(), run & 0xFF, frame.size());
+        const double elapsed = nowMs() - start;
+        best = std::min(best, elapsed);
+        // Read back, so the store is not dropped.
+        if (frame[frame.size() / 2] != (run & 0xFF))
+            std::printf("memset failed\n");
+    }
+    return best;
+}
+
+// Milliseconds per frame over count frames at first + i * step, best of five rounds.
+template <typename Body>
+double perFrameMs(int count, Body body) {
+    double best = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        const double start = nowMs();
+        for (int i = 0; i < count; ++i)
+            body(round * count + i);
+        best = std::min(best, (nowMs() - start) / count);
+    }
+    return best;
+}
+
+void frameCosts(const Filter& filter, const std::string& uri, int width, int height) {
+    const double memset = memsetMs(width, height);
+    std::printf("\n%d x %d: one memset of the frame (%d bytes) takes %.3f ms\n", width, height, width * height * 4,
+                memset);
+
+    Instance instance(filter, uri, width, height);
+    // Subtitle i is shown from i s to i + 0.5 s.
+    instance.frame(10.1);
+    const double keep = perFrameMs(20000, [&](int i) { instance.frame(10.1 + (i % 1000) * 0.0004); });
+    instance.frame(10.75);
+    const double blank = perFrameMs(20000, [&](int i) { instance.frame(10.6 + (i % 1000) * 0.0004); });
+    const double change = perFrameMs(40, [&](int i) { instance.frame(100.25 + i); });
+    std::printf("  frame that keeps its subtitle   %10.5f ms  %8.5f x memset  (goal: far below 1)\n", keep,
+                keep / memset);
+    std::printf("  blank frame                     %10.5f ms  %8.5f x memset  (goal: far below 1)\n", blank,
+                blank / memset);
+    std::printf("  frame that makes one current    %10.5f ms  %8.2f x memset  (goal: within 10)\n", change,
+                change / memset);
+}
+
+void parseRate(const Filter& filter, const std::wstring& folder) {
+    const int count = 100000;
+    const std::string text = subtitleFile(count);
+    const std::wstring path = folder + L"\\bench-100000.srt";
+    if (!writeFile(path, text)) {
+        std::printf("could not write the generated file\n");
+        std::exit(1);
+    }
+    Instance instance(filter, fileUriOf(path), 640, 360);
+    double best = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        instance.close();
+        // A time after the last subtitle: the file is read, nothing is rendered.
+        const double start = nowMs();
+        instance.frame(1e9);
+        best = std::min(best, nowMs() - start);
+    }
+    const double mb = text.size() / (1024.0 * 1024.0);
+    std::printf("\nreading %d subtitles (%.1f MB): %.1f ms, %.0f subtitles/s, %.1f MB/s  (goal: within 1000 ms)\n",
+                count, mb, best, count / (best / 1000), mb / (best / 1000));
+    DeleteFileW(path.c_str());
+}
+
+void growth(const Filter& filter, const std::string& uri) {
+    // Under Wine the handle count floods GDI with brushes, and the heap that this grows stays: once
+    // before the first measurement, so that it does not count as growth.
+    gdiObjects();
+    Instance instance(filter, uri, 640, 360);
+    for (int i = 0; i < 100; ++i)
+        instance.frame(i + 0.25);
+    const SIZE_T bytesEarly = privateBytes();
+    const long gdiEarly = gdiObjects();
+    const double start = nowMs();
+    for (int i = 100; i < 10000; ++i)
+        instance.frame(i + 0.25);
+    const double elapsed = nowMs() - start;
+    const SIZE_T bytesLate = privateBytes();
+    const long gdiLate = gdiObjects();
+    std::printf("\n10,000 subtitle changes at 640 x 360 (%.2f ms each after the first 100)\n", elapsed / 9900);
+    std::printf("  private bytes after 100: %lu, after 10,000: %lu (%+ld)  (goal: no growth)\n",
+                static_cast<unsigned long>(bytesEarly), static_cast<unsigned long>(bytesLate),
+                static_cast<long>(bytesLate) - static_cast<long>(bytesEarly));
+    if (gdiEarly >= 0)
+        std::printf("  GDI objects after 100: %ld, after 10,000: %ld (%+ld)  (goal: no growth)\n", gdiEarly, gdiLate,
+                    gdiLate - gdiEarly);
+    else
+        std::printf("  free GDI handles after 100: %ld, after 10,000: %ld (GDI objects %+ld)  (goal: no growth)\n",
+                    -gdiEarly, -gdiLate, gdiLate - gdiEarly);
+}
+
+}  // namespace
+
+int wmain() {
+    HMODULE dll = LoadLibraryW(L"tarvelo.dll");
+    if (!dll) {
+        std::printf("could not load tarvelo.dll (error %lu)\n", GetLastError());
+        return 1;
+    }
+    const Filter filter = {
+        exportOf<qfilter_initInfoStore_fn>(dll, "qfilter_initInfoStore"),
+        exportOf<qfilter_releaseInfoStore_fn>(dll, "qfilter_releaseInfoStore"),
+        exportOf<qfilter_setParam_fn>(dll, "qfilter_setParam"),
+        exportOf<qfilter_beginReadFrame_fn>(dll, "qfilter_beginReadFrame"),
+        exportOf<qfilter_getLastError_fn>(dll, "qfilter_getLastError"),
+        exportOf<qfilter_close_fn>(dll, "qfilter_close"),
+    };
+    if (!filter.initInfoStore || !filter.releaseInfoStore || !filter.setParam || !filter.beginReadFrame ||
+        !filter.getLastError || !filter.close) {
+        std::printf("tarvelo.dll lacks a host function: nothing to time\n");
+        FreeLibrary(dll);
+        return 1;
+    }
+
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring folder = temp;
+    if (!folder.empty() && folder.back() == L'\\')
+        folder.pop_back();
+    const std::wstring path = folder + L"\\bench-frames.srt";
+    if (!writeFile(path, subtitleFile(10000))) {
+        std::printf("could not write the subtitle file\n");
+        return 1;
+    }
+    const std::string uri = fileUriOf(path);
+    frameCosts(filter, uri, 1920, 1080);
+    frameCosts(filter, uri, 640, 360);
+    parseRate(filter, folder);
+    growth(filter, uri);
+    DeleteFileW(path.c_str());
+    FreeLibrary(dll);
+    return 0;
+}
