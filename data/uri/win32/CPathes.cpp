@@ -61,6 +61,11 @@ String comparableHost(IURI* uri) {
     return host->isNull() ? String() : host;
 }
 
+// A NUL ends a Windows path early, so a host or path holding one names no file that could be compared.
+bool holdsNul(const String& text) {
+    return text->find(0u, 0).charIndex != -1;
+}
+
 }  // namespace
 
 String CPathes::toWindowsPath(IURI* uri, bool uriTextIfNotFile) {
@@ -76,6 +81,11 @@ String CPathes::toWindowsPath(IURI* uri, bool uriTextIfNotFile) {
     if (!host.empty())
         path = L"\\\\" + host + L"\\" + path;
     replaceAll(path, L'/', L'\\');
+    // Windows reads a path up to its first NUL: what follows an escaped "%00" would be dropped
+    // unseen, and the file opened would not be the one the URI (and the inside test) names.
+    if (path.find(L'\0') != std::wstring::npos)
+        throw CError(String("Error: a Windows path cannot hold the character U+0000 (uri='") + uri->toString() +
+                     "').");
     if (path.size() < kLongPathLength)
         return stringOf(path);
 
@@ -160,6 +170,8 @@ bool CPathes::isSamePath(IURI* first, IURI* second) {
         return false;
     String firstPath = comparablePath(first);
     String secondPath = comparablePath(second);
+    if (holdsNul(firstPath) || holdsNul(secondPath) || holdsNul(comparableHost(first)))
+        return false;
     if (secondPath->endsWith("/")) {
         return firstPath->startsWithIgnoreCase(secondPath.get(), 0) ||
                (firstPath + "/")->equalsAtIgnoreCase(secondPath.get(), 0, -1);

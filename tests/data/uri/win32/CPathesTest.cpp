@@ -117,6 +117,33 @@ TEST_F(CPathesTest, LongRelativePathRaises) {
     EXPECT_EQ(folders(239), shown(m_pathes->toWindowsPath(parse(forwardSlashes(folders(239))), false)));
 }
 
+// Windows would read such a path only up to the NUL: "C:\\dir\\sub\\..\\0" opens C:\\dir, outside the
+// folder the URI names.
+TEST_F(CPathesTest, AnEscapedNulInThePathOrHostRaises) {
+    const wchar_t* const uris[] = {
+        L"file:///C:/dir/sub/..%00",
+        L"file:///C:/dir/sub/%2E%2E%00/x.txt",
+        L"file:///C:/a%00b.txt",
+        L"dir/..%00",
+    };
+    for (const wchar_t* text : uris) {
+        SCOPED_TRACE(testing::Message() << "uri: " << text);
+        P<CURI> uri = parse(text);
+        try {
+            m_pathes->toWindowsPath(uri, false);
+            ADD_FAILURE() << "no error";
+        } catch (const CError& error) {
+            EXPECT_EQ(L"Error: a Windows path cannot hold the character U+0000 (uri='" + shown(uri->toString()) + L"').",
+                      shown(error.getDescription()));
+        }
+        EXPECT_FALSE(m_pathes->exists(uri));
+    }
+    // Hosts are not decoded, but a text may bring a raw NUL into one.
+    P<CURI> host = New<CURI>(String("file"), String("/s/x"), String::fromUTF16(L"h\0x", 3), null, null, null, null);
+    EXPECT_THROW(m_pathes->toWindowsPath(host, false), CError);
+    EXPECT_FALSE(m_pathes->isSamePath(host, host));
+}
+
 TEST_F(CPathesTest, FromWindowsPath) {
     const struct {
         const wchar_t* path;
@@ -223,6 +250,10 @@ TEST_F(CPathesTest, IsSamePath) {
         {L"file:///C:/dir%5Csub%5Ca", L"file:///C:/dir/sub/", true},
         {L"file:///C:/dir/%61.txt", L"file:///C:/dir/A.txt", true},
         {L"file:///C:/dir/x", L"file:///C:/dir/sub/..%5C", true},
+        // A NUL would end the Windows path early: such a path is in no folder.
+        {L"file:///C:/dir/sub/..%00", L"file:///C:/dir/sub/", false},
+        {L"file:///C:/dir/sub/%2E%2E%00/x", L"file:///C:/dir/sub/", false},
+        {L"file:///C:/dir/sub/a", L"file:///C:/dir/sub%00/", false},
         // Hosts name different machines.
         {L"file://a/s/x", L"file://b/s/", false},
         {L"file://A/s/x", L"file://a/s/", true},
