@@ -16,13 +16,6 @@ using namespace stringImpl;
 
 namespace {
 
-// Characters of a string from at to its end; a position at or past the end leaves none.
-int charsFrom(int charCount, Position at) {
-    if (at.isNone() || at.charIndex >= charCount)
-        return 0;
-    return charCount - at.charIndex;
-}
-
 // The runtime's collation under the current locale. It stops at the first U+0000 of either text,
 // so both are brought to NUL-terminated UTF-16 first.
 int collate(const String& a, const String& b) {

@@ -8,17 +8,6 @@ namespace kavu {
 
 using namespace stringImpl;
 
-namespace {
-
-// Characters of a string from from to its end; a position at or past the end leaves none.
-int charsFrom(int charCount, Position from) {
-    if (from.isNone() || from.charIndex >= charCount)
-        return 0;
-    return charCount - from.charIndex;
-}
-
-}  // namespace
-
 // ---- Kernels.
 
 IString::Position CString::findText(Cursor& needle, Position from, bool ignoreCase) const {

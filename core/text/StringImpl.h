@@ -60,6 +60,14 @@ inline int textLength(IString* text) {
     return text->getLength();
 }
 
+// Characters of a string of charCount characters from pos to its end; a position at or past the
+// end, or no position, leaves none.
+inline int charsFrom(int charCount, Position pos) {
+    if (pos.isNone() || pos.charIndex >= charCount)
+        return 0;
+    return charCount - pos.charIndex;
+}
+
 // A new reference to a string the caller holds through a const pointer (the operations that return
 // this very string).
 inline P<IString> self(const CString* string) {
