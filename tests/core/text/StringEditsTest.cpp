@@ -62,11 +62,7 @@ const RangeCase kRangeCases[] = {
     {U"ab", 1, 0, U"\xD800", U"a\xD800" U"b"},
 };
 
-class StringEditsTest : public ::testing::TestWithParam<StringClass> {
-protected:
-    // The class holds the source unchanged, so the case applies to it.
-    bool applies(const CodePoints& source) const { return test::keptBy(GetParam(), source) == source; }
-};
+class StringEditsTest : public test::PerClassTest {};
 
 TEST_P(StringEditsTest, ReplaceAtByIndexAndPositionWithEveryKindOfText) {
     for (const RangeCase& c : kRangeCases) {
@@ -75,19 +71,16 @@ TEST_P(StringEditsTest, ReplaceAtByIndexAndPositionWithEveryKindOfText) {
         if (!applies(source))
             continue;
         String text = test::makeString(GetParam(), source);
-        for (const Operand& operand : test::allOperands()) {
-            if (!operand.holds(inserted))
-                continue;
+        test::forEachOperandText(inserted, [&](const Operand& operand, const OperandText& with) {
             SCOPED_TRACE(::testing::Message() << "at " << c.at << " count " << c.count << " with " << operand.name()
                                               << " case " << c.expected.size());
-            OperandText with(operand, inserted);
             String byIndex = with.apply([&](auto t) { return text->replaceAt(c.at, c.count, t); });
             expectEdited(byIndex, GetParam(), inserted, cps(c.expected));
             String byPosition =
                 with.apply([&](auto t) { return text->replaceAt(text->getPosition(c.at), c.count, t); });
             EXPECT_EQ(test::bytesOf(byIndex), test::bytesOf(byPosition));
             EXPECT_EQ(byIndex->getEncodingId(), byPosition->getEncodingId());
-        }
+        });
     }
 }
 
@@ -101,12 +94,9 @@ TEST_P(StringEditsTest, AppendAndPrependWithEveryKindOfText) {
         String text = test::makeString(GetParam(), source);
         for (const std::u32string& t : texts) {
             const CodePoints inserted = cps(t);
-            for (const Operand& operand : test::allOperands()) {
-                if (!operand.holds(inserted))
-                    continue;
+            test::forEachOperandText(inserted, [&](const Operand& operand, const OperandText& with) {
                 SCOPED_TRACE(::testing::Message() << "source of " << s.size() << ", text of " << t.size() << " as "
                                                   << operand.name());
-                OperandText with(operand, inserted);
                 CodePoints appended = source;
                 appended.insert(appended.end(), inserted.begin(), inserted.end());
                 CodePoints prepended = inserted;
@@ -117,7 +107,7 @@ TEST_P(StringEditsTest, AppendAndPrependWithEveryKindOfText) {
                 String p = with.apply([&](auto x) { return text->prepend(x); });
                 expectEdited(p, GetParam(), inserted, prepended);
                 EXPECT_NE(text.get(), p.get());
-            }
+            });
         }
     }
 }
@@ -281,8 +271,7 @@ TEST_P(StringEditsTest, ReplaceAllOnTheNullStringReturnsIt) {
     EXPECT_EQ(null.get(), String(null->replaceAll(0x61u, 0x62u)).get());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllClasses, StringEditsTest, ::testing::ValuesIn(test::kAllClasses),
-                         [](const ::testing::TestParamInfo<StringClass>& info) { return test::nameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(AllClasses, StringEditsTest, ::testing::ValuesIn(test::kAllClasses), test::classParamName);
 
 // The code page's own characters stay what they were when a character it cannot hold sends the
 // edit to UTF-8.

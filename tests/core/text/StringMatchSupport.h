@@ -46,12 +46,9 @@ inline void forEachNull(const std::function<void(const std::string&, IString*)>&
 // const char* (Latin-1), const wchar_t* and a string of every class.
 template <class F>
 void forEachOperand(const CodePoints& text, F&& f) {
-    for (const Operand& operand : allOperands()) {
-        if (!operand.holds(text))
-            continue;
-        OperandText value(operand, text);
+    forEachOperandText(text, [&](const Operand& operand, const OperandText& value) {
         value.apply([&](auto argument) { f(operand.name(), argument); });
-    }
+    });
 }
 
 inline std::string describe(IString::Position p) {

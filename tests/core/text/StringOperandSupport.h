@@ -106,6 +106,18 @@ private:
     String m_string;
 };
 
+// Calls f(operand, value) for each argument kind that carries text unchanged, value holding the
+// text in that kind.
+template <class F>
+void forEachOperandText(const CodePoints& text, F&& f) {
+    for (const Operand& operand : allOperands()) {
+        if (!operand.holds(text))
+            continue;
+        OperandText value(operand, text);
+        f(operand, value);
+    }
+}
+
 // The shared null string of class c.
 inline String nullStringOf(StringClass c) {
     switch (c) {

@@ -24,16 +24,58 @@ using test::positionOf;
 using test::samePosition;
 using Position = IString::Position;
 
+// One search family in either direction, so that each table check below serves the forward and the
+// backward search alike. The limit is from for a forward search and upTo for a backward one.
+struct Direction {
+    bool backward;
+
+    template <class T, class L>
+    Position find(IString* s, const T& what, L limit, bool ignoreCase) const {
+        if (backward)
+            return ignoreCase ? s->findLastIgnoreCase(what, limit) : s->findLast(what, limit);
+        return ignoreCase ? s->findIgnoreCase(what, limit) : s->find(what, limit);
+    }
+
+    template <class T, class L>
+    Position findAnyOf(IString* s, T& list, L limit, int* which, bool ignoreCase) const {
+        if (backward)
+            return ignoreCase ? s->findLastAnyOfIgnoreCase(list, limit, which) : s->findLastAnyOf(list, limit, which);
+        return ignoreCase ? s->findAnyOfIgnoreCase(list, limit, which) : s->findAnyOf(list, limit, which);
+    }
+};
+
+const Direction kForward{false};
+const Direction kBackward{true};
+
 // Expected results are character indexes of the string searched; -1 is no position.
-struct FindCase {
+struct TextCase {
     std::u32string text;
     std::u32string needle;
-    int from;
+    int limit;
     int expected;
     int expectedIgnoreCase;
 };
 
-const FindCase kFindCases[] = {
+// Each case through both the index and the Position form, with the needle in every operand kind.
+template <class Cases>
+void expectTextSearches(const Cases& cases, Direction direction) {
+    for (const TextCase& c : cases) {
+        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
+            const Position limit = positionOf(s, c.limit);
+            const Position expected = positionOf(s, c.expected);
+            const Position expectedIgnoreCase = positionOf(s, c.expectedIgnoreCase);
+            forEachOperand(cps(c.needle), [&](const std::string& kind, auto needle) {
+                const std::string where = form + " in " + kind;
+                EXPECT_TRUE(samePosition(direction.find(s, needle, c.limit, false), expected)) << where;
+                EXPECT_TRUE(samePosition(direction.find(s, needle, limit, false), expected)) << where;
+                EXPECT_TRUE(samePosition(direction.find(s, needle, c.limit, true), expectedIgnoreCase)) << where;
+                EXPECT_TRUE(samePosition(direction.find(s, needle, limit, true), expectedIgnoreCase)) << where;
+            });
+        });
+    }
+}
+
+const TextCase kFindCases[] = {
     {U"abc", U"b", 0, 1, 1},
     {U"abcabc", U"bc", 2, 4, 4},
     {U"aaab", U"aab", 0, 1, 1},
@@ -58,31 +100,33 @@ const FindCase kFindCases[] = {
 };
 
 TEST(StringFind, TextsOverEveryClassAndOperandKind) {
-    for (const FindCase& c : kFindCases) {
-        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
-            const Position from = positionOf(s, c.from);
-            const Position expected = positionOf(s, c.expected);
-            const Position expectedIgnoreCase = positionOf(s, c.expectedIgnoreCase);
-            forEachOperand(cps(c.needle), [&](const std::string& kind, auto needle) {
-                const std::string where = form + " in " + kind;
-                EXPECT_TRUE(samePosition(s->find(needle, c.from), expected)) << where;
-                EXPECT_TRUE(samePosition(s->find(needle, from), expected)) << where;
-                EXPECT_TRUE(samePosition(s->findIgnoreCase(needle, c.from), expectedIgnoreCase)) << where;
-                EXPECT_TRUE(samePosition(s->findIgnoreCase(needle, from), expectedIgnoreCase)) << where;
-            });
-        });
-    }
+    expectTextSearches(kFindCases, kForward);
 }
 
-struct FindCharCase {
+struct CharCase {
     std::u32string text;
     unsigned int codePoint;
-    int from;
+    int limit;
     int expected;
     int expectedIgnoreCase;
 };
 
-const FindCharCase kFindCharCases[] = {
+template <class Cases>
+void expectCodePointSearches(const Cases& cases, Direction direction) {
+    for (const CharCase& c : cases) {
+        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
+            const Position limit = positionOf(s, c.limit);
+            const Position expected = positionOf(s, c.expected);
+            const Position expectedIgnoreCase = positionOf(s, c.expectedIgnoreCase);
+            EXPECT_TRUE(samePosition(direction.find(s, c.codePoint, c.limit, false), expected)) << form;
+            EXPECT_TRUE(samePosition(direction.find(s, c.codePoint, limit, false), expected)) << form;
+            EXPECT_TRUE(samePosition(direction.find(s, c.codePoint, c.limit, true), expectedIgnoreCase)) << form;
+            EXPECT_TRUE(samePosition(direction.find(s, c.codePoint, limit, true), expectedIgnoreCase)) << form;
+        });
+    }
+}
+
+const CharCase kFindCharCases[] = {
     {U"abc", 'b', 0, 1, 1},
     {U"abcb", 'b', 2, 3, 3},
     {U"abc", 'a', 1, -1, -1},
@@ -96,28 +140,10 @@ const FindCharCase kFindCharCases[] = {
 };
 
 TEST(StringFind, CodePoints) {
-    for (const FindCharCase& c : kFindCharCases) {
-        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
-            const Position from = positionOf(s, c.from);
-            EXPECT_TRUE(samePosition(s->find(c.codePoint, c.from), positionOf(s, c.expected))) << form;
-            EXPECT_TRUE(samePosition(s->find(c.codePoint, from), positionOf(s, c.expected))) << form;
-            EXPECT_TRUE(samePosition(s->findIgnoreCase(c.codePoint, c.from), positionOf(s, c.expectedIgnoreCase)))
-                << form;
-            EXPECT_TRUE(samePosition(s->findIgnoreCase(c.codePoint, from), positionOf(s, c.expectedIgnoreCase)))
-                << form;
-        });
-    }
+    expectCodePointSearches(kFindCharCases, kForward);
 }
 
-struct FindLastCase {
-    std::u32string text;
-    std::u32string needle;
-    int upTo;
-    int expected;
-    int expectedIgnoreCase;
-};
-
-const FindLastCase kFindLastCases[] = {
+const TextCase kFindLastCases[] = {
     {U"aXa", U"a", -1, 2, 2},
     {U"aXa", U"a", 1, 0, 0},
     {U"aXa", U"a", 0, 0, 0},
@@ -139,20 +165,7 @@ const FindLastCase kFindLastCases[] = {
 };
 
 TEST(StringFindLast, TextsOverEveryClassAndOperandKind) {
-    for (const FindLastCase& c : kFindLastCases) {
-        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
-            const Position upTo = positionOf(s, c.upTo);
-            const Position expected = positionOf(s, c.expected);
-            const Position expectedIgnoreCase = positionOf(s, c.expectedIgnoreCase);
-            forEachOperand(cps(c.needle), [&](const std::string& kind, auto needle) {
-                const std::string where = form + " in " + kind;
-                EXPECT_TRUE(samePosition(s->findLast(needle, c.upTo), expected)) << where;
-                EXPECT_TRUE(samePosition(s->findLast(needle, upTo), expected)) << where;
-                EXPECT_TRUE(samePosition(s->findLastIgnoreCase(needle, c.upTo), expectedIgnoreCase)) << where;
-                EXPECT_TRUE(samePosition(s->findLastIgnoreCase(needle, upTo), expectedIgnoreCase)) << where;
-            });
-        });
-    }
+    expectTextSearches(kFindLastCases, kBackward);
 }
 
 TEST(StringFindLast, EmptyNeedleWithoutLimitGivesTheEndPosition) {
@@ -163,15 +176,7 @@ TEST(StringFindLast, EmptyNeedleWithoutLimitGivesTheEndPosition) {
     });
 }
 
-struct FindLastCharCase {
-    std::u32string text;
-    unsigned int codePoint;
-    int upTo;
-    int expected;
-    int expectedIgnoreCase;
-};
-
-const FindLastCharCase kFindLastCharCases[] = {
+const CharCase kFindLastCharCases[] = {
     {U"aXa", 'a', -1, 2, 2},
     {U"aXa", 'a', 1, 0, 0},
     {U"aXa", 'a', 0, 0, 0},
@@ -188,18 +193,7 @@ const FindLastCharCase kFindLastCharCases[] = {
 
 // The code page cannot decode backwards: its forward scan must give what the others give.
 TEST(StringFindLast, CodePointsForwardAndBackward) {
-    for (const FindLastCharCase& c : kFindLastCharCases) {
-        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
-            const Position upTo = positionOf(s, c.upTo);
-            EXPECT_TRUE(samePosition(s->findLast(c.codePoint, c.upTo), positionOf(s, c.expected))) << form;
-            EXPECT_TRUE(samePosition(s->findLast(c.codePoint, upTo), positionOf(s, c.expected))) << form;
-            EXPECT_TRUE(
-                samePosition(s->findLastIgnoreCase(c.codePoint, c.upTo), positionOf(s, c.expectedIgnoreCase)))
-                << form;
-            EXPECT_TRUE(samePosition(s->findLastIgnoreCase(c.codePoint, upTo), positionOf(s, c.expectedIgnoreCase)))
-                << form;
-        });
-    }
+    expectCodePointSearches(kFindLastCharCases, kBackward);
 }
 
 // A text list in every argument kind that carries all its items: UTF-16 texts, Latin-1 texts and
@@ -261,16 +255,38 @@ private:
     std::vector<std::pair<std::string, std::vector<String>>> m_strings;
 };
 
-struct FindAnyCase {
+struct ListCase {
     std::u32string text;
     std::vector<std::u32string> items;
-    int from;
+    int limit;
     int expected;
     int expectedWhich;
     bool ignoreCase;
 };
 
-const FindAnyCase kFindAnyCases[] = {
+// Each case with the list in every kind, through both forms; the count of -1 is resolved in place.
+template <class Cases>
+void expectListSearches(const Cases& cases, Direction direction) {
+    for (const ListCase& c : cases) {
+        TextLists lists(c.items);
+        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
+            const Position expected = positionOf(s, c.expected);
+            lists.forEach([&](const std::string& kind, auto& list) {
+                const std::string where = form + " in " + kind;
+                int which = -7;
+                const Position found = direction.findAnyOf(s, list, c.limit, &which, c.ignoreCase);
+                EXPECT_TRUE(samePosition(found, expected)) << where;
+                EXPECT_EQ(c.expectedWhich, which) << where;
+                EXPECT_EQ(static_cast<int>(c.items.size()), list.count) << where;
+                const Position limit = positionOf(s, c.limit);
+                const Position again = direction.findAnyOf(s, list, limit, nullptr, c.ignoreCase);
+                EXPECT_TRUE(samePosition(again, expected)) << where;
+            });
+        });
+    }
+}
+
+const ListCase kFindAnyCases[] = {
     // The earliest match wins; at the same place the item that comes first.
     {U"abc", {U"bc", U"b"}, 0, 1, 0, false},
     {U"abc", {U"c", U"b"}, 0, 1, 1, false},
@@ -285,25 +301,7 @@ const FindAnyCase kFindAnyCases[] = {
 };
 
 TEST(StringFindAnyOf, TextListsOfEveryKind) {
-    for (const FindAnyCase& c : kFindAnyCases) {
-        TextLists lists(c.items);
-        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
-            const Position expected = positionOf(s, c.expected);
-            lists.forEach([&](const std::string& kind, auto& list) {
-                const std::string where = form + " in " + kind;
-                int which = -7;
-                const Position found = c.ignoreCase ? s->findAnyOfIgnoreCase(list, c.from, &which)
-                                                    : s->findAnyOf(list, c.from, &which);
-                EXPECT_TRUE(samePosition(found, expected)) << where;
-                EXPECT_EQ(c.expectedWhich, which) << where;
-                EXPECT_EQ(static_cast<int>(c.items.size()), list.count) << where;
-                const Position from = positionOf(s, c.from);
-                const Position again =
-                    c.ignoreCase ? s->findAnyOfIgnoreCase(list, from, nullptr) : s->findAnyOf(list, from, nullptr);
-                EXPECT_TRUE(samePosition(again, expected)) << where;
-            });
-        });
-    }
+    expectListSearches(kFindAnyCases, kForward);
 }
 
 TEST(StringFindAnyOf, AGivenCountLimitsTheList) {
@@ -319,16 +317,7 @@ TEST(StringFindAnyOf, AGivenCountLimitsTheList) {
     EXPECT_EQ(0, which);
 }
 
-struct FindLastAnyCase {
-    std::u32string text;
-    std::vector<std::u32string> items;
-    int upTo;
-    int expected;
-    int expectedWhich;
-    bool ignoreCase;
-};
-
-const FindLastAnyCase kFindLastAnyCases[] = {
+const ListCase kFindLastAnyCases[] = {
     // The latest match wins; at the same place the item that comes first.
     {U"ab", {U"b", U"ab"}, -1, 1, 0, false},
     {U"abab", {U"a", U"b"}, 2, 2, 0, false},
@@ -341,25 +330,7 @@ const FindLastAnyCase kFindLastAnyCases[] = {
 };
 
 TEST(StringFindLastAnyOf, TextListsOfEveryKind) {
-    for (const FindLastAnyCase& c : kFindLastAnyCases) {
-        TextLists lists(c.items);
-        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
-            const Position expected = positionOf(s, c.expected);
-            lists.forEach([&](const std::string& kind, auto& list) {
-                const std::string where = form + " in " + kind;
-                int which = -7;
-                const Position found = c.ignoreCase ? s->findLastAnyOfIgnoreCase(list, c.upTo, &which)
-                                                    : s->findLastAnyOf(list, c.upTo, &which);
-                EXPECT_TRUE(samePosition(found, expected)) << where;
-                EXPECT_EQ(c.expectedWhich, which) << where;
-                EXPECT_EQ(static_cast<int>(c.items.size()), list.count) << where;
-                const Position upTo = positionOf(s, c.upTo);
-                const Position again = c.ignoreCase ? s->findLastAnyOfIgnoreCase(list, upTo, nullptr)
-                                                    : s->findLastAnyOf(list, upTo, nullptr);
-                EXPECT_TRUE(samePosition(again, expected)) << where;
-            });
-        });
-    }
+    expectListSearches(kFindLastAnyCases, kBackward);
 }
 
 // A character set in each of its three kinds; UTF-16 sets hold surrogate pairs as two units, and
@@ -396,6 +367,28 @@ struct SetCase {
     int expectedWhichIgnoreCase;
 };
 
+template <class Cases>
+void expectSetSearches(const Cases& cases, Direction direction) {
+    for (const SetCase& c : cases) {
+        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
+            forEachSet(c.set, [&](const std::string& kind, auto& set, int count) {
+                const std::string where = form + " in " + kind;
+                const Position limit = positionOf(s, c.limit);
+                const Position expected = positionOf(s, c.expected);
+                int which = -7;
+                EXPECT_TRUE(samePosition(direction.findAnyOf(s, set, c.limit, &which, false), expected)) << where;
+                EXPECT_EQ(c.expectedWhich, which) << where;
+                EXPECT_EQ(count, set.count) << where;
+                EXPECT_TRUE(
+                    samePosition(direction.findAnyOf(s, set, limit, &which, true), positionOf(s, c.expectedIgnoreCase)))
+                    << where;
+                EXPECT_EQ(c.expectedWhichIgnoreCase, which) << where;
+                EXPECT_TRUE(samePosition(direction.findAnyOf(s, set, limit, nullptr, false), expected)) << where;
+            });
+        });
+    }
+}
+
 const SetCase kFindSetCases[] = {
     {U"abc", U"xyzb", 0, 1, 3, 1, 3},
     {U"abc", U"xyz", 0, -1, -1, -1, -1},
@@ -410,23 +403,7 @@ const SetCase kFindSetCases[] = {
 };
 
 TEST(StringFindAnyOf, CharacterSetsOfEveryKind) {
-    for (const SetCase& c : kFindSetCases) {
-        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
-            forEachSet(c.set, [&](const std::string& kind, auto& set, int count) {
-                const std::string where = form + " in " + kind;
-                int which = -7;
-                EXPECT_TRUE(samePosition(s->findAnyOf(set, c.limit, &which), positionOf(s, c.expected))) << where;
-                EXPECT_EQ(c.expectedWhich, which) << where;
-                EXPECT_EQ(count, set.count) << where;
-                EXPECT_TRUE(samePosition(s->findAnyOfIgnoreCase(set, positionOf(s, c.limit), &which),
-                                         positionOf(s, c.expectedIgnoreCase)))
-                    << where;
-                EXPECT_EQ(c.expectedWhichIgnoreCase, which) << where;
-                EXPECT_TRUE(samePosition(s->findAnyOf(set, positionOf(s, c.limit), nullptr), positionOf(s, c.expected)))
-                    << where;
-            });
-        });
-    }
+    expectSetSearches(kFindSetCases, kForward);
 }
 
 const SetCase kFindLastSetCases[] = {
@@ -443,25 +420,7 @@ const SetCase kFindLastSetCases[] = {
 };
 
 TEST(StringFindLastAnyOf, CharacterSetsOfEveryKind) {
-    for (const SetCase& c : kFindLastSetCases) {
-        forEachForm(cps(c.text), [&](const std::string& form, IString* s) {
-            forEachSet(c.set, [&](const std::string& kind, auto& set, int count) {
-                const std::string where = form + " in " + kind;
-                int which = -7;
-                EXPECT_TRUE(samePosition(s->findLastAnyOf(set, c.limit, &which), positionOf(s, c.expected)))
-                    << where;
-                EXPECT_EQ(c.expectedWhich, which) << where;
-                EXPECT_EQ(count, set.count) << where;
-                EXPECT_TRUE(samePosition(s->findLastAnyOfIgnoreCase(set, positionOf(s, c.limit), &which),
-                                         positionOf(s, c.expectedIgnoreCase)))
-                    << where;
-                EXPECT_EQ(c.expectedWhichIgnoreCase, which) << where;
-                EXPECT_TRUE(
-                    samePosition(s->findLastAnyOf(set, positionOf(s, c.limit), nullptr), positionOf(s, c.expected)))
-                    << where;
-            });
-        });
-    }
+    expectSetSearches(kFindLastSetCases, kBackward);
 }
 
 TEST(StringFind, NullStringsSearchAsEmptyStrings) {

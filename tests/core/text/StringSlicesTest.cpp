@@ -15,10 +15,7 @@ using test::cps;
 using test::StringClass;
 using Position = IString::Position;
 
-class StringSlicesTest : public ::testing::TestWithParam<StringClass> {
-protected:
-    bool applies(const CodePoints& source) const { return test::keptBy(GetParam(), source) == source; }
-};
+class StringSlicesTest : public test::PerClassTest {};
 
 struct SubstringCase {
     std::u32string source;
@@ -234,8 +231,7 @@ TEST_P(StringSlicesTest, CaseMappingOfTheNullStringIsTheNullString) {
     EXPECT_EQ(null.get(), String(null->toUpperCase()).get());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllClasses, StringSlicesTest, ::testing::ValuesIn(test::kAllClasses),
-                         [](const ::testing::TestParamInfo<StringClass>& info) { return test::nameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(AllClasses, StringSlicesTest, ::testing::ValuesIn(test::kAllClasses), test::classParamName);
 
 TEST(StringSlices, CaseMappingInUTF8ChangesBytesButNotCharacters) {
     String text = test::makeString(StringClass::UTF8, cps(U"\u0130x\u00E9"));

@@ -76,8 +76,7 @@ TEST_P(StringPositionsTest, PositionsAndCharactersAgreeWithTheEncoding) {
     EXPECT_EQ(Position(), pos);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllClasses, StringPositionsTest, ::testing::ValuesIn(test::kAllClasses),
-                         [](const ::testing::TestParamInfo<StringClass>& info) { return test::nameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(AllClasses, StringPositionsTest, ::testing::ValuesIn(test::kAllClasses), test::classParamName);
 
 TEST(StringPositions, EmptyStringStartIsItsEnd) {
     String empty = String::fromUTF8("");

@@ -2,6 +2,7 @@
 // the code points a string holds, so that one table of cases can run over every encoding.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
@@ -120,6 +121,18 @@ inline int encodingIdOf(StringClass c) {
     case StringClass::Latin1: return ICharEncoding::ID_LATIN1;
     }
     return 0;
+}
+
+// The fixture of the tests that run once for each string class: instantiate it over kAllClasses with
+// classParamName. A case applies to the class when the class holds its source unchanged.
+class PerClassTest : public ::testing::TestWithParam<StringClass> {
+protected:
+    bool applies(const CodePoints& source) const { return keptBy(GetParam(), source) == source; }
+};
+
+// Names each instance of a per-class test after its class.
+inline std::string classParamName(const ::testing::TestParamInfo<StringClass>& info) {
+    return nameOf(info.param);
 }
 
 // The held bytes, for comparing encoded forms.

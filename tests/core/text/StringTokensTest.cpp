@@ -18,10 +18,7 @@ using test::OperandText;
 using test::StringClass;
 using Position = IString::Position;
 
-class StringTokensTest : public ::testing::TestWithParam<StringClass> {
-protected:
-    bool applies(const CodePoints& source) const { return test::keptBy(GetParam(), source) == source; }
-};
+class StringTokensTest : public test::PerClassTest {};
 
 struct SplitCase {
     std::u32string source;
@@ -79,19 +76,16 @@ TEST_P(StringTokensTest, SplitsAtEveryKindOfDelimiter) {
         if (!applies(source))
             continue;
         String text = test::makeString(GetParam(), source);
-        for (const Operand& operand : test::allOperands()) {
-            if (!operand.holds(delimiter))
-                continue;
+        test::forEachOperandText(delimiter, [&](const Operand& operand, const OperandText& with) {
             SCOPED_TRACE(::testing::Message() << "tokens of " << c.source.size() << " characters at " << operand.name()
                                               << (c.ignoreCase ? ", ignoring case" : ""));
-            OperandText with(operand, delimiter);
             const std::vector<CodePoints> tokens = split(text, [&](Position& pos) {
                 return with.apply([&](auto d) {
                     return c.ignoreCase ? text->nextTokenIgnoreCase(pos, d) : text->nextToken(pos, d);
                 });
             });
             EXPECT_EQ(expectedTokens(c), tokens);
-        }
+        });
         if (delimiter.size() == 1) {
             SCOPED_TRACE("code point delimiter");
             const unsigned int d = delimiter[0];
@@ -228,15 +222,12 @@ TEST_P(StringTokensTest, CountsNonOverlappingOccurrencesOfEveryKindOfText) {
         if (!applies(source))
             continue;
         String text = test::makeString(GetParam(), source);
-        for (const Operand& operand : test::allOperands()) {
-            if (!operand.holds(needle))
-                continue;
+        test::forEachOperandText(needle, [&](const Operand& operand, const OperandText& what) {
             SCOPED_TRACE(::testing::Message() << "count in " << c.source.size() << " characters, needle of "
                                               << c.needle.size() << " as " << operand.name());
-            OperandText what(operand, needle);
             EXPECT_EQ(c.count, what.apply([&](auto t) { return text->count(t); }));
             EXPECT_EQ(c.countIgnoringCase, what.apply([&](auto t) { return text->countIgnoreCase(t); }));
-        }
+        });
         if (needle.size() == 1) {
             EXPECT_EQ(c.count, text->count(needle[0]));
             EXPECT_EQ(c.countIgnoringCase, text->countIgnoreCase(needle[0]));
@@ -292,8 +283,7 @@ TEST_P(StringTokensTest, NullStringTokensAndCountsAsAnEmptyString) {
     EXPECT_EQ(0, null->count(0x61u));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllClasses, StringTokensTest, ::testing::ValuesIn(test::kAllClasses),
-                         [](const ::testing::TestParamInfo<StringClass>& info) { return test::nameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(AllClasses, StringTokensTest, ::testing::ValuesIn(test::kAllClasses), test::classParamName);
 
 TEST(StringTokens, SupplementaryCharactersInSetsAndLists) {
     String text = test::makeString(StringClass::UTF8, cps(U"x\U0001F600y\U00010400z"));
