@@ -368,5 +368,51 @@ TEST(TextFileReaderTest, ReadsAMultiByteCodePageInAChildProcess) {
     EXPECT_EQ(0u, child.exitCode) << child.output;
 }
 
+
+// Crafted bytes in every decoder: broken sequences cost at most their own characters, never the text
+// around them, a crash or a read past the data.
+TEST(TextFileReaderTest, MalformedBytesKeepTheTextAroundThem) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int defaultEncoding;
+    };
+    const Case cases[] = {
+        {"UTF-8 cut sequence", {'a', 0xE2, 0x82, '\n', 'b'}, 2},
+        {"UTF-8 stray continuations", {'a', 0x80, 0xBF, '\n', 'b'}, 2},
+        {"UTF-8 overlong line feed", {'a', 0xC0, 0x8A, '\n', 'b'}, 2},
+        {"UTF-8 five-byte form", {'a', 0xF8, 0x88, 0x80, 0x80, 0x80, '\n', 'b'}, 2},
+        {"UTF-8 encoded surrogate", {'a', 0xED, 0xA0, 0x80, '\n', 'b'}, 2},
+        {"UTF-8 above U+10FFFF", {'a', 0xF4, 0x90, 0x80, 0x80, '\n', 'b'}, 2},
+        {"UTF-8 lead byte at the end", {0xEF, 0xBB, 0xBF, 'a', '\n', 'b', 0xF0, 0x9F}, 0},
+        {"UTF-16 odd byte count", {0xFF, 0xFE, 'a', 0, '\n', 0, 'b', 0, 'c'}, 0},
+        {"UTF-16 high surrogate at the end", {0xFF, 0xFE, 'a', 0, '\n', 0, 'b', 0, 0x00, 0xD8}, 0},
+        {"UTF-16 lone high surrogate", {0xFF, 0xFE, 'a', 0, 0x00, 0xD8, '\n', 0, 'b', 0}, 0},
+        {"UTF-16 lone low surrogate", {0xFF, 0xFE, 'a', 0, 0x00, 0xDC, '\n', 0, 'b', 0}, 0},
+        {"UTF-16 BE odd byte count", {0xFE, 0xFF, 0, 'a', 0, '\n', 0, 'b', 'c'}, 0},
+        {"UTF-16 without mark", {'a', 0, 0x00, 0xDC, '\n', 0, 'b', 0, 'x'}, 3},
+        {"UTF-32 FFFFFFFF", {0xFF, 0xFE, 0, 0, 'a', 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, '\n', 0, 0, 0, 'b', 0, 0, 0, 1, 2}, 0},
+        {"UTF-32 110000", {0xFF, 0xFE, 0, 0, 'a', 0, 0, 0, 0, 0, 0x11, 0, '\n', 0, 0, 0, 'b', 0, 0, 0}, 0},
+        {"UTF-32 surrogate", {0xFF, 0xFE, 0, 0, 'a', 0, 0, 0, 0x00, 0xD8, 0, 0, '\n', 0, 0, 0, 'b', 0, 0, 0}, 0},
+        {"UTF-32 BE with a partial unit", {0, 0, 0xFE, 0xFF, 0, 0, 0, 'a', 0x80, 0, 0, 0, 0, 0, 0, '\n', 0, 0, 0, 'b', 7}, 0},
+        {"UTF-32 without mark", {'a', 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, '\n', 0, 0, 0, 'b', 0, 0, 0, 9}, 4},
+        {"GB-18030 mark and a bad byte", {0x84, 0x31, 0x95, 0x33, 'a', 0xFF, '\n', 'b'}, 0},
+    };
+    for (const Case& c : cases) {
+        P<CTextFileReader> reader = readerOf(c.bytes, c.defaultEncoding);
+        const std::vector<std::u32string> lines = linesOf(reader);
+        ASSERT_EQ(2u, lines.size()) << c.name;
+        EXPECT_EQ(U'a', lines[0].front()) << c.name;
+        EXPECT_NE(std::u32string::npos, lines[1].find(U'b')) << c.name;
+        EXPECT_EQ(2, reader->getLineCount()) << c.name;
+    }
+    // A mark with nothing after it is an empty text.
+    for (const Bytes& markOnly : {Bytes{0x2B, 0x2F}, Bytes{0xFF, 0xFE, 0, 0}, Bytes{0xDD, 0x73, 0x66, 0x73}}) {
+        P<CTextFileReader> reader = readerOf(markOnly, 0);
+        EXPECT_TRUE(reader->getText()->isEmpty());
+        EXPECT_FALSE(reader->hasMoreLines());
+    }
+}
+
 }  // namespace
 }  // namespace kavu
