@@ -16,7 +16,7 @@ namespace kavu {
 
 // --- name enumerator ---
 
-CValueList::CNameEnum::CNameEnum(const Table& table) : m_table(table) {
+CValueList::CNameEnum::CNameEnum(const CValueList& list) : m_list(&list), m_table(list.m_table) {
     takeNames();
 }
 
@@ -190,7 +190,7 @@ void CValueList::clear() {
 }
 
 P<IConstEnum> CValueList::createNameEnum() const {
-    return New<CNameEnum>(m_table);
+    return New<CNameEnum>(*this);
 }
 
 P<IValueList> CValueList::clone() const {

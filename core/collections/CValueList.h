@@ -10,6 +10,7 @@
 #include "core/object/CObject.h"
 #include "core/object/IBase.h"
 #include "core/object/P.h"
+#include "core/object/PC.h"
 #include "core/text/String.h"
 
 namespace kavu {
@@ -29,7 +30,8 @@ public:
     // touches freed entries: names added later are not yielded, names removed later still are.
     class CNameEnum : public CObject, public virtual IConstEnum {
     public:
-        explicit CNameEnum(const Table& table);
+        // Holds a reference to the list, so reset() after the caller dropped it reads live memory.
+        explicit CNameEnum(const CValueList& list);
 
         bool hasMore() override;
         // -1: the count is not told.
@@ -43,6 +45,7 @@ public:
     private:
         void takeNames();
 
+        PC<CValueList> m_list;
         const Table& m_table;
         std::vector<String> m_names;
         size_t m_index = 0;

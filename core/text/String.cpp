@@ -143,6 +143,8 @@ String String::wrapUTF16(const wchar_t* text, int length) {
 }
 
 String String::adoptUTF16(wchar_t* text) {
+    if (!text)
+        return String(getNullUTF16String());
     TextBuffer<wchar_t> buffer(text);
     String result = take(New<CWCharString>(text, -1, -1, CString::ADOPT));
     buffer.release();
@@ -150,6 +152,8 @@ String String::adoptUTF16(wchar_t* text) {
 }
 
 String String::adoptCodePage(char* text) {
+    if (!text)
+        return String(getNullCodePageString());
     TextBuffer<char> buffer(text);
     String result = take(New<CCPString>(bytesOf(text), -1, -1, CString::ADOPT));
     buffer.release();

@@ -194,5 +194,15 @@ TEST(ValueListTest, ChangingTheListWhileItsNamesAreReadIsSafe) {
     EXPECT_EQ(20, count);
 }
 
+TEST(ValueListTest, NameEnumKeepsItsListAlive) {
+    P<CValueList> list = New<CValueList>(true);
+    list->setInt("only", 1);
+    P<IConstEnum> names = list->createNameEnum();
+    list = nullptr;
+    names->reset();
+    ASSERT_TRUE(names->hasMore());
+    EXPECT_EQ("only", text(String(nextString(names))));
+}
+
 }  // namespace
 }  // namespace kavu

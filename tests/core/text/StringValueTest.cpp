@@ -68,6 +68,11 @@ TEST(StringValue, NullStringsOfEveryKind) {
     }
 }
 
+TEST(StringValue, AdoptingNoBufferGivesTheNullString) {
+    EXPECT_TRUE(String::adoptUTF16(nullptr)->isNull());
+    EXPECT_TRUE(String::adoptCodePage(nullptr)->isNull());
+}
+
 TEST(StringValue, LiteralsAreReferencedNotCopied) {
     static const char narrow[] = "abc";
     const String fromNarrow(narrow);
