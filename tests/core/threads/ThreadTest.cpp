@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ostream>
 #include <stdexcept>
@@ -252,27 +253,56 @@ TEST(ThreadTest, AThreadsStorageIsReleasedBeforeJoinReturns) {
     EXPECT_EQ(slot->getInt(), 0);
 }
 
+// join returns once the body has returned, while the system thread is still ending; until it has
+// ended its stack (about a megabyte) still counts in the private bytes.
+void waitUntilTheSystemThreadHasEnded(IThread* thread) {
+    auto* impl = cast<win32::CThreadImpl>(thread);
+    ASSERT_NE(impl, nullptr);
+    // The framework thread still holds its handle, so the id names this very thread.
+    HANDLE handle = OpenThread(SYNCHRONIZE, FALSE, impl->getThreadId());
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(WaitForSingleObject(handle, 10000), WAIT_OBJECT_0);
+    CloseHandle(handle);
+}
+
+DWORD handleCount() {
+    DWORD count = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &count);
+    return count;
+}
+
 TEST(ThreadTest, TenThousandThreadsLeaveNothingBehind) {
     CThreadLocalStorageManager* manager = getGlobal<CThreadLocalStorageManager>();
     P<IThreadLocalStorage> slot = New<CThreadLocalStorage>();
     const int nodesBefore = manager->getNodeCount();
-    auto cycle = [&](int count) {
+    // Runs count threads one after another and reads the private bytes once the last has ended.
+    auto cycle = [&](int count, SIZE_T& bytesAfter) {
         for (int i = 0; i < count; ++i) {
             bool destroyed = false;
             P<CStoringBody> body = New<CStoringBody>(slot, New<CProbe>(&destroyed));
             P<IThread> thread = threads()->createThread(CDelegate(body.get(), &CStoringBody::run));
             thread->join(0);
             ASSERT_TRUE(destroyed);
+            if (i == count - 1)
+                waitUntilTheSystemThreadHasEnded(thread);
         }
+        bytesAfter = kavu::testing::privateBytes();
     };
     // The first round settles the heap and the runtime's own per-thread data.
-    cycle(500);
-    const SIZE_T before = kavu::testing::privateBytes();
-    cycle(10000);
-    const SIZE_T after = kavu::testing::privateBytes();
+    SIZE_T settled = 0, half = 0, all = 0;
+    cycle(500, settled);
+    const DWORD handlesBefore = handleCount();
+    cycle(5000, half);
+    cycle(5000, all);
     EXPECT_EQ(manager->getNodeCount(), nodesBefore);
-    // A leak of one node, signal or handle per thread would show as hundreds of kilobytes; without one the growth is a page or none.
-    EXPECT_LT(after, before + 64 * 1024) << "private bytes grew from " << before << " to " << after;
+    // A leak of one node or signal per thread (tens of bytes) grows each half by well over the
+    // bound; the heap taking one more block of pages grows only one of them.
+    const long long firstHalf = static_cast<long long>(half) - static_cast<long long>(settled);
+    const long long secondHalf = static_cast<long long>(all) - static_cast<long long>(half);
+    EXPECT_LT(std::min(firstHalf, secondHalf), 64 * 1024)
+        << "private bytes went from " << settled << " to " << half << " to " << all;
+    // A handle left behind by every thread shows here on Windows (Wine always counts 0).
+    EXPECT_LT(handleCount(), handlesBefore + 100);
 }
 
 }  // namespace
