@@ -103,8 +103,19 @@ CDCDrawBase::CDCDrawBase()
       m_currentClip(0, 0, 0, 0),
       m_baseRegion(nullptr),
       m_alphaBlend(nullptr),
-      m_attachedFont(nullptr),
-      m_msimg32(nullptr) {}
+      m_attachedFont(nullptr) {}
+
+CDCDrawBase::AlphaBlendFunction CDCDrawBase::processAlphaBlend() {
+    // Loaded once for the process and kept: loading and freeing msimg32 with every drawing context
+    // costs more than most drawings do. A missing library or function leaves the address null.
+    static const AlphaBlendFunction function = [] {
+        HMODULE library = LoadLibraryW(L"msimg32.dll");
+        return library ? reinterpret_cast<AlphaBlendFunction>(
+                             reinterpret_cast<void*>(GetProcAddress(library, "AlphaBlend")))
+                       : nullptr;
+    }();
+    return function;
+}
 
 void CDCDrawBase::attach(HDC dc, HWND window, bool ownsDC) {
     RECT box = {};
@@ -152,10 +163,7 @@ void CDCDrawBase::attach(HDC dc, HWND window, bool ownsDC) {
     m_penWidth = -1;
     m_brush = nullptr;
 
-    m_msimg32 = LoadLibraryW(L"msimg32.dll");
-    m_alphaBlend = m_msimg32 ? reinterpret_cast<AlphaBlendFunction>(
-                                   reinterpret_cast<void*>(GetProcAddress(m_msimg32, "AlphaBlend")))
-                             : nullptr;
+    m_alphaBlend = processAlphaBlend();
 }
 
 CDCDrawBase::~CDCDrawBase() {
@@ -174,8 +182,6 @@ CDCDrawBase::~CDCDrawBase() {
     }
     if (m_baseRegion)
         DeleteObject(m_baseRegion);
-    if (m_msimg32)
-        FreeLibrary(m_msimg32);
 }
 
 // Pen and brush cache

@@ -170,9 +170,11 @@ protected:
     AlphaBlendFunction m_alphaBlend;
     // The font the device context had when attached; selected again when the context is not ours.
     HGDIOBJ m_attachedFont;
-    HMODULE m_msimg32;
 
 private:
+    // msimg32's AlphaBlend, looked up by the first context of the process; null when missing.
+    static AlphaBlendFunction processAlphaBlend();
+
     void drawImageThroughGdi(const CRect& target, IImage* image, const CRect& source, const CSize* scaledSize,
                              int skipX, int skipY);
 };
