@@ -1,5 +1,6 @@
 #include "data/store/CXmlValueStore.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -101,80 +102,226 @@ void appendEscape(std::vector<unsigned int>& out, unsigned int c) {
     out.push_back('_');
 }
 
-// The 1-based line of the first markup that TinyXML would not read safely or would take silently
-// for something else, or 0 when there is none: elements nested deeper than the limit (its reader
-// recurses once per level), a "<" that begins no tag, and a tag, comment, CDATA section or
-// declaration that never ends. Quoted attribute values are stepped over as TinyXML reads them.
-int lineOfMarkupProblem(const std::string& text, int limit) {
-    int depth = 0;
-    int line = 1;
-    const size_t n = text.size();
-    // The index after the end marker, counting lines on the way; npos when the marker never comes.
-    auto skipTo = [&](size_t from, const char* end) {
-        const size_t found = text.find(end, from);
-        if (found == std::string::npos)
-            return std::string::npos;
-        const size_t stop = found + std::strlen(end);
-        for (size_t i = from; i < stop; ++i)
-            line += text[i] == '\n';
-        return stop;
-    };
-    for (size_t i = 0; i < n;) {
-        const char c = text[i];
-        if (c != '<') {
-            line += c == '\n';
-            ++i;
-            continue;
-        }
-        const int tagLine = line;
-        size_t next;
-        if (text.compare(i, 4, "<!--") == 0) {
-            next = skipTo(i + 4, "-->");
-        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-            next = skipTo(i + 9, "]]>");
-        } else if (text.compare(i, 2, "<?") == 0) {
-            next = skipTo(i + 2, "?>");
-        } else if (text.compare(i, 2, "<!") == 0) {
-            next = skipTo(i + 2, ">");
-        } else if (text.compare(i, 2, "</") == 0) {
-            if (depth > 0)
-                --depth;
-            next = skipTo(i + 2, ">");
-        } else {
-            const unsigned char first = i + 1 < n ? static_cast<unsigned char>(text[i + 1]) : 0;
-            const bool startsName = first >= 0x7F || first == '_' || (first >= 'a' && first <= 'z') ||
-                                    (first >= 'A' && first <= 'Z');
-            if (!startsName)
-                return tagLine;
-            if (++depth > limit)
-                return tagLine;
-            // The start tag up to its end, quoted values included; "/>" closes it at once.
-            size_t j = i + 1;
-            char quote = 0;
-            for (; j < n; ++j) {
-                const char t = text[j];
-                line += t == '\n';
-                if (quote) {
-                    if (t == quote)
-                        quote = 0;
-                } else if (t == '"' || t == '\'') {
-                    quote = t;
-                } else if (t == '>') {
-                    break;
-                }
-            }
-            if (j == n)
-                return tagLine;
-            if (text[j - 1] == '/')
-                --depth;
-            next = j + 1;
-        }
-        if (next == std::string::npos)
-            return tagLine;
-        i = next;
+// Reads markup the way TinyXML does, far enough to tell where each construct ends, so that the
+// nesting it will recurse into can be counted before it runs. Where TinyXML would read a stretch
+// differently from a plain reading (a numeric character reference that runs to a distant ";", a
+// UTF-8 lead byte that takes the next bytes whatever they are, a declaration's quoted values), the
+// scanner follows TinyXML's own rules or stops with a problem; it never steps over markup that
+// TinyXML would read as tags.
+class CMarkupScanner {
+public:
+    static const size_t npos = std::string::npos;
+
+    // TinyXML reads the text as a C string: up to its first NUL.
+    explicit CMarkupScanner(const std::string& text) : m_text(text), m_size(std::strlen(text.c_str())) {
+        // TinyXML reads characters as UTF-8 after a byte-order mark and after a declaration that
+        // names UTF-8 or no encoding; any declaration counts here.
+        m_utf8 = m_text.compare(0, 3, "\xEF\xBB\xBF") == 0 || findNoCase("<?xml", 0) != npos;
     }
-    return 0;
-}
+
+    // The 1-based line of the first markup that TinyXML would not read safely or would take silently
+    // for something else, or 0 when there is none: elements nested deeper than the limit (its reader
+    // recurses once per level), a "<" that begins no tag, a tag, comment, CDATA section, declaration
+    // or processing instruction that never ends, and characters TinyXML cannot step over safely.
+    int lineOfProblem(int limit) {
+        int depth = 0;
+        for (size_t i = 0; i < m_size;) {
+            if (m_text[i] != '<') {
+                i = stepCharacter(i);
+                if (i == npos)
+                    return m_line;
+                continue;
+            }
+            const int tagLine = m_line;
+            size_t next;
+            if (m_text.compare(i, 4, "<!--") == 0) {
+                next = skipTo(i + 4, "-->");
+            } else if (m_text.compare(i, 9, "<![CDATA[") == 0) {
+                next = skipTo(i + 9, "]]>");
+            } else if (startsWithNoCase(i, "<?xml")) {
+                next = skipDeclaration(i + 5);
+            } else if (m_text.compare(i, 2, "<!") == 0 || m_text.compare(i, 2, "<?") == 0) {
+                // Other declarations and processing instructions end at the first ">", as TinyXML reads them.
+                next = skipTo(i + 2, ">");
+            } else if (m_text.compare(i, 2, "</") == 0) {
+                if (depth > 0)
+                    --depth;
+                next = skipTo(i + 2, ">");
+            } else {
+                const unsigned char first = i + 1 < m_size ? static_cast<unsigned char>(m_text[i + 1]) : 0;
+                const bool startsName = first >= 0x7F || first == '_' || (first >= 'a' && first <= 'z') ||
+                                        (first >= 'A' && first <= 'Z');
+                if (!startsName || ++depth > limit)
+                    return tagLine;
+                bool empty = false;
+                next = skipStartTag(i + 1, &empty);
+                if (empty)
+                    --depth;
+            }
+            if (next == npos)
+                return tagLine;
+            i = next;
+        }
+        return 0;
+    }
+
+private:
+    // The index after the end marker, counting lines on the way; npos when the marker never comes.
+    size_t skipTo(size_t from, const char* end) {
+        const size_t found = m_text.find(end, from);
+        if (found == npos || found >= m_size)
+            return npos;
+        return advanceTo(from, found + std::strlen(end));
+    }
+
+    size_t advanceTo(size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            m_line += m_text[i] == '\n';
+        return to;
+    }
+
+    bool startsWithNoCase(size_t at, const char* prefix) const {
+        for (size_t k = 0; prefix[k]; ++k) {
+            if (at + k >= m_size || std::tolower(static_cast<unsigned char>(m_text[at + k])) != prefix[k])
+                return false;
+        }
+        return true;
+    }
+
+    size_t findNoCase(const char* prefix, size_t from) const {
+        for (size_t at = from; at < m_size; ++at) {
+            if (startsWithNoCase(at, prefix))
+                return at;
+        }
+        return npos;
+    }
+
+    // The index after the character TinyXML reads at `at` in text or in a quoted value, or npos
+    // where it would step past the data or over markup.
+    size_t stepCharacter(size_t at) {
+        const unsigned char c = static_cast<unsigned char>(m_text[at]);
+        if (c == '&' && at + 2 < m_size && m_text[at + 1] == '#')
+            return skipCharacterReference(at);
+        if (m_utf8 && c >= 0xC2 && c <= 0xF4) {
+            // TinyXML takes the lead byte's whole length, so the bytes that follow must all belong to it.
+            const size_t length = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            for (size_t k = 1; k < length; ++k) {
+                if (at + k >= m_size || (static_cast<unsigned char>(m_text[at + k]) & 0xC0) != 0x80)
+                    return npos;
+            }
+            return at + length;
+        }
+        m_line += c == '\n';
+        return at + 1;
+    }
+
+    // TinyXML reads "&#" up to the first ";" after it, wherever that is, and takes the whole stretch
+    // as one character when the digits before that ";" reach back to the "#" (or the "x"); otherwise
+    // it stops reading. So does the scanner: the stretch is skipped, or npos.
+    size_t skipCharacterReference(size_t at) {
+        const bool hex = m_text[at + 2] == 'x';
+        if (hex && at + 3 >= m_size)
+            return npos;
+        const size_t end = m_text.find(';', at + (hex ? 3 : 2));
+        if (end == npos || end >= m_size)
+            return npos;
+        for (size_t k = end - 1; m_text[k] != (hex ? 'x' : '#'); --k) {
+            const char d = m_text[k];
+            const bool digit = (d >= '0' && d <= '9') || (hex && ((d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F')));
+            if (!digit)
+                return npos;
+        }
+        return advanceTo(at, end + 1);
+    }
+
+    // A start tag from its name up to its ">", quoted values read as TinyXML reads them; `empty`
+    // tells whether "/>" closed it. npos when it never ends.
+    size_t skipStartTag(size_t from, bool* empty) {
+        char quote = 0;
+        for (size_t j = from; j < m_size;) {
+            const char t = m_text[j];
+            if (quote) {
+                if (t == quote) {
+                    quote = 0;
+                    ++j;
+                } else {
+                    j = stepCharacter(j);
+                    if (j == npos)
+                        return npos;
+                }
+                continue;
+            }
+            if (t == '"' || t == '\'') {
+                quote = t;
+            } else if (t == '>') {
+                *empty = m_text[j - 1] == '/';
+                return j + 1;
+            }
+            m_line += t == '\n';
+            ++j;
+        }
+        return npos;
+    }
+
+    static bool isBlank(char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    }
+
+    static bool isWordChar(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == '.' || c == ':';
+    }
+
+    // TinyXML ends a declaration at the first ">" outside the quoted values of its version, encoding
+    // and standalone attributes, and reads over every other word without looking at its quotes. Only
+    // declarations where both readings agree are taken: words, "?", and name="value" pairs whose
+    // quoted values hold visible ASCII characters other than quotes, "&" and ">". npos otherwise.
+    size_t skipDeclaration(size_t from) {
+        size_t p = from;
+        for (;;) {
+            while (p < m_size && isBlank(m_text[p]))
+                m_line += m_text[p++] == '\n';
+            if (p >= m_size)
+                return npos;
+            const char c = m_text[p];
+            if (c == '>')
+                return p + 1;
+            if (c == '?') {
+                ++p;
+                continue;
+            }
+            if (!isWordChar(c))
+                return npos;
+            while (p < m_size && isWordChar(m_text[p]))
+                ++p;
+            size_t q = p;
+            while (q < m_size && isBlank(m_text[q]))
+                ++q;
+            if (q >= m_size || m_text[q] != '=')
+                continue;
+            ++q;
+            while (q < m_size && isBlank(m_text[q]))
+                ++q;
+            if (q >= m_size || (m_text[q] != '"' && m_text[q] != '\''))
+                return npos;
+            const char quote = m_text[q];
+            size_t v = q + 1;
+            for (; v < m_size && m_text[v] != quote; ++v) {
+                const char t = m_text[v];
+                if (t < 0x21 || t > 0x7E || t == '"' || t == '\'' || t == '&' || t == '>')
+                    return npos;
+            }
+            if (v >= m_size)
+                return npos;
+            p = advanceTo(p, v + 1);
+        }
+    }
+
+    const std::string& m_text;
+    const size_t m_size;
+    bool m_utf8 = false;
+    int m_line = 1;
+};
 
 }  // namespace
 
@@ -482,7 +629,7 @@ std::unique_ptr<TiXmlDocument> CXmlValueStore::readDocument() {
 
     std::unique_ptr<TiXmlDocument> document(new TiXmlDocument());
     TiXmlBase::SetCondenseWhiteSpace(true);
-    int line = lineOfMarkupProblem(bytes, kMaxDepth);
+    int line = CMarkupScanner(bytes).lineOfProblem(kMaxDepth);
     if (line == 0) {
         document->Parse(bytes.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
         if (!document->Error())

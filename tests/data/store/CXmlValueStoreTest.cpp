@@ -215,6 +215,14 @@ TEST_F(CXmlValueStoreTest, ParseErrorsNameTheFileAndLine) {
     EXPECT_EQ("Parse error: XML Parse Error in file 'broken.xml', line 3.", errorOf([&] { open(L"broken.xml"); }));
 }
 
+// 100,000 nested elements between a prefix and a suffix: far deeper than TinyXML's stack allows.
+std::string deeplyNestedAfter(const std::string& prefix, const char* suffix) {
+    std::string text = prefix;
+    for (int i = 0; i < 100000; ++i)
+        text += "<a>";
+    return text + suffix;
+}
+
 // Malformed files: every one gives the parse error, none crashes or hangs.
 TEST_F(CXmlValueStoreTest, MalformedFiles) {
     const std::string corpus[] = {
@@ -253,6 +261,19 @@ TEST_F(CXmlValueStoreTest, MalformedFiles) {
         "<valuestore/><",
         "<valuestore><?pi never ends",
         "<valuestore a=\"&#xZZ;\"/>",
+        // Stretches TinyXML reads differently from a plain reading must not hide deep nesting from the check:
+        // a character reference that runs to a distant ";", a UTF-8 lead byte that takes the quote after it,
+        // a declaration's quoted ">", a processing instruction that ends at its first ">".
+        deeplyNestedAfter("<valuestore a=\"&#\"><!--&#1;\">", "-->"),
+        deeplyNestedAfter("<valuestore>&#<!--&#1;", "-->"),
+        deeplyNestedAfter(std::string(kMark) + "<valuestore a=\"\xE0\">\" b=\"<!--\">", "-->"),
+        deeplyNestedAfter(std::string(kMark) + "<valuestore>\xE0<!--", "-->"),
+        deeplyNestedAfter("<?xml version=\"><!--\" ?><valuestore>", "-->"),
+        deeplyNestedAfter("<?xml x\" version='\" ><!--' ?><valuestore>", "-->"),
+        deeplyNestedAfter("<?pi ><valuestore>", "?>"),
+        // A lead byte at the very end would take TinyXML past the end of the text.
+        std::string(kMark) + "<valuestore a=\"\xF0",
+        std::string(kMark) + "<valuestore>\xE2\x82",
     };
     int index = 0;
     for (const std::string& content : corpus) {
@@ -261,6 +282,18 @@ TEST_F(CXmlValueStoreTest, MalformedFiles) {
         const std::string error = errorOf([&] { open(name.c_str()); });
         EXPECT_EQ(0u, error.find("Parse error: XML Parse Error in file 'bad")) << index - 1 << ": " << error;
     }
+}
+
+TEST_F(CXmlValueStoreTest, CharacterReferencesDeclarationsAndInstructionsRead) {
+    m_folder.write(L"refs.xml", std::string(kMark) +
+                                    "<?xml version=\"1.0\" encoding='UTF-8' standalone=\"yes\"?>\n"
+                                    "<!DOCTYPE valuestore>\n<valuestore a=\"&#233;&#x41;&#x263A;&amp;&lt;\" "
+                                    "b=\"\xC3\xA9\xF0\x9F\x98\x80\">\n\t<?tool keep this?>\n"
+                                    "\t<c d=\"&#10;\"/>\n</valuestore>\n");
+    P<IValueStore> store = open(L"refs.xml");
+    EXPECT_EQ(L"\u00e9A\u263a&<", wideOf(store->getString(String(L"a"), String(L""))));
+    EXPECT_EQ(L"\u00e9\U0001F600", wideOf(store->getString(String(L"b"), String(L""))));
+    EXPECT_EQ(L"\n", wideOf(store->getChild(String(L"c"), kValueStoreRead)->getString(String(L"d"), String(L""))));
 }
 
 TEST_F(CXmlValueStoreTest, FailedReloadKeepsTheData) {
