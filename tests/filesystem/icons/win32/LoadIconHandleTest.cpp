@@ -168,6 +168,55 @@ TEST(LoadIconHandle, LoadsIconFilesByTheirFileUri) {
     EXPECT_EQ(loadIconHandle(uriOf("http://example.com/a.ico"), 16, 16, 0, &owned), nullptr);
 }
 
+
+// Numbers and files from outside: a module number that names no module loads no icon, nor does an
+// icon file cut short; one whose directory claims more than it holds gives at most its real icon.
+TEST(LoadIconHandle, CraftedModuleNumbersAndIconFilesLoadNoIcon) {
+    for (const char* text : {"winModRes://4096/*1", "winModRes://4294967295/*32512", "winModRes://1/NoSuchIcon"}) {
+        bool owned = true;
+        EXPECT_EQ(loadIconHandle(uriOf(text), 16, 16, 0, &owned), nullptr) << text;
+        EXPECT_FALSE(owned) << text;
+    }
+
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring path = std::wstring(folder) + L"kavu-crafted-icon-test.ico";
+    const std::vector<uint8_t> whole = iconFileBytes();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool cut;  // cut short: no icon at all; otherwise an icon may come, but only the 16 x 16 one
+    };
+    std::vector<Case> cases = {
+        {"header only", std::vector<uint8_t>(whole.begin(), whole.begin() + 6), true},
+        {"entry without image", std::vector<uint8_t>(whole.begin(), whole.begin() + 30), true},
+        {"half an image", std::vector<uint8_t>(whole.begin(), whole.begin() + 200), true},
+        {"byte count too large", whole, false},
+        {"offset past the end", whole, false},
+        {"65535 entries", whole, false},
+    };
+    cases[3].bytes[14] = cases[3].bytes[15] = cases[3].bytes[16] = cases[3].bytes[17] = 0xFF;
+    cases[4].bytes[18] = cases[4].bytes[19] = cases[4].bytes[20] = 0xFF;
+    cases[5].bytes[4] = cases[5].bytes[5] = 0xFF;
+    P<IURI> uri = getGlobal<IPathes>()->fromWindowsPath(String::fromUTF16(path.c_str()));
+    for (const Case& c : cases) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, c.bytes.data(), DWORD(c.bytes.size()), &written, nullptr);
+        CloseHandle(file);
+        bool owned = false;
+        HICON loaded = loadIconHandle(uri, 16, 16, 0, &owned);
+        if (c.cut) {
+            EXPECT_EQ(loaded, nullptr) << c.name;
+        }
+        if (loaded) {
+            EXPECT_EQ(New<CIcon>(loaded, owned)->getSize(), CSize(16, 16)) << c.name;
+        }
+    }
+    DeleteFileW(path.c_str());
+}
+
 }  // namespace
 }  // namespace win32
 }  // namespace kavu
