@@ -71,6 +71,8 @@ void CJsonPrinter::appendEscaped(const String& text) {
         case L'\n': m_text += L"\\n"; break;
         case L'\r': m_text += L"\\r"; break;
         case L'\t': m_text += L"\\t"; break;
+        // The reading side ends a text at its first NUL: written raw, it would cut the file short.
+        case 0: m_text += L"\\u0000"; break;
         default: m_text += unit; break;
         }
     }

@@ -52,6 +52,14 @@ TEST(CJsonPrinterTest, EscapesOnlyTheSevenCharacters) {
     EXPECT_EQ(L"{\"q\\\"b\\\\t\\t\":\"\\b\\f\\n\\r/\x01\u00e9\"}", wideOf(printJson(map, false)));
 }
 
+// A NUL would end the text where the file is read back, so it is the one character written as \u0000.
+TEST(CJsonPrinterTest, ANulIsWrittenAsAnEscape) {
+    const wchar_t raw[] = L"a\0b";
+    P<CVariantMap> map = New<CVariantMap>();
+    map->set(String::fromUTF16(raw, 3), New<CVariantString>(String::fromUTF16(raw, 3)));
+    EXPECT_EQ(L"{\"a\\u0000b\":\"a\\u0000b\"}", wideOf(printJson(map, false)));
+}
+
 TEST(CJsonPrinterTest, ScalarsAndNonVariants) {
     EXPECT_EQ(L"-5", wideOf(printJson(New<CVariantInt64>(-5), false)));
     EXPECT_EQ(L"null", wideOf(printJson(New<CVariantNull>(), false)));

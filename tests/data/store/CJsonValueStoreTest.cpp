@@ -78,6 +78,23 @@ TEST_F(CJsonValueStoreTest, EveryValueTypeReadsBackFromTheFile) {
     EXPECT_FALSE(found);
 }
 
+// A NUL in a text or a name once cut the file short where it is read back: every value was lost.
+TEST_F(CJsonValueStoreTest, TextsAndNamesWithANulReadBack) {
+    const wchar_t raw[] = L"a\0b";
+    const String withNul = String::fromUTF16(raw, 3);
+    {
+        P<IValueStore> store = open();
+        store->setString(String(L"text"), withNul);
+        store->setInt(withNul, 5);
+        store->setString(String(L"after"), String(L"kept"));
+        store->flush();
+    }
+    P<IValueStore> store = open();
+    EXPECT_EQ(std::wstring(raw, 3), wideOf(store->getString(String(L"text"), String(L"?"))));
+    EXPECT_EQ(5, store->getInt(withNul, 0));
+    EXPECT_EQ(L"kept", wideOf(store->getString(String(L"after"), String(L"?"))));
+}
+
 TEST_F(CJsonValueStoreTest, NestedChildStoresAndAnyNames) {
     const std::vector<std::wstring> names = {L"", L"a b", L"1st", L"-x", L"q\"uote", L"back\\slash", L"\u00e9",
                                              L"tab\t", L"__L__"};
