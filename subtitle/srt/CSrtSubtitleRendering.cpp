@@ -3,13 +3,14 @@
 // The text is drawn once, in red on opaque black, and its red level becomes the picture's alpha. Only
 // the rows of the text block (with a line height of room above and below for glyphs that reach out of
 // their line) are drawn with GDI: every other row of a full-frame drawing stays black, which gives the
-// picture alpha 0 there, so those rows are written directly. The picture's pixels come from the shared
-// buffer pool, so that a new picture of the size in use needs no fresh memory.
+// picture alpha 0 there, so those rows are written directly. The drawing surface and the picture's
+// pixels come from shared pools, so that a new subtitle of the size in use needs no fresh memory.
 #include "subtitle/srt/CSrtSubtitle.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "core/errors/CInvalidArgError.h"
 #include "core/globals/CGlobalObjFactory.h"
@@ -22,6 +23,7 @@
 #include "gui/CTextTools.h"
 #include "gui/IFontFactory.h"
 #include "gui/win32/CDIBDraw.h"
+#include "subtitle/CDrawSurfacePool.h"
 #include "subtitle/CPixelBufferPool.h"
 #include "subtitle/CSubtitlePicture.h"
 
@@ -39,15 +41,27 @@ const int kDibRedByte = 2;
 const double kHAlign = 0.5;
 const double kVAlign = 0.8;
 
-// A surface for rows of a frame of the given width, opaque black, with the font and the text colour:
-// the colour's red, green and blue (alpha dropped) in the Windows layout, red in the low byte.
-kavu::P<kavu::gui::win32::CDIBDraw> makeSurface(kavu::gui::IFont* font, uint32_t colour, int width, int rows) {
-    kavu::P<kavu::gui::win32::CDIBDraw> surface = kavu::New<kavu::gui::win32::CDIBDraw>(kavu::CSize(width, rows));
+// Gives a surface the font and the text colour: the colour's red, green and blue (alpha dropped) in
+// the Windows layout, red in the low byte.
+void prepareSurface(kavu::gui::win32::CDIBDraw* surface, kavu::gui::IFont* font, uint32_t colour) {
     const uint32_t red = (colour >> 16) & 0xFF;
     const uint32_t green = (colour >> 8) & 0xFF;
     const uint32_t blue = colour & 0xFF;
     surface->setTextColor(red | green << 8 | blue << 16);
     surface->setFont(font);
+}
+
+// A new surface for rows of a frame of the given width, opaque black, with the font and the colour.
+kavu::P<kavu::gui::win32::CDIBDraw> makeSurface(kavu::gui::IFont* font, uint32_t colour, int width, int rows) {
+    kavu::P<kavu::gui::win32::CDIBDraw> surface = kavu::New<kavu::gui::win32::CDIBDraw>(kavu::CSize(width, rows));
+    prepareSurface(surface.get(), font, colour);
+    return surface;
+}
+
+// A surface from the shared pool whose first rows rows are opaque black, with the font and the colour.
+kavu::P<kavu::gui::win32::CDIBDraw> takeSurface(kavu::gui::IFont* font, uint32_t colour, int width, int rows) {
+    kavu::P<kavu::gui::win32::CDIBDraw> surface = CDrawSurfacePool::shared().take(width, rows);
+    prepareSurface(surface.get(), font, colour);
     return surface;
 }
 
@@ -105,18 +119,19 @@ kavu::P<ISubtitlePicture> CSrtSubtitle::render(uint32_t colour, int width, int h
         throw kavu::CInvalidArgError(kavu::String("width x height"), kavu::String("CSrtSubtitle::render"), this);
     kavu::P<kavu::gui::IFont> font = kavu::getGlobal<kavu::gui::IFontFactory>()->createFont(
         kavu::String(kFontName), kFontSize, 0, kavu::gui::IFont::kDefaultQuality, kavu::PFrail<kavu::IBase>());
-    kavu::P<kavu::gui::win32::CDIBDraw> surface =
-        makeSurface(font.get(), kCoverageColour, width, guessRows(font.get(), m_text, height));
+    const int guessed = guessRows(font.get(), m_text, height);
+    kavu::P<kavu::gui::win32::CDIBDraw> surface = takeSurface(font.get(), kCoverageColour, width, guessed);
     int top = 0;
     int rows = 0;
     textBand(surface.get(), font.get(), m_text, width, height, top, rows);
-    if (rows > surface->getImage()->getSize().height)
-        surface = makeSurface(font.get(), kCoverageColour, width, rows);
+    if (rows > guessed) {
+        CDrawSurfacePool::shared().giveBack(std::move(surface));
+        surface = takeSurface(font.get(), kCoverageColour, width, rows);
+    }
     font = nullptr;
     if (rows > 0)
         drawFrameText(surface.get(), m_text, width, height, top);
     kavu::P<kavu::gui::IRGBAImage> coverage = surface->getRGBAImage();
-    surface = nullptr;
 
     const int stride = width * 4;
     kavu::P<CPixelBufferPool::CBuffer> pixels = CPixelBufferPool::shared().take(stride * height);
@@ -124,11 +139,19 @@ kavu::P<ISubtitlePicture> CSrtSubtitle::render(uint32_t colour, int width, int h
     // 32-bit store per pixel (x86 is little-endian).
     const uint32_t rgb = ((colour >> 16) & 0xFF) | (colour & 0xFF00) | (colour & 0xFF) << 16;
     uint8_t* row = pixels->data();
+    // Rows outside the band are all the colour at alpha 0: the first is written pixel by pixel, the
+    // others are copies of it.
+    const uint8_t* blankRow = nullptr;
     for (int y = 0; y < height; ++y, row += stride) {
         uint8_t* target = row;
         if (y < top || y >= top + rows) {
+            if (blankRow) {
+                std::memcpy(target, blankRow, stride);
+                continue;
+            }
             for (int x = 0; x < width; ++x, target += 4)
                 std::memcpy(target, &rgb, 4);
+            blankRow = row;
             continue;
         }
         const kavu::gui::IRGBAImage* drawn = coverage.get();
@@ -139,6 +162,9 @@ kavu::P<ISubtitlePicture> CSrtSubtitle::render(uint32_t colour, int width, int h
         }
     }
     coverage = nullptr;
+    // Only the text tools' drawing touched it: colour and font are set anew by the next render, and
+    // origin, clip and opacity are as they were made.
+    CDrawSurfacePool::shared().giveBack(std::move(surface));
 
     const kavu::gui::CRGBAPixelFormat format = kavu::gui::CRGBAPixelFormat::rgbaLayout();
     kavu::P<kavu::gui::CRGBAImage> image =

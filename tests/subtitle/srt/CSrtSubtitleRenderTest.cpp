@@ -199,7 +199,9 @@ TEST(CSrtSubtitleRender, AlphaIsTheRedOfTheWholeFrameDrawing) {
         many += "line " + std::to_string(i) + "\n";
     for (const Case& c : {Case{"Hello", 640, 360}, Case{"g\u00C5j|\u0152", 200, 50}, Case{"Two\nlines", 320, 40},
                           Case{"wrapped words wrapped words wrapped", 150, 300}, Case{many.c_str(), 300, 200},
-                          Case{"", 10, 10}, Case{"\u00C5", 1, 1}, Case{tall.c_str(), 100, 37}}) {
+                          Case{"", 10, 10}, Case{"\u00C5", 1, 1}, Case{tall.c_str(), 100, 37},
+                          // Surfaces come back from the pool with the ink of the subtitle before.
+                          Case{"Hello", 300, 200}, Case{many.c_str(), 640, 360}, Case{"Two\nlines", 640, 360}}) {
         P<CSrtSubtitle> subtitle = New<CSrtSubtitle>(1.0, 2.0, String::decodeUTF8(c.text, -1));
         P<ISubtitlePicture> picture = subtitle->render(0xFF336699, c.width, c.height);
         P<kavu::gui::IRGBAImage> whole = subtitle->drawTextImage(font.get(), 0xFFFF0000, c.width, c.height);

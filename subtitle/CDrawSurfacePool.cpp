@@ -1,0 +1,100 @@
+#include "subtitle/CDrawSurfacePool.h"
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "core/object/New.h"
+#include "core/threads/CScopedLock.h"
+#include "core/values/CSize.h"
+
+namespace subtitle {
+
+namespace {
+
+// Opaque black in the DIB layout (blue, green, red, alpha in memory), as a new surface starts.
+const uint32_t kOpaqueBlack = 0xFF000000u;
+
+void clearRows(kavu::gui::win32::CDIBDraw* surface, int width, int rows) {
+    kavu::P<kavu::gui::IRGBAImage> image = surface->getRGBAImage();
+    uint8_t* const first = image->getFirstRow();
+    const int stride = image->getStride();
+    if (rows <= 0)
+        return;
+    uint8_t* pixel = first;
+    for (int x = 0; x < width; ++x, pixel += 4)
+        std::memcpy(pixel, &kOpaqueBlack, 4);
+    // The other rows are copies of the first.
+    uint8_t* row = first + stride;
+    for (int y = 1; y < rows; ++y, row += stride)
+        std::memcpy(row, first, static_cast<size_t>(width) * 4);
+}
+
+}  // namespace
+
+CDrawSurfacePool& CDrawSurfacePool::shared() {
+    // Made after the framework's load-time objects, so it goes before them when the library unloads.
+    static CDrawSurfacePool pool;
+    return pool;
+}
+
+CDrawSurfacePool::CDrawSurfacePool() = default;
+
+CDrawSurfacePool::~CDrawSurfacePool() = default;
+
+kavu::P<kavu::gui::win32::CDIBDraw> CDrawSurfacePool::take(int width, int rows) {
+    kavu::P<kavu::gui::win32::CDIBDraw> surface;
+    {
+        kavu::CScopedLock lock(m_lock);
+        int best = -1;
+        int bestRows = 0;
+        for (int i = 0; i < m_count; ++i) {
+            const kavu::CSize size = m_spares[i]->getImage()->getSize();
+            if (size.width != width || size.height < rows)
+                continue;
+            if (best < 0 || size.height < bestRows) {
+                best = i;
+                bestRows = size.height;
+            }
+        }
+        if (best >= 0) {
+            surface = std::move(m_spares[best]);
+            for (int j = best + 1; j < m_count; ++j)
+                m_spares[j - 1] = std::move(m_spares[j]);
+            --m_count;
+        }
+    }
+    if (!surface)
+        return kavu::New<kavu::gui::win32::CDIBDraw>(kavu::CSize(width, rows));
+    clearRows(surface.get(), width, rows);
+    return surface;
+}
+
+void CDrawSurfacePool::giveBack(kavu::P<kavu::gui::win32::CDIBDraw> surface) noexcept {
+    if (!surface)
+        return;
+    kavu::P<kavu::gui::win32::CDIBDraw> dropped;
+    try {
+        kavu::CScopedLock lock(m_lock);
+        // The newest stays: it has the size the host uses now. The oldest makes room.
+        if (m_count == kSpareCount)
+            dropped = std::move(m_spares[kSpareCount - 1]);
+        else
+            ++m_count;
+        for (int i = m_count - 1; i > 0; --i)
+            m_spares[i] = std::move(m_spares[i - 1]);
+        m_spares[0] = std::move(surface);
+    } catch (...) {
+        // Taking the lock failed; the surface is destroyed instead of kept.
+    }
+    // Destroyed here, outside the lock, together with a surface that could not be kept.
+    dropped = nullptr;
+    surface = nullptr;
+}
+
+int CDrawSurfacePool::getSpareCount() const {
+    kavu::CScopedLock lock(m_lock);
+    return m_count;
+}
+
+}  // namespace subtitle
