@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/errors/CParseError.h"
 #include "core/object/New.h"
@@ -135,14 +136,17 @@ P<IVariant> CJsonParser::parseArray() {
         --m_depth;
         return array;
     }
-    array->add(parseValue());
+    // Gathered first and added at once, so that long arrays are read in linear time.
+    std::vector<P<IVariant>> items;
+    items.push_back(parseValue());
     skipWhitespace();
     while (peek() == L',') {
         advance(1);
-        array->add(parseValue());
+        items.push_back(parseValue());
         skipWhitespace();
     }
     expect(L']');
+    array->addAll(items);
     --m_depth;
     return array;
 }

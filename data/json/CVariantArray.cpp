@@ -21,17 +21,27 @@ String CVariantArray::asString() const {
 }
 
 P<IVariant> CVariantArray::clone() const {
-    P<CVariantArray> copy = New<CVariantArray>();
     const int count = m_items->getCount();
+    std::vector<P<IVariant>> items;
+    items.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         IVariant* item = cast<IVariant>(m_items->get(i));
-        copy->add(item ? item->clone().get() : nullptr);
+        items.push_back(item ? item->clone() : P<IVariant>());
     }
+    P<CVariantArray> copy = New<CVariantArray>();
+    copy->addAll(items);
     return copy;
 }
 
 void CVariantArray::add(IVariant* item) {
     m_items->add(item);
+}
+
+void CVariantArray::addAll(const std::vector<P<IVariant>>& items) {
+    const int first = m_items->getCount();
+    m_items->setCount(first + static_cast<int>(items.size()));
+    for (size_t i = 0; i < items.size(); ++i)
+        m_items->set(first + static_cast<int>(i), items[i].get());
 }
 
 int CVariantArray::getCount() const {

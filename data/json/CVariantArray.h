@@ -1,6 +1,8 @@
 // CVariantArray: the variant of a JSON array, an ordered list of variants.
 #pragma once
 
+#include <vector>
+
 #include "core/collections/IArray.h"
 #include "core/object/CObject.h"
 #include "core/object/P.h"
@@ -22,6 +24,9 @@ public:
 
     // Appends the item, with a reference.
     void add(IVariant* item);
+    // Appends the items in order, growing the storage once: one add after another grows it in steps
+    // of ten elements, which takes quadratic time for long arrays.
+    void addAll(const std::vector<P<IVariant>>& items);
     int getCount() const;
     // The caller keeps the index within 0 .. count - 1.
     P<IVariant> get(int index) const;

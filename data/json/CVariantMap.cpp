@@ -49,8 +49,11 @@ void CVariantMap::remove(const String& key) {
 
 P<IArray> CVariantMap::getKeys() const {
     P<IArray> keys = New<CArray>();
+    // Sized once: adding key after key grows the array in steps of ten, in quadratic time.
+    keys->setCount(static_cast<int>(m_entries.size()));
+    int index = 0;
     for (const auto& entry : m_entries)
-        keys->add(entry.first.get());
+        keys->set(index++, entry.first.get());
     return keys;
 }
 

@@ -1,6 +1,7 @@
 #include "data/store/CJsonValueStore.h"
 
 #include <climits>
+#include <vector>
 
 #include "core/collections/CArray.h"
 #include "core/errors/CError.h"
@@ -172,13 +173,18 @@ P<IConstEnum> CJsonValueStore::getValueNames() {
 
 P<IConstEnum> CJsonValueStore::getChildNames() {
     P<IArray> keys = m_map->getKeys();
-    P<IArray> names = New<CArray>();
     const int count = keys->getCount();
+    std::vector<String> children;
     for (int i = 0; i < count; ++i) {
         const String key(cast<IString>(keys->get(i)));
         if (hasChild(key))
-            names->add(key);
+            children.push_back(key);
     }
+    // Sized once: adding name after name grows the array in steps of ten, in quadratic time.
+    P<IArray> names = New<CArray>();
+    names->setCount(static_cast<int>(children.size()));
+    for (size_t i = 0; i < children.size(); ++i)
+        names->set(static_cast<int>(i), children[i].get());
     return names->createConstEnum();
 }
 

@@ -48,6 +48,16 @@ std::vector<unsigned int> codePointsOf(const String& text) {
     return points;
 }
 
+// The names as an enumeration, their array sized once: adding name after name grows it in steps of
+// ten, in quadratic time.
+P<IConstEnum> enumOf(const std::vector<String>& names) {
+    P<IArray> array = New<CArray>();
+    array->setCount(static_cast<int>(names.size()));
+    for (size_t i = 0; i < names.size(); ++i)
+        array->set(static_cast<int>(i), names[i].get());
+    return array->createConstEnum();
+}
+
 String fromCodePoints(std::vector<unsigned int> points) {
     const int count = static_cast<int>(points.size());
     points.push_back(0);
@@ -551,21 +561,21 @@ bool CXmlValueStore::hasChild(const String& name) {
 }
 
 P<IConstEnum> CXmlValueStore::getValueNames() {
-    P<IArray> names = New<CArray>();
+    std::vector<String> names;
     if (TiXmlElement* element = findElement()) {
         for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
-            names->add(unescapeName(fromUtf8(attribute->Name())));
+            names.push_back(unescapeName(fromUtf8(attribute->Name())));
     }
-    return names->createConstEnum();
+    return enumOf(names);
 }
 
 P<IConstEnum> CXmlValueStore::getChildNames() {
-    P<IArray> names = New<CArray>();
+    std::vector<String> names;
     if (TiXmlElement* element = findElement()) {
         for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
-            names->add(unescapeName(fromUtf8(child->Value())));
+            names.push_back(unescapeName(fromUtf8(child->Value())));
     }
-    return names->createConstEnum();
+    return enumOf(names);
 }
 
 void CXmlValueStore::removeValue(const String& name) {

@@ -176,6 +176,30 @@ TEST(CJsonParserTest, LongNumbersAreReadInBoundedTime) {
     EXPECT_EQ(1.0, castOrThrow<CVariantDouble>(second.get())->getValue());
 }
 
+// Long arrays and objects are read, cloned and listed in linear time: element after element once
+// grew the arrays in steps of ten, and reading and cloning 300,000 numbers took 40 seconds.
+TEST(CJsonParserTest, LongArraysAndObjectsAreReadInLinearTime) {
+    const int count = 300000;
+    std::wstring text = L"[[";
+    for (int i = 0; i < count; ++i)
+        text += L"7,";
+    text += L"8], {";
+    for (int i = 0; i < count / 3; ++i)
+        text += L"\"" + std::to_wstring(i) + L"\":0,";
+    text += L"\"last\":1}]";
+    P<IVariant> parsed = parseText(text);
+    CVariantArray* outer = cast<CVariantArray>(parsed.get());
+    ASSERT_NE(nullptr, outer);
+    P<IVariant> first = outer->get(0);
+    P<IVariant> copy = castOrThrow<CVariantArray>(first.get())->clone();
+    CVariantArray* array = castOrThrow<CVariantArray>(copy.get());
+    ASSERT_EQ(count + 1, array->getCount());
+    EXPECT_EQ(8, castOrThrow<CVariantInt64>(array->get(count).get())->getValue());
+    P<IVariant> second = outer->get(1);
+    P<IArray> keys = castOrThrow<CVariantMap>(second.get())->getKeys();
+    EXPECT_EQ(count / 3 + 1, keys->getCount());
+}
+
 TEST(CJsonParserTest, NullInAnyCase) {
     for (const wchar_t* text : {L"[null]", L"[NULL]", L"[nULl]"})
         EXPECT_NE(nullptr, cast<CVariantNull>(elementOf(text).get())) << wideOf(String(text));
