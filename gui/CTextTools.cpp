@@ -1,6 +1,10 @@
 #include "gui/CTextTools.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/errors/CInvalidArgError.h"
 
 namespace kavu {
 namespace gui {
@@ -12,11 +16,6 @@ const unsigned int kLineFeed = 0x0A;
 const unsigned int kBreakChars[] = {kCarriageReturn, kLineFeed, 0x20, 0x09};
 
 bool hasRuns(ITextRunList* runs) { return runs && !runs->isEmpty(); }
-
-// The height a line adds to a block: its ascent and descent at the line spacing, rounded.
-int lineAdvance(int ascent, int descent, double lineSpacing) {
-    return int(double(ascent + descent) * lineSpacing + 0.5);
-}
 
 // Selects a font into a context for a while and the former one again when the scope ends, also when
 // an error leaves it.
@@ -45,14 +44,14 @@ private:
 
 CTextTools::CTextTools(IDraw* draw) : m_draw(draw) {}
 
+int CTextTools::lineAdvance(int ascent, int descent, double lineSpacing) {
+    return int(double(ascent + descent) * lineSpacing + 0.5);
+}
+
 CSize CTextTools::measureLine(const String& text, ITextRunList* runs, int* ascent, int* descent) {
     if (!hasRuns(runs)) {
         CSize size = m_draw->getTextExtent(text);
-        P<IFont> font = m_draw->getFont();
-        if (ascent)
-            *ascent = font ? font->getAscent() : 0;
-        if (descent)
-            *descent = font ? font->getDescent() + font->getExternalLeading() : 0;
+        plainLineMetrics(ascent, descent);
         return size;
     }
     P<IFont> current = m_draw->getFont();
@@ -81,8 +80,124 @@ CSize CTextTools::measureLine(const String& text, ITextRunList* runs, int* ascen
     return CSize(width, maxAscent + maxDescent);
 }
 
+void CTextTools::plainLineMetrics(int* ascent, int* descent) {
+    P<IFont> font = m_draw->getFont();
+    if (ascent)
+        *ascent = font ? font->getAscent() : 0;
+    if (descent)
+        *descent = font ? font->getDescent() + font->getExternalLeading() : 0;
+}
+
+// The widths of the pieces of one text: the characters from a line's start or a break character up
+// to the next break character. A piece that recurs is measured once; the pieces are known by their
+// bytes, which stay where they are while the text lives.
+class CTextTools::CPieceWidths {
+public:
+    CPieceWidths(IDraw* draw, const String& text)
+        : m_draw(draw), m_text(text), m_bytes(static_cast<const char*>(text->getData())) {}
+
+    int widthOf(IString::Position from, IString::Position to) {
+        const int begin = from.byteOffset;
+        const int end = to.isNone() ? m_text->getByteLength() : to.byteOffset;
+        if (!m_bytes || begin < 0 || end < begin || end > m_text->getByteLength())
+            return m_draw->getTextExtent(m_text.substring(from, to)).width;
+        const std::string_view key(m_bytes + begin, static_cast<size_t>(end - begin));
+        auto known = m_widths.find(key);
+        if (known != m_widths.end())
+            return known->second;
+        const int width = m_draw->getTextExtent(m_text.substring(from, to)).width;
+        m_widths.emplace(key, width);
+        return width;
+    }
+
+private:
+    IDraw* m_draw;
+    const String& m_text;
+    const char* m_bytes;
+    std::unordered_map<std::string_view, int> m_widths;
+};
+
 String CTextTools::nextLine(const String& text, ITextRunList* runs, IString::Position& position, int maxWidth,
                             P<ITextRunList>* lineRuns, int* width, int* ascent, int* descent) {
+    if (runs)
+        return nextLineByCandidates(text, runs, position, maxWidth, lineRuns, width, ascent, descent);
+    if (lineRuns)
+        *lineRuns = nullptr;
+    CPieceWidths pieces(m_draw, text);
+    return nextLineByPieces(text, position, maxWidth, pieces, width, ascent, descent);
+}
+
+String CTextTools::nextLineByPieces(const String& text, IString::Position& position, int maxWidth,
+                                    CPieceWidths& pieces, int* width, int* ascent, int* descent) {
+    if (position.isNone())
+        return null;
+    const IString::Position start = position;
+
+    auto deliver = [&](const String& line, int lineWidth) {
+        if (width)
+            *width = lineWidth;
+        plainLineMetrics(ascent, descent);
+        return line;
+    };
+    // The sums are the widths GDI gives for text made of the pieces; a line where they are not is
+    // taken again by measuring its candidates whole.
+    auto byCandidates = [&]() {
+        position = start;
+        return nextLineByCandidates(text, nullptr, position, maxWidth, nullptr, width, ascent, descent);
+    };
+
+    // The candidate so far: its end (the break character after it), its summed width and the number
+    // of its pieces; the fitted one is the last candidate that fitted.
+    IString::Position pieceStart = start;
+    int sum = 0;
+    int pieceCount = 0;
+    bool fitted = false;
+    IString::Position fitEnd;
+    IString::Position fitNext;
+    int fitSum = 0;
+    for (;;) {
+        IString::CharSet<unsigned int> breaks(kBreakChars, 4);
+        int which = -1;
+        IString::Position found = text->findAnyOf(breaks, position, &which);
+        unsigned int breakChar = found.isNone() ? 0 : kBreakChars[which];
+        sum += pieces.widthOf(pieceStart, found);
+        ++pieceCount;
+        IString::Position afterBreak = found.isNone() ? found : text->advance(found, 1);
+
+        if (sum > maxWidth) {
+            if (!fitted) {
+                // Too wide on its own: the word is a line of its own anyway. Being one piece, its
+                // width is measured, not summed.
+                position = afterBreak;
+                return deliver(text.substring(start, found), sum);
+            }
+            const String line = text.substring(start, fitEnd);
+            const int lineWidth = pieceCount > 2 ? m_draw->getTextExtent(line).width : fitSum;
+            if (lineWidth != fitSum || m_draw->getTextExtent(text.substring(start, found)).width != sum)
+                return byCandidates();
+            position = fitNext;
+            return deliver(line, lineWidth);
+        }
+
+        fitted = true;
+        fitEnd = found;
+        fitNext = afterBreak;
+        fitSum = sum;
+        position = afterBreak;
+        if (breakChar == kCarriageReturn || breakChar == kLineFeed || found.isNone()) {
+            const String line = text.substring(start, found);
+            const int lineWidth = pieceCount > 1 ? m_draw->getTextExtent(line).width : sum;
+            if (lineWidth != sum)
+                return byCandidates();
+            return deliver(line, lineWidth);
+        }
+        pieceStart = found;
+    }
+}
+
+String CTextTools::nextLineByCandidates(const String& text, ITextRunList* runs, IString::Position& position,
+                                        int maxWidth, P<ITextRunList>* lineRuns, int* width, int* ascent,
+                                        int* descent) {
     if (position.isNone())
         return null;
     const IString::Position start = position;
@@ -148,6 +263,13 @@ String CTextTools::nextLine(const String& text, ITextRunList* runs, IString::Pos
 
 int CTextTools::measureText(const String& text, ITextRunList* runs, int maxWidth, int* maxLineWidth,
                             double lineSpacing, int* height) {
+    if (!runs) {
+        Layout layout;
+        layout.maxWidth = maxWidth;
+        if (maxWidth > 0)
+            layout = layOut(text, maxWidth);
+        return measureLayout(layout, maxLineWidth, lineSpacing, height);
+    }
     int count = 0;
     int widest = 0;
     int total = 0;
@@ -177,8 +299,51 @@ int CTextTools::measureText(const String& text, ITextRunList* runs, int maxWidth
     return count;
 }
 
+CTextTools::Layout CTextTools::layOut(const String& text, int maxWidth) {
+    Layout layout;
+    layout.maxWidth = maxWidth;
+    CPieceWidths pieces(m_draw, text);
+    IString::Position position;
+    while (!position.isNone()) {
+        LayoutLine line = {String(), 0, 0, 0};
+        line.text = nextLineByPieces(text, position, maxWidth, pieces, &line.width, &line.ascent, &line.descent);
+        layout.lines.push_back(line);
+    }
+    return layout;
+}
+
+int CTextTools::measureLayout(const Layout& layout, int* maxLineWidth, double lineSpacing, int* height) {
+    int count = 0;
+    int widest = 0;
+    int total = 0;
+    if (layout.maxWidth > 0) {
+        // As measureText takes lines until nextLine gives the null string.
+        for (const LayoutLine& line : layout.lines) {
+            if (line.text->isNull())
+                break;
+            widest = std::max(widest, line.width);
+            ++count;
+            total += lineAdvance(line.ascent, line.descent, lineSpacing);
+        }
+    }
+    if (count == 0) {
+        count = 1;
+        widest = 0;
+        total = m_draw->getTextExtent(String()).height;
+    }
+    if (maxLineWidth)
+        *maxLineWidth = widest;
+    if (height)
+        *height = total;
+    return count;
+}
+
 void CTextTools::drawText(IDraw* draw, const CRect& rect, const String& text, ITextRunList* runs, double lineSpacing,
                           double hAlign, double vAlign, bool clip) {
+    if (!runs) {
+        drawLayout(draw, rect, layOut(text, rect.width), lineSpacing, hAlign, vAlign, clip);
+        return;
+    }
     if (clip)
         draw->pushClip(rect);
     P<IFont> remembered = draw->getFont();
@@ -222,6 +387,42 @@ void CTextTools::drawText(IDraw* draw, const CRect& rect, const String& text, IT
                 draw->drawTextAligned(CRect(rect.x, top, rect.width, rect.height), line, hAlign, 0.0, false);
             }
             top += lineAdvance(lineAscent, lineDescent, lineSpacing);
+        }
+    } catch (...) {
+        if (remembered)
+            draw->setFont(remembered);
+        if (clip)
+            draw->popClip();
+        throw;
+    }
+    if (remembered)
+        draw->setFont(remembered);
+    if (clip)
+        draw->popClip();
+}
+
+void CTextTools::drawLayout(IDraw* draw, const CRect& rect, const Layout& layout, double lineSpacing, double hAlign,
+                            double vAlign, bool clip) {
+    if (rect.width != layout.maxWidth)
+        throw CInvalidArgError(String("rect"), String("CTextTools::drawLayout"), this);
+    if (clip)
+        draw->pushClip(rect);
+    P<IFont> remembered = draw->getFont();
+    try {
+        int offset = 0;
+        if (vAlign != 0.0) {
+            // The block is placed by its height at single spacing.
+            int blockHeight = 0;
+            measureLayout(layout, nullptr, 1.0, &blockHeight);
+            offset = int(double(rect.height - blockHeight) * vAlign);
+        }
+        int top = rect.y + offset;
+        P<IFont> measuringFont = m_draw->getFont();
+        if (measuringFont)
+            draw->setFont(measuringFont);
+        for (const LayoutLine& line : layout.lines) {
+            draw->drawTextAligned(CRect(rect.x, top, rect.width, rect.height), line.text, hAlign, 0.0, false);
+            top += lineAdvance(line.ascent, line.descent, lineSpacing);
         }
     } catch (...) {
         if (remembered)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/errors/CError.h"
+#include "core/errors/CException.h"
 #include "core/object/CObject.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
@@ -334,6 +335,210 @@ TEST_F(CTextToolsTest, RunsWrapByTheirOwnWidths) {
     EXPECT_EQ(cursor->getStart(), 0);
     EXPECT_EQ(cursor->getLength(), 2);
     EXPECT_EQ(cursor->getFont().get(), large.get());
+}
+
+// The lines of the wrapping rule itself: candidates one word longer each time, every one measured
+// whole from the line's start, the last that fits is the line.
+struct ReferenceLine {
+    std::string text;
+    int width;
+};
+
+std::vector<ReferenceLine> referenceLines(IDraw* draw, const std::wstring& text, int maxWidth) {
+    auto widthOf = [&](size_t from, size_t to) {
+        return draw->getTextExtent(String::fromUTF16(text.data() + from, int(to - from))).width;
+    };
+    auto narrowOf = [&](size_t from, size_t to) { return narrow(String::fromUTF16(text.data() + from, int(to - from))); };
+    std::vector<ReferenceLine> result;
+    size_t start = 0;
+    bool done = false;
+    while (!done) {
+        size_t at = start;
+        bool fitted = false;
+        size_t fitEnd = 0;
+        int fitWidth = 0;
+        for (;;) {
+            size_t found = text.find_first_of(L"\r\n \t", at);
+            size_t end = found == std::wstring::npos ? text.size() : found;
+            int width = widthOf(start, end);
+            if (width > maxWidth) {
+                if (fitted) {
+                    result.push_back({narrowOf(start, fitEnd), fitWidth});
+                    start = fitEnd + 1;
+                } else {
+                    result.push_back({narrowOf(start, end), width});
+                    start = end + 1;
+                    done = found == std::wstring::npos;
+                }
+                break;
+            }
+            fitted = true;
+            fitEnd = end;
+            fitWidth = width;
+            if (found == std::wstring::npos || text[found] == L'\r' || text[found] == L'\n') {
+                result.push_back({narrowOf(start, end), width});
+                start = end + 1;
+                done = found == std::wstring::npos;
+                break;
+            }
+            at = found + 1;
+        }
+    }
+    return result;
+}
+
+std::vector<ReferenceLine> toolLines(CTextTools& tools, const String& text, int maxWidth) {
+    std::vector<ReferenceLine> result;
+    IString::Position position;
+    while (!position.isNone() && result.size() < 10000) {
+        int width = -1;
+        String line = tools.nextLine(text, nullptr, position, maxWidth, nullptr, &width, nullptr, nullptr);
+        result.push_back({narrow(line), width});
+    }
+    return result;
+}
+
+// Texts of words, spaces, tabs and line ends in every mix, from a fixed seed.
+std::vector<std::wstring> wrappingTexts() {
+    std::vector<std::wstring> texts = {L"", L" ", L"  lead", L"trail  ", L"a\tb\t\tc", L"x\r\n\r\ny", L"\n\n",
+                                       L"enormouslylongwordwithoutanybreak and more", L"one \U0001F600 two"};
+    const wchar_t* words[] = {L"a", L"of", L"the", L"wrap", L"lines", L"measured", L"W", L"iii", L"MMMM"};
+    const wchar_t* breaks[] = {L" ", L" ", L" ", L"  ", L"\t", L"\n", L"\r\n"};
+    unsigned seed = 12345;
+    auto next = [&](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int t = 0; t < 40; ++t) {
+        std::wstring text;
+        const unsigned count = 1 + next(40);
+        for (unsigned w = 0; w < count; ++w) {
+            if (w)
+                text += breaks[next(7)];
+            text += words[next(9)];
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// A measuring context whose widths are not the sums of their parts' widths: an "o" before a space
+// draws the space closer (or farther), as kerning might.
+class CKerningDIBDraw : public CDIBDraw {
+public:
+    CKerningDIBDraw(const CSize& size, int pairAdjustment) : CDIBDraw(size), m_adjustment(pairAdjustment) {}
+    CSize getTextExtent(const String& text) override {
+        CSize size = CDIBDraw::getTextExtent(text);
+        String wide = text.toUTF16();
+        const wchar_t* chars = wide.wideChars();
+        const int units = wide->getByteLength() / 2;
+        for (int i = 0; i + 1 < units; ++i)
+            size.width += chars[i] == L'o' && chars[i + 1] == L' ' ? m_adjustment : 0;
+        return size;
+    }
+
+private:
+    int m_adjustment;
+};
+
+// A measuring context that counts what it measures.
+class CCountingDIBDraw : public CDIBDraw {
+public:
+    explicit CCountingDIBDraw(const CSize& size) : CDIBDraw(size) {}
+    CSize getTextExtent(const String& text) override {
+        ++calls;
+        characters += text->getLength();
+        return CDIBDraw::getTextExtent(text);
+    }
+    long long calls = 0;
+    long long characters = 0;
+};
+
+TEST_F(CTextToolsTest, WrapsAsMeasuringEveryCandidateWhole) {
+    for (const std::wstring& text : wrappingTexts()) {
+        const String string = String::fromUTF16(text.data(), int(text.size()));
+        for (int maxWidth : {-1, 0, 1, 15, 40, 75, 120, 200, 333, 5000}) {
+            const std::vector<ReferenceLine> expected = referenceLines(draw, text, maxWidth);
+            const std::vector<ReferenceLine> taken = toolLines(*tools, string, maxWidth);
+            ASSERT_EQ(taken.size(), expected.size()) << narrow(string) << " at " << maxWidth;
+            for (size_t i = 0; i < taken.size(); ++i) {
+                EXPECT_EQ(taken[i].text, expected[i].text) << narrow(string) << " at " << maxWidth;
+                EXPECT_EQ(taken[i].width, expected[i].width) << narrow(string) << " at " << maxWidth;
+            }
+            if (maxWidth <= 0)
+                continue;
+            int widest = -1;
+            int height = -1;
+            const int count = tools->measureText(string, nullptr, maxWidth, &widest, 1.0, &height);
+            int expectedWidest = 0;
+            for (const ReferenceLine& line : expected)
+                expectedWidest = std::max(expectedWidest, line.width);
+            EXPECT_EQ(count, int(expected.size())) << narrow(string) << " at " << maxWidth;
+            EXPECT_EQ(widest, expectedWidest);
+            EXPECT_EQ(height, count * lineHeight);
+        }
+    }
+}
+
+TEST_F(CTextToolsTest, WidthsThatAreNotSumsOfWordsStillWrapAsMeasuredWhole) {
+    const std::wstring text = L"go to the zoo so we do not go slow or too low into the snow";
+    const String string = String::fromUTF16(text.c_str());
+    for (int adjustment : {-6, 6}) {
+        P<CKerningDIBDraw> kerning = New<CKerningDIBDraw>(CSize(10, 10), adjustment);
+        kerning->setFont(font);
+        CTextTools kerned(kerning);
+        for (int maxWidth = 20; maxWidth < 400; maxWidth += 3) {
+            const std::vector<ReferenceLine> expected = referenceLines(kerning, text, maxWidth);
+            const std::vector<ReferenceLine> taken = toolLines(kerned, string, maxWidth);
+            ASSERT_EQ(taken.size(), expected.size()) << adjustment << " at " << maxWidth;
+            for (size_t i = 0; i < taken.size(); ++i) {
+                EXPECT_EQ(taken[i].text, expected[i].text) << adjustment << " at " << maxWidth;
+                EXPECT_EQ(taken[i].width, expected[i].width) << adjustment << " at " << maxWidth;
+            }
+        }
+    }
+}
+
+TEST_F(CTextToolsTest, ALongParagraphIsMeasuredInProportionToItsLength) {
+    std::wstring text;
+    for (int i = 0; i < 3000; ++i)
+        text += i % 7 ? L"ab " : L"word ";
+    const String string = String::fromUTF16(text.c_str());
+    P<CCountingDIBDraw> counting = New<CCountingDIBDraw>(CSize(10, 10));
+    counting->setFont(font);
+    CTextTools layout(counting);
+    // Lines of some seventy words: measuring every candidate whole takes more than ten times the
+    // text; each distinct word once and every line twice whole take about twice.
+    const int count = layout.measureText(string, nullptr, 2000, nullptr, 1.0, nullptr);
+    EXPECT_GT(count, 5);
+    EXPECT_LE(counting->characters, 3 * static_cast<long long>(text.size()));
+    EXPECT_LE(counting->calls, 3 * count + 10);
+}
+
+TEST_F(CTextToolsTest, ALayoutMeasuresAndDrawsAsTheTextItWasMadeOf) {
+    const String text = "first words of a text\nthat wraps over lines";
+    const CRect rect(7, 9, 150, 300);
+    CTextTools::Layout layout = tools->layOut(text, rect.width);
+    int widest = 0;
+    int height = 0;
+    const int count = tools->measureText(text, nullptr, rect.width, &widest, 1.3, &height);
+    int layoutWidest = 0;
+    int layoutHeight = 0;
+    EXPECT_EQ(tools->measureLayout(layout, &layoutWidest, 1.3, &layoutHeight), count);
+    EXPECT_EQ(layoutWidest, widest);
+    EXPECT_EQ(layoutHeight, height);
+    EXPECT_EQ(int(layout.lines.size()), count);
+
+    tools->drawText(draw, rect, text, nullptr, 1.3, 0.5, 0.8, false);
+    const std::vector<CRecordingDIBDraw::AlignedCall> drawn = draw->aligned;
+    draw->aligned.clear();
+    tools->drawLayout(draw, rect, layout, 1.3, 0.5, 0.8, false);
+    ASSERT_EQ(draw->aligned.size(), drawn.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(draw->aligned[i].rect, drawn[i].rect);
+        EXPECT_EQ(draw->aligned[i].text, drawn[i].text);
+    }
+    EXPECT_THROW(tools->drawLayout(draw, CRect(7, 9, 151, 300), layout, 1.0, 0.5, 0.8, false), CException);
 }
 
 // The coverage that red text leaves in the red channel through the DIB drawing surface and the
