@@ -74,19 +74,58 @@ void drawFrameText(kavu::gui::win32::CDIBDraw* surface, const kavu::String& text
     surface->flush();
 }
 
-// The rows of the frame that the text may ink: the block where the text tools place it, and a line
-// height more on each side for glyphs that reach out of their lines, within the frame.
-void textBand(kavu::gui::IDraw* measuring, kavu::gui::IFont* font, const kavu::String& text, int width, int height,
-              int& top, int& rows) {
-    kavu::P<kavu::gui::CTextTools> tools = kavu::New<kavu::gui::CTextTools>(measuring);
+// Where the text tools put a laid-out text in a frame: the block's top and height, and the margin of a
+// line height above and below it within which glyphs that reach out of their lines stay.
+struct Placement {
+    int64_t blockTop;
+    int64_t blockHeight;
+    int64_t margin;
+};
+
+Placement placeText(kavu::gui::CTextTools* tools, const kavu::gui::CTextTools::Layout& layout,
+                    kavu::gui::IFont* font, int height) {
     int blockHeight = 0;
-    tools->measureText(text, nullptr, width, nullptr, 1.0, &blockHeight);
-    const int64_t blockTop = static_cast<int>((height - blockHeight) * kVAlign);
-    const int64_t margin = font->getAscent() + font->getDescent() + font->getExternalLeading();
-    const int64_t first = std::min<int64_t>(std::max<int64_t>(0, blockTop - margin), height);
-    const int64_t end = std::min<int64_t>(height, blockTop + blockHeight + margin);
+    tools->measureLayout(layout, nullptr, 1.0, &blockHeight);
+    return {static_cast<int>((height - blockHeight) * kVAlign), blockHeight,
+            font->getAscent() + font->getDescent() + font->getExternalLeading()};
+}
+
+// The rows of the frame that the text may ink: the block and its margins, within the frame.
+void textBand(const Placement& placement, int height, int& top, int& rows) {
+    const int64_t first =
+        std::min<int64_t>(std::max<int64_t>(0, placement.blockTop - placement.margin), height);
+    const int64_t end =
+        std::min<int64_t>(height, placement.blockTop + placement.blockHeight + placement.margin);
     top = static_cast<int>(first);
     rows = static_cast<int>(std::max<int64_t>(0, end - first));
+}
+
+// Draws the lines of a layout for a width x height frame that can ink the frame's rows from top to
+// top + rows into a surface that holds those rows, each where drawFrameText would draw it: the text's
+// block stands where the text tools place it, and the lines are drawn from the first one that can
+// reach the surface down to the last one, so that a text much taller than the frame does not have
+// all of its lines drawn outside the surface.
+void drawFrameLines(kavu::gui::win32::CDIBDraw* surface, const kavu::gui::CTextTools::Layout& layout,
+                    const Placement& placement, int width, int height, int top, int rows) {
+    kavu::gui::CTextTools::Layout visible;
+    visible.maxWidth = layout.maxWidth;
+    int64_t lineTop = placement.blockTop;
+    int64_t firstTop = lineTop;
+    for (const kavu::gui::CTextTools::LayoutLine& line : layout.lines) {
+        const int64_t advance = kavu::gui::CTextTools::lineAdvance(line.ascent, line.descent, 1.0);
+        if (lineTop - placement.margin >= top + rows)
+            break;
+        if (lineTop + advance + placement.margin > top) {
+            if (visible.lines.empty())
+                firstTop = lineTop;
+            visible.lines.push_back(line);
+        }
+        lineTop += advance;
+    }
+    kavu::P<kavu::gui::CTextTools> tools = kavu::New<kavu::gui::CTextTools>(surface);
+    tools->drawLayout(surface, kavu::CRect(0, static_cast<int>(firstTop - top), width, height), visible, 1.0,
+                      kHAlign, 0.0, false);
+    surface->flush();
 }
 
 // A first guess of the band's height, so that one surface both measures and, mostly, draws: the text's
@@ -121,16 +160,24 @@ kavu::P<ISubtitlePicture> CSrtSubtitle::render(uint32_t colour, int width, int h
         kavu::String(kFontName), kFontSize, 0, kavu::gui::IFont::kDefaultQuality, kavu::PFrail<kavu::IBase>());
     const int guessed = guessRows(font.get(), m_text, height);
     kavu::P<kavu::gui::win32::CDIBDraw> surface = takeSurface(font.get(), kCoverageColour, width, guessed);
+    // Laid out once, on the surface that measures; a bigger surface for the band has the same font.
+    kavu::gui::CTextTools::Layout layout;
+    Placement placement = {};
+    {
+        kavu::P<kavu::gui::CTextTools> tools = kavu::New<kavu::gui::CTextTools>(surface.get());
+        layout = tools->layOut(m_text, width);
+        placement = placeText(tools.get(), layout, font.get(), height);
+    }
     int top = 0;
     int rows = 0;
-    textBand(surface.get(), font.get(), m_text, width, height, top, rows);
+    textBand(placement, height, top, rows);
     if (rows > guessed) {
         CDrawSurfacePool::shared().giveBack(std::move(surface));
         surface = takeSurface(font.get(), kCoverageColour, width, rows);
     }
     font = nullptr;
     if (rows > 0)
-        drawFrameText(surface.get(), m_text, width, height, top);
+        drawFrameLines(surface.get(), layout, placement, width, height, top, rows);
     kavu::P<kavu::gui::IRGBAImage> coverage = surface->getRGBAImage();
 
     const int stride = width * 4;
