@@ -2,8 +2,9 @@
 // process with SIGSEGV, outside every Windows handler, when the process ends while one of its
 // threads is still starting. GoogleTest starts such a thread lazily (a watcher for the thread that
 // first uses a SCOPED_TRACE, GTEST_SKIP or failure), so a test that passes within a millisecond of
-// that could crash on its way out. Each test program includes this header in exactly one source file
-// (tests/<sub>/WaitForStartingThreads.cpp); it registers a thread callback and a test environment.
+// that could crash on its way out. Every test program is built with tests/support/*.cpp, whose
+// WaitForStartingThreads.cpp includes this header once; it registers a thread callback and a test
+// environment.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,2 +1,0 @@
-// This program ends only once the threads it started are running (see the header).
-#include "tests/support/WaitForStartingThreads.h"
