@@ -7,6 +7,7 @@
 #include "core/text/String.h"
 #include "core/text/StringImpl.h"
 #include "core/text/TextBuffer.h"
+#include "core/text/UTF16Codec.h"
 
 namespace kavu {
 
@@ -23,23 +24,56 @@ CString::CString(const CString& other) : CObject() {
 }
 
 CString::CString(IString* source, ICharEncoding* target) {
-    // Measure first, so the buffer is allocated once at its exact size.
-    Cursor reader(source);
+    // Every text for a wide Windows call is converted here: the source is decoded in runs, and a
+    // UTF-16 target is measured and written inline, without a call per character. Measured first,
+    // so the buffer is allocated once at its exact size.
+    P<ICharEncoding> from = source->getEncoding();
+    const unsigned char* data = static_cast<const unsigned char*>(source->getData());
+    const int length = source->getByteLength();
+    const int characters = source->getLength();
+    const bool toUTF16 = target->getId() == ICharEncoding::ID_UTF16;
+    const int kRun = 256;
+    unsigned codePoints[kRun];
+    // Calls each(codePoints, count) for the runs of the source's characters in order.
+    auto forEachRun = [&](auto each) {
+        int offset = 0;
+        int left = characters;
+        while (left > 0 && offset >= 0) {
+            int count = 0;
+            offset = from->decodeRun(codePoints, left < kRun ? left : kRun, &count, data, length, offset, nullptr);
+            if (count == 0)
+                break;
+            left -= count;
+            each(count);
+        }
+    };
     int total = 0;
     int kept = 0;
-    while (reader.next()) {
-        const int size = target->getEncodedSize(reader.get());
-        if (size > 0) {
-            total += size;
-            ++kept;
+    forEachRun([&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const int size = toUTF16 ? utf16EncodedSize(codePoints[i]) : target->getEncodedSize(codePoints[i]);
+            if (size > 0) {
+                total += size;
+                ++kept;
+            }
         }
-    }
+    });
     const int terminator = target->getEncodedSize(0);
     TextBuffer<unsigned char> buffer(allocateText<unsigned char>(total + terminator));
-    reader.rewind();
     int offset = 0;
-    while (reader.next())
-        offset = target->encode(reader.get(), buffer.get(), total, offset);
+    forEachRun([&](int count) {
+        for (int i = 0; i < count; ++i) {
+            if (!toUTF16) {
+                offset = target->encode(codePoints[i], buffer.get(), total, offset);
+                continue;
+            }
+            const int size = utf16EncodedSize(codePoints[i]);
+            if (size > 0) {
+                utf16Write(codePoints[i], buffer.get() + offset);
+                offset += size;
+            }
+        }
+    });
     target->encode(0, buffer.get() + total, terminator, 0);
     initialize(buffer.release(), total, kept, true, target, ADOPT);
 }

@@ -18,22 +18,14 @@ int CUTF16CharEncoding::getMaxCharSize() const {
 }
 
 int CUTF16CharEncoding::encode(unsigned codePoint, unsigned char* buffer, int bufferLength, int offset) const {
-    const int size = getEncodedSize(codePoint);
+    const int size = utf16EncodedSize(codePoint);
     if (size == 0 || offset < 0 || size > bufferLength - offset) return offset;
-    std::uint16_t units[2];
-    if (size == 2) {
-        units[0] = static_cast<std::uint16_t>(codePoint);
-    } else {
-        units[0] = static_cast<std::uint16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
-        units[1] = static_cast<std::uint16_t>(0xDC00 + (codePoint & 0x3FF));
-    }
-    std::memcpy(buffer + offset, units, size);
+    utf16Write(codePoint, buffer + offset);
     return offset + size;
 }
 
 int CUTF16CharEncoding::getEncodedSize(unsigned codePoint) const {
-    if (codePoint <= 0xFFFF) return isSurrogate(codePoint) ? 0 : 2;
-    return codePoint <= 0x10FFFF ? 4 : 0;
+    return utf16EncodedSize(codePoint);
 }
 
 int CUTF16CharEncoding::findPreviousValid(const unsigned char* data, int length, int offset) const {

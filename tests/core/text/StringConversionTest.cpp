@@ -21,12 +21,22 @@ struct TextCase {
     CodePoints codePoints;
 };
 
+CodePoints repeated(const CodePoints& pattern, int times) {
+    CodePoints result;
+    for (int i = 0; i < times; ++i)
+        result.insert(result.end(), pattern.begin(), pattern.end());
+    return result;
+}
+
 const TextCase kTexts[] = {
     {"ascii", {0x48, 0x69, 0x21}},
     {"latin1", {0xC4, 0xE9, 0xFF, 0x80}},
     {"bmp", {0x20AC, 0x4E2D, 0x0905, 0xFFFD}},
     {"supplementary", {0x1F600, 0x10400, 0x41}},
     {"mixed", {0x61, 0xE9, 0x20AC, 0x1F600, 0x7A}},
+    // Conversions decode in runs of a few hundred characters: this takes several, with characters
+    // of every width on either side of their ends.
+    {"longer than a run", repeated({0x61, 0xE9, 0x20AC, 0x1F600, 0x7A, 0x10400, 0x4E2D}, 150)},
 };
 
 // The text in class target, through the conversion a caller uses for it.
