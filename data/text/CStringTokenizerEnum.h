@@ -23,6 +23,11 @@ public:
     // The units up to the next delimiter as an independent UTF-16 string; an empty piece (and a
     // call at the end) gives the null string.
     String nextToken();
+    // The same step as nextToken, with the token's units read in place instead of copied: units
+    // points into the tokenizer's own UTF-16 copy and stays valid while the tokenizer lives; count
+    // is 0 where nextToken gives the null string. For callers that read a great many tokens, such
+    // as the lines of a subtitle file.
+    void nextTokenUnits(const wchar_t*& units, int& count);
 
 private:
     wchar_t m_delimiter;

@@ -142,35 +142,40 @@ void CTextFileReader::load(int defaultEncoding) {
     unsigned char* bytes = block->getData() + position;
     m_text = mark == BOM_NONE ? decodeWithoutMark(block->getData(), remaining, defaultEncoding)
                               : decodeAfterMark(mark, bytes, remaining);
-    m_lines = New<CStringLineTokenizerEnum>(m_text);
+}
+
+CStringLineTokenizerEnum& CTextFileReader::lines() {
+    if (!m_lines)
+        m_lines = New<CStringLineTokenizerEnum>(m_text);
+    return *m_lines;
 }
 
 bool CTextFileReader::hasMoreLines() {
-    return m_lines->hasMoreTokens();
+    return lines().hasMoreTokens();
 }
 
 void CTextFileReader::rewind() {
-    m_lines->rewind();
+    lines().rewind();
 }
 
 String CTextFileReader::readLine() {
-    if (!m_lines->hasMoreTokens())
+    if (!lines().hasMoreTokens())
         throw CException(String("Error readline. No more lines to read"), null);
-    return m_lines->nextToken();
+    return lines().nextToken();
 }
 
 String CTextFileReader::readAll() {
     String result;
-    while (m_lines->hasMoreTokens()) {
+    while (lines().hasMoreTokens()) {
         if (!result->isEmpty())
             result += "\n";
-        result += m_lines->nextToken();
+        result += lines().nextToken();
     }
     return result;
 }
 
 int CTextFileReader::getLineCount() {
-    return m_lines->countTokens();
+    return lines().countTokens();
 }
 
 String CTextFileReader::getText() {

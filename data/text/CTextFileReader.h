@@ -63,6 +63,9 @@ public:
 
 private:
     void load(int defaultEncoding);
+    // The line tokenizer over the text, made when a line is first asked for: a caller that takes
+    // the whole text (the subtitle parser) spares its UTF-16 copy.
+    CStringLineTokenizerEnum& lines();
 
     String m_text;
     P<IInStream> m_source;

@@ -22,6 +22,19 @@ std::vector<std::wstring> tokensOf(const String& text, wchar_t delimiter) {
     return tokens;
 }
 
+// The same, read in place with nextTokenUnits; "<null>" where it gives no units.
+std::vector<std::wstring> tokenUnitsOf(const String& text, wchar_t delimiter) {
+    CStringTokenizerEnum tokenizer(text, delimiter);
+    std::vector<std::wstring> tokens;
+    while (tokenizer.hasMoreTokens()) {
+        const wchar_t* units = nullptr;
+        int count = -1;
+        tokenizer.nextTokenUnits(units, count);
+        tokens.push_back(count == 0 ? L"<null>" : std::wstring(units, static_cast<size_t>(count)));
+    }
+    return tokens;
+}
+
 TEST(CStringTokenizerEnumTest, PiecesBetweenDelimiters) {
     using Tokens = std::vector<std::wstring>;
     const struct {
@@ -48,6 +61,7 @@ TEST(CStringTokenizerEnumTest, PiecesBetweenDelimiters) {
         EXPECT_EQ(c.tokens, tokensOf(String(c.text), c.delimiter));
         // The source's encoding does not matter.
         EXPECT_EQ(c.tokens, tokensOf(String(c.text).toUTF8(), c.delimiter));
+        EXPECT_EQ(c.tokens, tokenUnitsOf(String(c.text).toUTF8(), c.delimiter));
     }
 }
 
