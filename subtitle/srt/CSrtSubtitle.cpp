@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/text/ICharEncoding.h"
+#include "core/text/UTF16Codec.h"
 #include "subtitle/srt/MarkupStripper.h"
 
 namespace subtitle {
@@ -25,41 +27,45 @@ kavu::String CSrtSubtitle::getText() const {
 }
 
 kavu::String CSrtSubtitle::cleanText(const kavu::String& text) {
-    const kavu::String wide = kavu::String::toUTF16(text);
-    const wchar_t* chars = wide.wideChars();
+    // UTF-16 text, as the parser gives it, is read where it stands; other text is converted first.
+    const kavu::String wide = text->hasEncoding(kavu::ICharEncoding::ID_UTF16) ? text : kavu::String::toUTF16(text);
+    const unsigned char* units = static_cast<const unsigned char*>(wide->getData());
     const size_t count = static_cast<size_t>(wide->getByteLength()) / sizeof(wchar_t);
 
-    std::wstring line;
-    line.reserve(count + count / 8);
+    // CRs left out and every LF written as the two characters "\n": at most twice the units.
+    std::wstring line(2 * count, L'\0');
+    size_t length = 0;
     // The strip rule matches "." against every character, and in the ECMAScript grammar "." stops
     // at LS and PS as well as at CR and LF: a text holding one of them never matches.
     bool matchable = true;
     for (size_t i = 0; i < count; ++i) {
-        const wchar_t c = chars[i];
+        const wchar_t c = static_cast<wchar_t>(kavu::utf16UnitAt(units, static_cast<int>(2 * i)));
         if (c == L'\r')
             continue;
         if (c == L'\n') {
-            line += L"\\n";
+            line[length++] = L'\\';
+            line[length++] = L'n';
             continue;
         }
         if (c == L'\u2028' || c == L'\u2029')
             matchable = false;
-        line += c;
+        line[length++] = c;
     }
+    line.resize(length);
     if (matchable)
         line = stripMarkupPairs(line);
 
-    std::wstring cleaned;
-    cleaned.reserve(line.size());
+    // Every "\n" back to LF, written over the line itself, which only gets shorter.
+    size_t cleaned = 0;
     for (size_t i = 0; i < line.size(); ++i) {
         if (line[i] == L'\\' && i + 1 < line.size() && line[i + 1] == L'n') {
-            cleaned += L'\n';
+            line[cleaned++] = L'\n';
             ++i;
         } else {
-            cleaned += line[i];
+            line[cleaned++] = line[i];
         }
     }
-    return kavu::String::fromUTF16(cleaned.data(), static_cast<int>(cleaned.size()));
+    return kavu::String::fromUTF16(line.data(), static_cast<int>(cleaned));
 }
 
 }  // namespace srt

@@ -1,5 +1,7 @@
 #include "subtitle/srt/CSrtSubtitleParser.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,9 +28,37 @@ namespace {
     throw CSubtitleException(message.getResult());
 }
 
+// A run of ASCII digits as kavu::parseUInt and kavu::parseInt read it in base 10: its value modulo
+// 2^32. Read in place: a String for each of the nine numbers of a block cost more than all the rest
+// of reading the block.
+uint32_t digitsValue(const wchar_t* digits, size_t count) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < count; ++i)
+        value = value * 10u + static_cast<uint32_t>(digits[i] - L'0');
+    return value;
+}
+
+bool allDigits(const wchar_t* chars, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (chars[i] < L'0' || chars[i] > L'9')
+            return false;
+    }
+    return count > 0;
+}
+
 int readRun(const std::wstring& line, const DigitRun& run) {
-    return kavu::parseInt(kavu::String::wrapUTF16(line.data() + run.begin, static_cast<int>(run.end - run.begin)),
-                          10);
+    return static_cast<int32_t>(digitsValue(line.data() + run.begin, run.end - run.begin));
+}
+
+// The line's characters with every CR left out.
+void assignWithoutCarriageReturns(std::wstring& line, const wchar_t* chars, size_t count) {
+    line.clear();
+    const wchar_t* const end = chars + count;
+    for (const wchar_t* at = chars; at != end;) {
+        const wchar_t* cr = std::find(at, end, L'\r');
+        line.append(at, static_cast<size_t>(cr - at));
+        at = cr == end ? end : cr + 1;
+    }
 }
 
 // Hours, minutes, seconds and milliseconds as seconds, each number taken as it stands (a single 5
@@ -91,15 +121,12 @@ kavu::P<kavu::IArray> CSrtSubtitleParser::parse() {
     int lineNumber = 0;
     std::wstring line;
     while (lines.hasMoreTokens()) {
-        const kavu::String token = kavu::String::toUTF16(lines.nextToken());
+        // Each line is read in place from the tokenizer's UTF-16 copy and copied once, without CRs.
+        const wchar_t* chars = nullptr;
+        int count = 0;
+        lines.nextTokenUnits(chars, count);
         ++lineNumber;
-        const wchar_t* chars = token.wideChars();
-        const size_t count = static_cast<size_t>(token->getByteLength()) / sizeof(wchar_t);
-        line.clear();
-        for (size_t i = 0; i < count; ++i) {
-            if (chars[i] != L'\r')
-                line += chars[i];
-        }
+        assignWithoutCarriageReturns(line, chars, static_cast<size_t>(count));
 
         if (line.empty()) {
             if (block.pending)
@@ -112,14 +139,18 @@ kavu::P<kavu::IArray> CSrtSubtitleParser::parse() {
         case kNumberLine: {
             const size_t first = line.find_first_not_of(L' ');
             const size_t last = line.find_last_not_of(L' ');
-            const kavu::String number =
-                first == std::wstring::npos
-                    ? kavu::String("")
-                    : kavu::String::wrapUTF16(line.data() + first, static_cast<int>(last - first + 1));
-            try {
-                kavu::parseUInt(number, 10);
-            } catch (const kavu::CParseError&) {
-                raiseForLine("could not parse index in line %d ", lineNumber);
+            const bool digitsOnly = first != std::wstring::npos && allDigits(line.data() + first, last - first + 1);
+            // Plain digits are a number whatever their value; anything else goes to parseUInt to judge.
+            if (!digitsOnly) {
+                const kavu::String number =
+                    first == std::wstring::npos
+                        ? kavu::String("")
+                        : kavu::String::wrapUTF16(line.data() + first, static_cast<int>(last - first + 1));
+                try {
+                    kavu::parseUInt(number, 10);
+                } catch (const kavu::CParseError&) {
+                    raiseForLine("could not parse index in line %d ", lineNumber);
+                }
             }
             block.pending = true;
             phase = kTimestampLine;

@@ -14,7 +14,19 @@ std::wstring stripMarkupPairs(const std::wstring& text) {
   struct Piece {
     size_t from, to;
   };
-  std::vector<Piece> tail;  // right-hand pieces, last one first
+  // The right-hand pieces, last one first. A subtitle holds a pair or two, whose pieces stay off the
+  // heap; more go to the vector.
+  const size_t kFew = 8;
+  Piece few[kFew];
+  std::vector<Piece> more;
+  size_t pieces = 0;
+  auto keep = [&](Piece piece) {
+    if (pieces < kFew)
+      few[pieces] = piece;
+    else
+      more.push_back(piece);
+    ++pieces;
+  };
   size_t end = text.size();  // the prefix still to strip is text[0, end)
   for (;;) {
     size_t closeEnd = end;
@@ -40,13 +52,18 @@ std::wstring stripMarkupPairs(const std::wstring& text) {
     while (open > 0 && text[open - 1] != L'<') --open;
     if (open == 0) break;
     --open;
-    tail.push_back({closeEnd + 1, end});
-    tail.push_back({openEnd + 1, close});
+    keep({closeEnd + 1, end});
+    keep({openEnd + 1, close});
     end = open;
   }
-  if (tail.empty()) return text;
-  std::wstring out(text, 0, end);
-  for (auto it = tail.rbegin(); it != tail.rend(); ++it) out.append(text, it->from, it->to - it->from);
+  if (pieces == 0) return text;
+  std::wstring out;
+  out.reserve(text.size());
+  out.assign(text, 0, end);
+  for (size_t i = pieces; i-- > 0;) {
+    const Piece& piece = i < kFew ? few[i] : more[i - kFew];
+    out.append(text, piece.from, piece.to - piece.from);
+  }
   return out;
 }
 

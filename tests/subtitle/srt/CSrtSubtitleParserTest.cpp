@@ -8,6 +8,7 @@
 #include "core/errors/CException.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "data/text/NumberConversion.h"
 #include "data/uri/CURI.h"
 #include "subtitle/srt/CSrtSubtitle.h"
 #include "tests/subtitle/srt/SrtFiles.h"
@@ -96,6 +97,10 @@ TEST_F(CSrtSubtitleParserTest, ReadsTheBlocksOfWellFormedFiles) {
          {{1.0, 2.0, L"A"}}},
         {"a number beyond 32 bits", "99999999999999999999\n00:00:01,000 --> 00:00:02,000\nA\n",
          {{1.0, 2.0, L"A"}}},
+        {"runs beyond 32 bits wrap as parseInt reads them",
+         "1\n3000000000:00:00,4294967297 --> 99999999999:0:0,0\nW\n",
+         {{secondsOf(kavu::parseInt("3000000000", 10), 0, 0, kavu::parseInt("4294967297", 10)),
+           secondsOf(kavu::parseInt("99999999999", 10), 0, 0, 0), L"W"}}},
         {"empty lines only", "\n\n\r\n\n", {}},
         {"empty file", "", {}},
     };
