@@ -12,6 +12,11 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__i386__) || defined(__x86_64__)
+#include <emmintrin.h>
+#define TARVELO_PICTURE_ROWS_WITH_SSE2 1
+#endif
+
 #include "core/errors/CInvalidArgError.h"
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/New.h"
@@ -36,10 +41,56 @@ const wchar_t kFontName[] = L"Segoe UI";
 const int kFontSize = 36;
 // Red on black: the red level that the glyphs leave is their coverage.
 const uint32_t kCoverageColour = 0xFFFF0000;
-// Byte 2 of the DIB layout (blue, green, red, alpha in memory) is red.
-const int kDibRedByte = 2;
 const double kHAlign = 0.5;
 const double kVAlign = 0.8;
+
+// One row of the picture from a row of the coverage drawing: each pixel is the colour (its bytes red,
+// green, blue in rgb's low three bytes) with the coverage pixel's red as alpha. Red is byte 2 of the
+// DIB layout (blue, green, red, alpha in memory), bits 16 to 23 of a pixel read as a 32-bit value on
+// x86, which is little-endian.
+void pictureRowScalar(const uint8_t* coverage, uint8_t* target, int width, uint32_t rgb) {
+    for (int x = 0; x < width; ++x, coverage += 4, target += 4) {
+        uint32_t pixel;
+        std::memcpy(&pixel, coverage, 4);
+        pixel = rgb | (pixel & 0x00FF0000u) << 8;
+        std::memcpy(target, &pixel, 4);
+    }
+}
+
+#ifdef TARVELO_PICTURE_ROWS_WITH_SSE2
+// Four pixels at a time. The library is built for any x86, so this is compiled for SSE2 on its own
+// and used only where the processor has it.
+bool processorHasSse2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("sse2") != 0;
+    }();
+    return has;
+}
+
+__attribute__((target("sse2"))) void pictureRowSse2(const uint8_t* coverage, uint8_t* target, int width,
+                                                     uint32_t rgb) {
+    const __m128i red = _mm_set1_epi32(0x00FF0000);
+    const __m128i colour = _mm_set1_epi32(static_cast<int>(rgb));
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 4 * x),
+                         _mm_or_si128(colour, _mm_slli_epi32(_mm_and_si128(pixels, red), 8)));
+    }
+    pictureRowScalar(coverage + 4 * x, target + 4 * x, width - x, rgb);
+}
+#endif
+
+void pictureRow(const uint8_t* coverage, uint8_t* target, int width, uint32_t rgb) {
+#ifdef TARVELO_PICTURE_ROWS_WITH_SSE2
+    if (processorHasSse2()) {
+        pictureRowSse2(coverage, target, width, rgb);
+        return;
+    }
+#endif
+    pictureRowScalar(coverage, target, width, rgb);
+}
 
 // Gives a surface the font and the text colour: the colour's red, green and blue (alpha dropped) in
 // the Windows layout, red in the low byte.
@@ -202,11 +253,7 @@ kavu::P<ISubtitlePicture> CSrtSubtitle::render(uint32_t colour, int width, int h
             continue;
         }
         const kavu::gui::IRGBAImage* drawn = coverage.get();
-        const uint8_t* source = drawn->getFirstRow() + (y - top) * drawn->getStride() + kDibRedByte;
-        for (int x = 0; x < width; ++x, source += 4, target += 4) {
-            const uint32_t pixel = rgb | static_cast<uint32_t>(*source) << 24;
-            std::memcpy(target, &pixel, 4);
-        }
+        pictureRow(drawn->getFirstRow() + (y - top) * drawn->getStride(), target, width, rgb);
     }
     coverage = nullptr;
     // Only the text tools' drawing touched it: colour and font are set anew by the next render, and
