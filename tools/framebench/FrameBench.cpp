@@ -2,7 +2,7 @@
 // its goal: a frame that keeps its subtitle and a blank frame far below one memset of the frame, a frame
 // that makes a subtitle current (and so renders it) within 10x of that memset, a file of 100,000
 // subtitles read within one second, and no growth of private bytes or GDI objects over 10,000
-// subtitle changes.
+// subtitle changes. It also prints what a subtitle of 1 MB of words costs to make current.
 #include <windows.h>
 #include <psapi.h>
 
@@ -227,6 +227,32 @@ void parseRate(const Filter& filter, const std::wstring& folder) {
     DeleteFileW(path.c_str());
 }
 
+// One subtitle whose text is 1 MB of words on one line, shown from 0 to 10 s: its frame wraps and lays
+// out the whole text. A frame after its end leaves nothing current, so the next frame inside renders
+// it again.
+void longText(const Filter& filter, const std::wstring& folder, int width, int height) {
+    std::string words;
+    for (int i = 0; words.size() < 1024 * 1024; ++i)
+        words += (i ? " " : "") + std::string(i % 3 ? "subtitle" : "word") + std::to_string(i % 1000);
+    const std::wstring path = folder + L"\\bench-long.srt";
+    if (!writeFile(path, "1\r\n00:00:00,000 --> 00:00:10,000\r\n" + words + "\r\n")) {
+        std::printf("could not write the generated file\n");
+        std::exit(1);
+    }
+    Instance instance(filter, fileUriOf(path), width, height);
+    instance.frame(20.0);
+    double best = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        const double start = nowMs();
+        instance.frame(5.0);
+        best = std::min(best, nowMs() - start);
+        instance.frame(20.0);
+    }
+    std::printf("\na subtitle of 1 MB of words made current at %d x %d: %.1f ms\n", width, height, best);
+    instance.close();
+    DeleteFileW(path.c_str());
+}
+
 void growth(const Filter& filter, const std::string& uri) {
     // Under Wine the handle count floods GDI with brushes, and the heap that this grows stays: once
     // before the first measurement, so that it does not count as growth.
@@ -291,6 +317,8 @@ int wmain() {
     frameCosts(filter, uri, 1920, 1080);
     frameCosts(filter, uri, 640, 360);
     parseRate(filter, folder);
+    longText(filter, folder, 640, 360);
+    longText(filter, folder, 1920, 1080);
     growth(filter, uri);
     DeleteFileW(path.c_str());
     FreeLibrary(dll);
