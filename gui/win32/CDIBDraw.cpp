@@ -85,7 +85,11 @@ CDIBDraw::~CDIBDraw() {
 
 P<IImage> CDIBDraw::getImage() const { return P<IImage>(m_image.get()); }
 
-P<IRGBAImage> CDIBDraw::getRGBAImage() const { return m_image; }
+P<IRGBAImage> CDIBDraw::getRGBAImage() const {
+    // Whoever takes the image reads its pixels: nothing GDI batched may still be on its way.
+    GdiFlush();
+    return m_image;
+}
 
 CRect CDIBDraw::getLogicalImageBounds() const {
     return CRect(-m_origin.x, -m_origin.y, m_width, m_height);
@@ -96,6 +100,8 @@ CRect CDIBDraw::getLogicalImageBounds() const {
 bool CDIBDraw::canDrawDirect(const CRect&) { return m_image->isOpaque() && m_alphaByte == 255; }
 
 void CDIBDraw::finishDirect(const CRect& logicalBounds) {
+    // GDI may batch its drawing; the pixels are read or written directly next.
+    GdiFlush();
     // GDI clears the alpha bytes of what it draws into a 32-bit DIB.
     CRect r = moved(logicalBounds, m_origin.x, m_origin.y).intersect(CRect(0, 0, m_width, m_height));
     if (isEmpty(r))
@@ -112,6 +118,8 @@ void CDIBDraw::finishDirect(const CRect& logicalBounds) {
 // Per-pixel blending
 
 void CDIBDraw::setPixelBlended(const CPoint& point) {
+    // GDI may batch its drawing; the pixels are read or written directly next.
+    GdiFlush();
     int64_t x = int64_t(m_origin.x) + point.x;
     int64_t y = int64_t(m_origin.y) + point.y;
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
@@ -187,6 +195,8 @@ void CDIBDraw::frameRectBlended(const CRect& rect) {
 }
 
 void CDIBDraw::fillRectBlended(const CRect& rect) {
+    // GDI may batch its drawing; the pixels are read or written directly next.
+    GdiFlush();
     CRect r = moved(rect, m_origin.x, m_origin.y).intersect(CRect(0, 0, m_width, m_height)).intersect(m_currentClip);
     if (isEmpty(r))
         return;
@@ -222,6 +232,8 @@ bool CDIBDraw::prepareTemporary(const CRect& bounds) {
 }
 
 void CDIBDraw::blendTemporaryBack(const CRect& bounds, uint32_t colour, bool asText) {
+    // GDI may batch its drawing; the pixels are read or written directly next.
+    GdiFlush();
     CRect r = bounds.intersect(getLogicalImageBounds());
     CRect d = moved(r, m_origin.x, m_origin.y);
     int key = (colour >> 16 & 0xFF) >= 128 ? 0 : 255;
@@ -302,6 +314,8 @@ void CDIBDraw::drawTextBlended(const CPoint& topLeft, const String& text) {
 // Images
 
 void CDIBDraw::drawImage(const CPoint& topLeft, IImage* image, const CRect* sourceRect, bool) {
+    // GDI may batch its drawing; the pixels are read or written directly next.
+    GdiFlush();
     if (m_alphaByte == 0)
         return;
     if (!image)
@@ -334,6 +348,8 @@ void CDIBDraw::drawImage(const CPoint& topLeft, IImage* image, const CRect* sour
 }
 
 void CDIBDraw::drawImageScaled(const CRect& destination, IImage* image, const CRect* sourceRect, bool flag) {
+    // GDI may batch its drawing; the pixels are read or written directly next.
+    GdiFlush();
     if (m_alphaByte == 0)
         return;
     if (!image)
