@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <ostream>
 
+#include "core/errors/CInvalidArgError.h"
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/text/String.h"
 #include "system/ITimeManager.h"
@@ -111,6 +113,34 @@ TEST_P(TimeRoundTripTest, SystemRecordsComeBackRoundedDownToTheMillisecond) {
 INSTANTIATE_TEST_SUITE_P(Times, TimeRoundTripTest,
                          ::testing::Values(0, 1234567, 3928826096123456LL, -1234567, -86400000000LL * 365 * 100 + 17,
                                            4102444800000000LL + 999));
+
+TEST(TimeManagerTest, TimesOutsideWindowsCalendarAreInvalidArguments) {
+    const int64_t first1601 = -kMicrosecondsFrom1601To1900;
+    const int64_t max = INT64_MAX;
+    const int64_t min = INT64_MIN;
+    // Past 30827 the record has no year; before 1601 there is no FILETIME.
+    for (const int64_t time : {first1601 - 1, min, max, max / 10, max / 10 - kMicrosecondsFrom1601To1900 + 1,
+                               int64_t{915151392000000000LL}}) {
+        SCOPED_TRACE(time);
+        DateTime record;
+        EXPECT_THROW(times()->toSystemTime(record, time), CInvalidArgError);
+        EXPECT_THROW(times()->toLocalTime(record, time), CInvalidArgError);
+        EXPECT_THROW(times()->msToSystemTime(record, time / 1000 + (time < 0 ? -1 : 1)), CInvalidArgError);
+        EXPECT_THROW(times()->formatDateTime(time), CInvalidArgError);
+    }
+    for (const int64_t ms : {max, min, max / 1000 + 1}) {
+        DateTime record;
+        EXPECT_THROW(times()->msToSystemTime(record, ms), CInvalidArgError) << ms;
+        EXPECT_THROW(times()->msToLocalTime(record, ms), CInvalidArgError) << ms;
+    }
+    DateTime earliest;
+    times()->toSystemTime(earliest, first1601);
+    EXPECT_EQ(earliest.year, 1601);
+    EXPECT_EQ(earliest.month, 1);
+    EXPECT_EQ(earliest.day, 1);
+    EXPECT_EQ(earliest.microsecond, 0);
+    EXPECT_EQ(times()->fromSystemTime(earliest), first1601);
+}
 
 TEST(TimeManagerTest, TheClockIsReadInTheTimeBase) {
     FILETIME before;
