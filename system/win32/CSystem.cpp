@@ -33,7 +33,7 @@ void addToErrorMode(UINT flags) {
 }  // namespace
 
 CSystem::CSystem()
-    : m_quitting(false), m_exitCode(0), m_callbacks(nullptr) {
+    : m_quitting(false), m_exitCode(0), m_nextTakenAction(0), m_inWorkStep(false), m_callbacks(nullptr) {
     createArray(m_actions);
     m_pathes = getGlobal<IPathes>();
     addToErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
