@@ -41,8 +41,8 @@ void CWindowTimer::stop() {
 
 void CWindowTimer::setInterval(int interval) {
     if (interval < 0) {
-        throw CInvalidArgError(localize("kavu.win32.CWindowTimer.IntervalGEZero", "window timer intervals have to be >=0"),
-                               null);
+        throw CInvalidArgError(
+            localize("kavu.win32.CWindowTimer.IntervalGEZero", "window timer intervals have to be >=0"), null);
     }
     m_interval = interval;
     if (m_window && GetWindowThreadProcessId(m_window, nullptr) != GetCurrentThreadId()) {

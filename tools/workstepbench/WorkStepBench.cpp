@@ -49,7 +49,8 @@ int wmain() {
         const double start = nowMs();
         system->work();
         const double elapsed = nowMs() - start;
-        std::printf("%10d %12.2f %16.1f%s\n", count, elapsed, elapsed * 1e6 / count, ran == count ? "" : "  (lost actions)");
+        std::printf("%10d %12.2f %16.1f%s\n", count, elapsed, elapsed * 1e6 / count,
+                    ran == count ? "" : "  (lost actions)");
     }
     return 0;
 }

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <stdexcept>
 #include <utility>
 
+#include "core/win32/CScopedDevInfoList.h"
 #include "core/win32/CScopedFindHandle.h"
 #include "core/win32/CScopedHandle.h"
 #include "core/win32/CScopedIcon.h"
@@ -18,7 +19,6 @@
 #include "core/win32/CScopedServiceHandle.h"
 #include "core/win32/CScopedTaskMemory.h"
 #include "core/win32/CScopedWindowDC.h"
-#include "core/win32/CScopedDevInfoList.h"
 #include "core/win32/TScopedComPtr.h"
 #include "core/win32/TScopedGdiObject.h"
 
@@ -126,8 +126,8 @@ TEST(ScopedResourceTest, RegistryKeyIsClosedButRootKeysNeverAre) {
         ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, key.receive()));
         raw = key.get();
     });
-    EXPECT_EQ(ERROR_INVALID_HANDLE, RegQueryInfoKeyW(raw, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                     nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_INVALID_HANDLE, RegQueryInfoKeyW(raw, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                     nullptr, nullptr, nullptr, nullptr));
     { CScopedRegKey root(HKEY_CURRENT_USER); }
     HKEY sub = nullptr;
     EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &sub));

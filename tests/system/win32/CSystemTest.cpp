@@ -11,8 +11,8 @@
 #include "core/errors/CNoSuchObjectError.h"
 #include "core/errors/CURITypeNotSupportedError.h"
 #include "core/globals/CGlobalObjFactory.h"
-#include "core/object/Cast.h"
 #include "core/object/CObject.h"
+#include "core/object/Cast.h"
 #include "core/object/New.h"
 #include "core/object/P.h"
 #include "core/threads/IAction.h"
@@ -65,7 +65,8 @@ private:
 // Removes itself from its manager on its first step.
 class CSelfRemovingWorker : public CRecordingWorker {
 public:
-    CSelfRemovingWorker(Log* log, IWorkerManager* manager) : CRecordingWorker(log, "self-removing", 0), m_manager(manager) {}
+    CSelfRemovingWorker(Log* log, IWorkerManager* manager)
+        : CRecordingWorker(log, "self-removing", 0), m_manager(manager) {}
     void work() override {
         CRecordingWorker::work();
         m_manager->removeWorker(this);
@@ -547,15 +548,9 @@ struct OtherThreadPlan {
 DWORD WINAPI callFromOtherThread(void* data) {
     auto* plan = static_cast<OtherThreadPlan*>(data);
     switch (plan->call) {
-        case OtherThreadCall::kQueueAction:
-            plan->system->queueAction(New<CIdleAction>());
-            break;
-        case OtherThreadCall::kQuit:
-            plan->system->quit();
-            break;
-        case OtherThreadCall::kIsQuitting:
-            plan->system->isQuitting();
-            break;
+    case OtherThreadCall::kQueueAction: plan->system->queueAction(New<CIdleAction>()); break;
+    case OtherThreadCall::kQuit: plan->system->quit(); break;
+    case OtherThreadCall::kIsQuitting: plan->system->isQuitting(); break;
     }
     return 0;
 }
@@ -587,7 +582,8 @@ private:
 
 TEST_F(SystemTest, CallbacksAndListenersRunWithoutTheSystemLock) {
     for (const bool asListener : {false, true}) {
-        for (const OtherThreadCall call : {OtherThreadCall::kQueueAction, OtherThreadCall::kQuit, OtherThreadCall::kIsQuitting}) {
+        for (const OtherThreadCall call :
+             {OtherThreadCall::kQueueAction, OtherThreadCall::kQuit, OtherThreadCall::kIsQuitting}) {
             SCOPED_TRACE(std::string(asListener ? "listener" : "callback") + " waiting for call " +
                          std::to_string(static_cast<int>(call)));
             P<CSystem> subject = New<CSystem>();
@@ -633,7 +629,8 @@ TEST_F(SystemTest, AnIntervalChangedOnAnotherThreadIsAppliedOnTheSystemsThread) 
     // SetTimer works only on the window's own thread: the change waits in its queue for it.
     const HWND timerWindow = system->getWorkTimer()->getHandle();
     EXPECT_TRUE(testing::isQueued(timerWindow, CWindowTimer::kApplyIntervalMessage));
-    EXPECT_TRUE(testing::pumpUntil([&] { return !testing::isQueued(timerWindow, CWindowTimer::kApplyIntervalMessage); }));
+    EXPECT_TRUE(
+        testing::pumpUntil([&] { return !testing::isQueued(timerWindow, CWindowTimer::kApplyIntervalMessage); }));
     EXPECT_EQ(system->getWorkTimer()->getInterval(), 35);
     EXPECT_TRUE(system->getWorkTimer()->isRunning());
     EXPECT_TRUE(testing::pumpUntil([&] { return worker->runs >= 2; })) << "the timer ticks on";

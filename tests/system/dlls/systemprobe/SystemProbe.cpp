@@ -13,8 +13,7 @@
 
 // Writes the description of the missing-file error for the URI (UTF-8) into buffer and returns
 // its length in characters; -1 when something else went wrong.
-extern "C" __declspec(dllexport) int systemProbeMissingFileText(const char* uriText, wchar_t* buffer,
-                                                                int capacity) {
+extern "C" __declspec(dllexport) int systemProbeMissingFileText(const char* uriText, wchar_t* buffer, int capacity) {
     try {
         try {
             throw kavu::CFileNotFoundError(kavu::New<kavu::CURI>(kavu::String::decodeUTF8(uriText, -1)));
