@@ -19,13 +19,9 @@ String pathOfHandle(HICON handle) {
 CWin32IconHandleURI::CWin32IconHandleURI(HICON handle)
     : CURI("winHandle", pathOfHandle(handle), null, null, null, null, null), m_handle(handle) {}
 
-CWin32IconHandleURI::~CWin32IconHandleURI() {
-    // Nothing can be done about a handle that will not go.
-    if (m_handle)
-        DestroyIcon(m_handle);
-}
+CWin32IconHandleURI::~CWin32IconHandleURI() = default;
 
-void CWin32IconHandleURI::detachHandle() { m_handle = nullptr; }
+void CWin32IconHandleURI::detachHandle() { m_handle.detach(); }
 
 P<IURI> createIconHandleURI(HICON handle) { return New<CWin32IconHandleURI>(handle); }
 
