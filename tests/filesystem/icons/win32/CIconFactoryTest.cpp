@@ -95,13 +95,14 @@ std::vector<unsigned char> iconFileBytes(uint32_t value) {
     return bytes;
 }
 
-// An icon file in the temporary folder for the length of a test.
+// An icon file in the temporary folder for the length of a test, named after the process so that
+// tests running side by side do not share it.
 class CIconFileFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         wchar_t folder[MAX_PATH + 1] = {};
         ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
-        m_path = std::wstring(folder) + L"kavu-icon-factory-test.ico";
+        m_path = std::wstring(folder) + L"kavu-icon-factory-test-" + std::to_wstring(GetCurrentProcessId()) + L".ico";
         const std::vector<unsigned char> bytes = iconFileBytes(0xFF2040C0);
         CScopedHandle file(CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         ASSERT_TRUE(file.isValid());
