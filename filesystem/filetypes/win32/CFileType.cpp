@@ -8,7 +8,9 @@
 namespace kavu {
 namespace win32 {
 
-CFileType::CFileType() : m_description("") { createArray(m_extensions); }
+CFileType::CFileType() : m_description("") {
+    createArray(m_extensions);
+}
 
 CFileType::CFileType(const SHFILEINFOW& info) : CFileType() {
     // The shell's buffer need not end in a NUL when the name fills it.
@@ -23,21 +25,37 @@ P<IURI> CFileType::getIconURI() {
     return createSystemIconURI(m_systemImageIndex);
 }
 
-String CFileType::getDescription() { return m_description; }
+String CFileType::getDescription() {
+    return m_description;
+}
 
-P<IEnum> CFileType::getExtensions() { return createEnum(m_extensions); }
+P<IEnum> CFileType::getExtensions() {
+    return createEnum(m_extensions);
+}
 
-bool CFileType::isGroup() { return m_group; }
+bool CFileType::isGroup() {
+    return m_group;
+}
 
-int CFileType::getPerceivedType() { return m_perceivedType; }
+int CFileType::getPerceivedType() {
+    return m_perceivedType;
+}
 
-void CFileType::setIconURI(IURI* uri) { m_iconURI = uri ? uri->clone() : nullptr; }
+void CFileType::setIconURI(IURI* uri) {
+    m_iconURI = uri ? uri->clone() : nullptr;
+}
 
-void CFileType::setDescription(const String& description) { m_description = description; }
+void CFileType::setDescription(const String& description) {
+    m_description = description;
+}
 
-void CFileType::setPerceivedType(int perceivedType) { m_perceivedType = perceivedType; }
+void CFileType::setPerceivedType(int perceivedType) {
+    m_perceivedType = perceivedType;
+}
 
-void CFileType::addExtension(const String& extension) { m_extensions->add(extension.get()); }
+void CFileType::addExtension(const String& extension) {
+    m_extensions->add(extension.get());
+}
 
 }  // namespace win32
 }  // namespace kavu

@@ -42,7 +42,9 @@ std::wstring keyOf(const String& text) {
     return std::wstring(wide.wideChars());
 }
 
-String withoutQuotes(const String& text) { return text.replace("\"", "").replace("'", ""); }
+String withoutQuotes(const String& text) {
+    return text.replace("\"", "").replace("'", "");
+}
 
 // The answer of an association query, or the null string when there is none.
 String queryAssociation(IFileTypeLookups* lookups, ASSOCF flags, ASSOCSTR what, const String& extension) {
@@ -55,7 +57,9 @@ String queryAssociation(IFileTypeLookups* lookups, ASSOCF flags, ASSOCSTR what, 
     return String::copyOf(answer);
 }
 
-String standardIconLocation(int number) { return getGlobal<IIconFactory>()->getStandardIconURI(number)->getPath(); }
+String standardIconLocation(int number) {
+    return getGlobal<IIconFactory>()->getStandardIconURI(number)->getPath();
+}
 
 }  // namespace
 

@@ -28,7 +28,9 @@ DWORD_PTR CWindowsFileTypeLookups::getFileInfo(const wchar_t* path, DWORD attrib
     return SHGetFileInfoW(path, attributes, info, sizeof(*info), flags);
 }
 
-bool CWindowsFileTypeLookups::hasPerceivedTypes() { return m_getPerceivedType != nullptr; }
+bool CWindowsFileTypeLookups::hasPerceivedTypes() {
+    return m_getPerceivedType != nullptr;
+}
 
 HRESULT CWindowsFileTypeLookups::getPerceivedType(const wchar_t* extension, int* perceivedType) {
     if (!m_getPerceivedType)

@@ -35,9 +35,15 @@ CSize CIcon::getSize() const {
     return CSize();
 }
 
-void CIcon::setOwnsHandle(bool owns) { m_ownsHandle = owns; }
-bool CIcon::ownsHandle() const { return m_ownsHandle; }
-HICON CIcon::getHandle() const { return m_handle.get(); }
+void CIcon::setOwnsHandle(bool owns) {
+    m_ownsHandle = owns;
+}
+bool CIcon::ownsHandle() const {
+    return m_ownsHandle;
+}
+HICON CIcon::getHandle() const {
+    return m_handle.get();
+}
 
 }  // namespace win32
 }  // namespace kavu

@@ -21,9 +21,13 @@ CWin32IconHandleURI::CWin32IconHandleURI(HICON handle)
 
 CWin32IconHandleURI::~CWin32IconHandleURI() = default;
 
-void CWin32IconHandleURI::detachHandle() { m_handle.detach(); }
+void CWin32IconHandleURI::detachHandle() {
+    m_handle.detach();
+}
 
-P<IURI> createIconHandleURI(HICON handle) { return New<CWin32IconHandleURI>(handle); }
+P<IURI> createIconHandleURI(HICON handle) {
+    return New<CWin32IconHandleURI>(handle);
+}
 
 }  // namespace win32
 }  // namespace kavu

@@ -25,7 +25,9 @@ namespace kavu {
 namespace win32 {
 namespace {
 
-std::string textOf(const String& text) { return std::string(text.toUTF8().narrowChars()); }
+std::string textOf(const String& text) {
+    return std::string(text.toUTF8().narrowChars());
+}
 
 std::vector<std::string> extensionsOf(IFileType* type) {
     std::vector<std::string> extensions;
@@ -46,7 +48,9 @@ std::wstring lower(std::wstring text) {
     return text;
 }
 
-P<IURI> fileURI(const wchar_t* path) { return getGlobal<IPathes>()->fromWindowsPath(String(path)); }
+P<IURI> fileURI(const wchar_t* path) {
+    return getGlobal<IPathes>()->fromWindowsPath(String(path));
+}
 
 // Answers the manager's questions from recorded values and counts them.
 class CRecordedLookups : public CObject, public virtual IFileTypeLookups {
@@ -169,9 +173,9 @@ TEST_F(CFileTypesManagerTest, ListsExtensionTypesThenTheirGroups) {
     recordRegistry();
     CCountingVisitor visitor;
     EXPECT_TRUE(m_manager->enumFileTypes(&visitor, 77));
-    const std::vector<std::string> expected = {
-        "Video clip", "MP3 audio", "PNG image", "JPEG image", "Wave audio", "Text Document", "XYZ document",
-        "Image Files", "Audio Files", "Video Files", "Text Files"};
+    const std::vector<std::string> expected = {"Video clip",  "MP3 audio",     "PNG image",    "JPEG image",
+                                               "Wave audio",  "Text Document", "XYZ document", "Image Files",
+                                               "Audio Files", "Video Files",   "Text Files"};
     EXPECT_EQ(visitor.descriptions, expected);
 
     struct Group {
@@ -251,9 +255,8 @@ TEST_F(CFileTypesManagerTest, NoGroupsWithoutPerceivedTypes) {
 TEST_F(CFileTypesManagerTest, ExtensionTypesComeFromTheAssociationData) {
     m_lookups->friendlyNames = {{L".txt", L"Text Document"}, {L".dll", L"Application extension"},
                                 {L".abc", L"ABC file"},      {L"*.abc", L"ABC file"},
-                                {L".def", L"DEF file"},
-                                {L".exe", L"Application"},   {L".ico", L"Icon"},
-                                {L".blank", L""}};
+                                {L".def", L"DEF file"},      {L".exe", L"Application"},
+                                {L".ico", L"Icon"},          {L".blank", L""}};
     m_lookups->defaultIcons = {{L".txt", L"\"C:\\Program Files\\App\\app.dll\",3"},
                                {L".dll", L"'C:\\Windows\\system32\\shell32.dll',-154"},
                                {L".ico", L"%1"},
@@ -347,9 +350,8 @@ TEST_F(CFileTypesManagerTest, ProgramsShortcutsFoldersAndOwnIconTypesAreAskedPer
     P<IFileType> folder = m_manager->getFileTypeOf(fileURI(L"C:\\Data\\Archive.Old\\"));
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(m_lookups->infoQueries.back().attributes, DWORD(FILE_ATTRIBUTE_DIRECTORY));
-    EXPECT_EQ(extensionsOf(folder), std::vector<std::string>{textOf(fileURI(L"C:\\Data\\Archive.Old\\")
-                                                                        ->getExtension()
-                                                                        .toLowerCase())});
+    EXPECT_EQ(extensionsOf(folder),
+              std::vector<std::string>{textOf(fileURI(L"C:\\Data\\Archive.Old\\")->getExtension().toLowerCase())});
     // A URI without a Windows path has no type.
     EXPECT_EQ(m_manager->getFileTypeOf(New<CURI>(String("http://example.com/setup.exe"))), nullptr);
 }

@@ -30,16 +30,25 @@ namespace kavu {
 namespace win32 {
 namespace {
 
-P<IURI> uriOf(const std::string& text) { return New<CURI>(String::copyOf(text.c_str())); }
+P<IURI> uriOf(const std::string& text) {
+    return New<CURI>(String::copyOf(text.c_str()));
+}
 
-std::string textOf(const String& text) { return std::string(text.toUTF8().narrowChars()); }
+std::string textOf(const String& text) {
+    return std::string(text.toUTF8().narrowChars());
+}
 
-CSize smallIconSize() { return CSize(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)); }
+CSize smallIconSize() {
+    return CSize(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+}
 
-std::string descriptionOf(const CException& error) { return textOf(error.getDescription()); }
+std::string descriptionOf(const CException& error) {
+    return textOf(error.getDescription());
+}
 
-// The colour pixels of an icon, top row first, as 32-bit values (blue in the low byte).
-std::vector<uint32_t> pixelsOf(IIcon* icon) {
+// The colour pixels of an icon (or those of its AND mask, black for 0), top row first, as 32-bit
+// values (blue in the low byte).
+std::vector<uint32_t> pixelsOf(IIcon* icon, bool ofMask = false) {
     HICON handle = cast<IWin32Icon>(icon)->getHandle();
     ICONINFO info = {};
     if (!GetIconInfo(handle, &info))
@@ -56,7 +65,8 @@ std::vector<uint32_t> pixelsOf(IIcon* icon) {
     header.bmiHeader.biCompression = BI_RGB;
     std::vector<uint32_t> pixels(size_t(size.width) * size_t(size.height));
     CScopedMemoryDC dc(CreateCompatibleDC(nullptr));
-    if (GetDIBits(dc.get(), colour.get(), 0, UINT(size.height), pixels.data(), &header, DIB_RGB_COLORS) == 0)
+    if (GetDIBits(dc.get(), ofMask ? mask.get() : colour.get(), 0, UINT(size.height), pixels.data(), &header,
+                  DIB_RGB_COLORS) == 0)
         return {};
     return pixels;
 }
@@ -185,7 +195,8 @@ TEST(CIconFactory, LoadsResourceIconsByIndexAndById) {
     EXPECT_EQ(pixelsOf(factory->loadIcon(uriOf("winresicon:shell32.dll,abc"))),
               pixelsOf(factory->loadIcon(uriOf("winresicon:shell32.dll,0"))));
 
-    const char* missing[] = {"winresicon:nosuch.dll,-1", "winresicon:shell32.dll,99999", "winresicon:shell32.dll,-32000"};
+    const char* missing[] = {"winresicon:nosuch.dll,-1", "winresicon:shell32.dll,99999",
+                             "winresicon:shell32.dll,-32000"};
     for (const char* text : missing) {
         try {
             factory->loadIcon(uriOf(text));
@@ -288,12 +299,15 @@ TEST(CIconFactory, EmbeddedIconsKeepTheirPixels) {
     EXPECT_FALSE(uri->hasHost());
     // 8 + 1024 bytes are 1376 base64 characters; the writer closes the text with a NUL.
     const String path = uri->getPath();
-    ASSERT_GE(path->getLength(), 1376);
+    const IString::Position end = path->find(0u);
+    EXPECT_EQ(end == IString::Position::none() ? path->getLength() : end.charIndex, 1376);
     EXPECT_EQ(path.substring(0, 8), String("EAAAABAA"));
     P<IIcon> icon = factory->loadIcon(uri);
     EXPECT_EQ(icon->getSize(), CSize(16, 16));
     EXPECT_TRUE(cast<IWin32Icon>(icon)->ownsHandle());
     EXPECT_EQ(pixelsOf(icon), picture);
+    // The mask leaves every pixel to the colour bitmap.
+    EXPECT_EQ(pixelsOf(icon, true), std::vector<uint32_t>(picture.size(), 0));
 
     // The text survives a round trip through its URI text.
     EXPECT_EQ(pixelsOf(factory->loadIcon(New<CURI>(uri->toString()))), picture);
@@ -320,8 +334,8 @@ TEST(CIconFactory, RefusesPicturesWithoutPixels) {
         int stride;
         int rows;
     };
-    const Case cases[] = {{nullptr, 4, 1}, {pixels, 6, 1}, {pixels, -2, 1}, {pixels, 0, 1}, {pixels, 4, 0},
-                          {pixels, 4, -1}};
+    const Case cases[] = {{nullptr, 4, 1}, {pixels, 6, 1}, {pixels, -2, 1},
+                          {pixels, 0, 1},  {pixels, 4, 0}, {pixels, 4, -1}};
     for (const Case& c : cases)
         EXPECT_THROW(factory->createEmbeddedIconURI(c.pixels, c.stride, c.rows), CInvalidArgError)
             << c.stride << " " << c.rows;
