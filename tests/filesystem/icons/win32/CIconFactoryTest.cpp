@@ -24,6 +24,7 @@
 #include "filesystem/icons/win32/IWin32Icon.h"
 #include "filesystem/icons/win32/IconURIs.h"
 #include "system/ISystem.h"
+#include "tests/filesystem/icons/win32/IconFileBytes.h"
 #include "tests/gui/win32/GdiTestSupport.h"
 
 namespace kavu {
@@ -80,31 +81,6 @@ std::vector<uint32_t> testPicture() {
     return pixels;
 }
 
-// An icon file of one 16 x 16 image of 32-bit pixels, every one the value.
-std::vector<unsigned char> iconFileBytes(uint32_t value) {
-    const int side = 16;
-    std::vector<unsigned char> bytes;
-    auto put16 = [&bytes](uint32_t v) {
-        bytes.push_back(static_cast<unsigned char>(v));
-        bytes.push_back(static_cast<unsigned char>(v >> 8));
-    };
-    auto put32 = [&](uint32_t v) {
-        put16(v & 0xFFFF);
-        put16(v >> 16);
-    };
-    const uint32_t imageSize = 40 + side * side * 4 + side * 4;
-    put16(0), put16(1), put16(1);
-    bytes.push_back(side), bytes.push_back(side), bytes.push_back(0), bytes.push_back(0);
-    put16(1), put16(32), put32(imageSize), put32(6 + 16);
-    put32(40), put32(side), put32(side * 2), put16(1), put16(32), put32(0), put32(side * side * 4);
-    put32(0), put32(0), put32(0), put32(0);
-    for (int i = 0; i < side * side; ++i)
-        put32(value);
-    for (int i = 0; i < side * 4; ++i)
-        bytes.push_back(0);
-    return bytes;
-}
-
 // An icon file in the temporary folder for the length of a test, named after the process so that
 // tests running side by side do not share it.
 class CIconFileFixture : public ::testing::Test {
@@ -113,7 +89,7 @@ protected:
         wchar_t folder[MAX_PATH + 1] = {};
         ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
         m_path = std::wstring(folder) + L"kavu-icon-factory-test-" + std::to_wstring(GetCurrentProcessId()) + L".ico";
-        const std::vector<unsigned char> bytes = iconFileBytes(0xFF2040C0);
+        const std::vector<uint8_t> bytes = test::iconFileBytes(0xFF2040C0);
         CScopedHandle file(CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         ASSERT_TRUE(file.isValid());
         DWORD written = 0;
@@ -279,6 +255,13 @@ TEST_F(CIconFileFixture, OtherSchemesGoToTheIconHandleLoader) {
     P<IIcon> fromHandle = factory->loadIcon(createIconHandleURI(handle));
     EXPECT_EQ(cast<IWin32Icon>(fromHandle)->getHandle(), handle);
     EXPECT_TRUE(cast<IWin32Icon>(fromHandle)->ownsHandle());
+
+    // A module resource, shared and therefore borrowed: IDI_APPLICATION of user32.
+    const std::string moduleResource =
+        "winModRes://" + std::to_string(uintptr_t(GetModuleHandleW(L"user32.dll"))) + "/*32512";
+    P<IIcon> fromModule = factory->loadIcon(uriOf(moduleResource));
+    EXPECT_EQ(fromModule->getSize(), smallIconSize());
+    EXPECT_FALSE(cast<IWin32Icon>(fromModule)->ownsHandle());
 
     const char* unloadable[] = {"file:///C:/no/such/icon.ico", "http://example.com/a.ico", "winHandle:/0"};
     for (const char* text : unloadable) {
