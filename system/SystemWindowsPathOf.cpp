@@ -9,4 +9,8 @@ String systemWindowsPathOf(IURI* uri, bool uriTextIfNotFile) {
     return getGlobal<ISystem>()->toWindowsPath(uri, uriTextIfNotFile);
 }
 
+P<IURI> systemUriOfWindowsPath(const String& path) {
+    return getGlobal<ISystem>()->fromWindowsPath(path);
+}
+
 }  // namespace kavu
