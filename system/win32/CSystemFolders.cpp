@@ -100,7 +100,10 @@ P<IURI> CSystem::getSpecialFolderURI(int csidl) {
         const String path = String::fromUTF16(buffer.data());
         if (path->isEmpty())
             return nullptr;
-        return fromWindowsPath(withSeparator(path, "/"));
+        // Some shells answer a virtual folder's parsing name ("::{clsid}") as its path; read as a
+        // path, its colon would pass for a drive's.
+        if (!path->startsWith("::"))
+            return fromWindowsPath(withSeparator(path, "/"));
     }
     return itemIDListToURI(CItemIDList(list.get(), true), true);
 }

@@ -86,6 +86,9 @@ String itemIDListToPath(const CItemIDList& list, bool addBackslash) {
         throw CError(String("The ITEMIDLIST does not refer to a path."));
     buffer[kBufferLength] = L'\0';
     String path = String::fromUTF16(buffer.data());
+    // Some shells answer a virtual folder's parsing name ("::{clsid}") as its path.
+    if (path->startsWith("::"))
+        throw CError(String("The ITEMIDLIST does not refer to a path."));
     if (addBackslash && !path->endsWith("/") && !path->endsWith("\\"))
         path += "\\";
     return path;

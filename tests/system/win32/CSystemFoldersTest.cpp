@@ -98,7 +98,8 @@ TEST_F(SystemFoldersTest, FolderKindsNameTheirSpecialFolders) {
     EXPECT_EQ(textOf(system->getFolder(4)), documents);
     // Kind 11 is the computer folder, which has no path.
     EXPECT_EQ(textOf(system->getFolder(11)), textOf(getSpecialFolderItemURI(CSIDL_DRIVES)));
-    EXPECT_FALSE(system->getFolder(10).isNull());
+    // So is kind 10, the network folder.
+    EXPECT_EQ(textOf(system->getFolder(10)), textOf(getSpecialFolderItemURI(CSIDL_NETWORK)));
     // Unknown kinds fall back to the documents folder.
     for (int kind : {12, -1, 1000})
         EXPECT_EQ(textOf(system->getFolder(kind)), documents) << kind;

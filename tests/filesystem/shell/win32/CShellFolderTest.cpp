@@ -10,6 +10,7 @@
 
 #include "core/errors/CError.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedHandle.h"
 #include "filesystem/shell/win32/CItemIDList.h"
 #include "filesystem/shell/win32/CShellFolder.h"
 #include "filesystem/shell/win32/ShellItemURIs.h"
@@ -108,6 +109,24 @@ TEST(CShellFolderTest, NoListAndTheRootListAreTheDesktopItself) {
         EXPECT_EQ(narrow(itemIDListToURI(*parsed, false)->toString()),
                   narrow(itemIDListToURI(*expected, false)->toString()));
     }
+}
+
+TEST(CShellFolderTest, TheDesktopListsTheFilesOfTheDesktopFolder) {
+    wchar_t desktopFolder[MAX_PATH + 1] = {};
+    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, desktopFolder), S_OK);
+    CreateDirectoryW(desktopFolder, nullptr);
+    const std::wstring path =
+        std::wstring(desktopFolder) + L"\\kavu-desktop-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    CScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file.isValid());
+    file.reset();
+
+    CShellFolder desktop(nullptr);
+    std::vector<std::wstring> parsingNames;
+    for (const auto& entry : itemsOf(desktop))
+        parsingNames.push_back(wide(desktop.getDisplayName(*entry.second, SHGDN_FORPARSING)));
+    DeleteFileW(path.c_str());
+    EXPECT_NE(std::find(parsingNames.begin(), parsingNames.end(), path), parsingNames.end());
 }
 
 TEST(CShellFolderTest, TheDrivesFolderHoldsTheSystemDrive) {

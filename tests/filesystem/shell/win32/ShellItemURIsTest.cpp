@@ -217,16 +217,20 @@ TEST(ShellItemURIsTest, ToFileURIPassesFileURIsAndRefusesOthers) {
 }
 
 TEST(ShellItemURIsTest, VirtualFoldersHaveShellURIsButNoPath) {
-    P<CItemIDList> drives = getSpecialFolderItemIDList(CSIDL_DRIVES);
-    ASSERT_TRUE(drives);
-    ASSERT_FALSE(drives->isEmpty());
-    try {
-        itemIDListToPath(*drives, false);
-        ADD_FAILURE() << "nothing raised";
-    } catch (const CError& error) {
-        EXPECT_EQ(narrow(error.getDescription()), "The ITEMIDLIST does not refer to a path.");
-        EXPECT_EQ(narrow(error.getTitle()), "Error");
+    for (int csidl : {CSIDL_DRIVES, CSIDL_NETWORK}) {
+        SCOPED_TRACE(csidl);
+        P<CItemIDList> list = getSpecialFolderItemIDList(csidl);
+        ASSERT_TRUE(list);
+        ASSERT_FALSE(list->isEmpty());
+        try {
+            itemIDListToPath(*list, false);
+            ADD_FAILURE() << "nothing raised";
+        } catch (const CError& error) {
+            EXPECT_EQ(narrow(error.getDescription()), "The ITEMIDLIST does not refer to a path.");
+            EXPECT_EQ(narrow(error.getTitle()), "Error");
+        }
     }
+    P<CItemIDList> drives = getSpecialFolderItemIDList(CSIDL_DRIVES);
     P<IURI> item = getSpecialFolderItemURI(CSIDL_DRIVES);
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->isFolder());
