@@ -7,8 +7,13 @@
 
 #include "core/errors/CError.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedIcon.h"
 #include "core/win32/CScopedTaskMemory.h"
 #include "data/text/NumberConversion.h"
+#include "filesystem/icons/win32/CWin32IconHandleURI.h"
+#include "filesystem/icons/win32/IconURIs.h"
+#include "filesystem/shell/win32/ShellItemURIs.h"
+#include "system/SystemWindowsPathOf.h"
 
 namespace kavu {
 namespace win32 {
@@ -55,8 +60,7 @@ CShellFolder::CShellFolder(const CItemIDList* folderList) {
         m_folder = std::move(desktop);
         return;
     }
-    if (FAILED(desktop->BindToObject(m_list.get(), nullptr, IID_IShellFolder, m_folder.receiveVoid())) ||
-        !m_folder)
+    if (FAILED(desktop->BindToObject(m_list.get(), nullptr, IID_IShellFolder, m_folder.receiveVoid())) || !m_folder)
         throw CError(String("Error binding to shell folder."));
 }
 
@@ -120,8 +124,7 @@ bool CShellFolder::getIconLocation(const CItemIDList& item, bool open, String& f
 String CShellFolder::getTypeName(const CItemIDList& item) {
     const CItemIDList absolute = absoluteListOf(item);
     SHFILEINFOW info = {};
-    if (!SHGetFileInfoW(reinterpret_cast<LPCWSTR>(absolute.get()), 0, &info, sizeof(info),
-                        SHGFI_PIDL | SHGFI_TYPENAME))
+    if (!SHGetFileInfoW(reinterpret_cast<LPCWSTR>(absolute.get()), 0, &info, sizeof(info), SHGFI_PIDL | SHGFI_TYPENAME))
         return null;
     info.szTypeName[ARRAYSIZE(info.szTypeName) - 1] = L'\0';
     return String::fromUTF16(info.szTypeName);
@@ -133,10 +136,72 @@ P<CItemIDList> CShellFolder::parseDisplayName(HWND window, const String& name) {
     if (FAILED(result) && name->startsWith(kLongPathPrefix))
         result = parseName(m_folder.get(), window, name.replace(kLongPathPrefix, L""), list);
     if (FAILED(result) || !list) {
-        throw CError(String("Error obtaining ITEMIDLIST from path or name:") + name + " result:" +
-                     intToString(static_cast<int>(result)));
+        throw CError(String("Error obtaining ITEMIDLIST from path or name:") + name +
+                     " result:" + intToString(static_cast<int>(result)));
     }
     return New<CItemIDList>(list.detach(), false);
+}
+
+P<IURI> CShellFolder::getIconURI(const CItemIDList& item, bool open) {
+    const CItemIDList absolute = absoluteListOf(item);
+    if (P<IURI> uri = getItemIconURI(&absolute, open))
+        return uri;
+    const int index = getIconIndex(item, open);
+    if (index != -1)
+        return createSystemIconURI(index);
+    String file;
+    int fileIndex = 0;
+    if (getIconLocation(item, open, file, fileIndex))
+        return createIconFileURI(file, fileIndex);
+    return nullptr;
+}
+
+P<IURI> CShellFolder::getItemIconURI(const CItemIDList* absoluteList, bool open) {
+    if (!absoluteList || absoluteList->isNull())
+        return nullptr;
+    // With overlays first, then the plain index, then the icon itself, as far as the shell answers.
+    const UINT kAttempts[] = {
+        SHGFI_PIDL | SHGFI_SMALLICON | SHGFI_SYSICONINDEX | SHGFI_ADDOVERLAYS | SHGFI_LINKOVERLAY,
+        SHGFI_PIDL | SHGFI_SMALLICON | SHGFI_SYSICONINDEX,
+        SHGFI_PIDL | SHGFI_SMALLICON | SHGFI_ICON | SHGFI_ADDOVERLAYS | SHGFI_LINKOVERLAY,
+    };
+    const LPCWSTR list = reinterpret_cast<LPCWSTR>(absoluteList->get());
+    for (UINT flags : kAttempts) {
+        SHFILEINFOW info = {};
+        if (!SHGetFileInfoW(list, 0, &info, sizeof(info), flags | (open ? SHGFI_OPENICON : 0)))
+            continue;
+        if (info.hIcon) {
+            CScopedIcon icon(info.hIcon);
+            P<IURI> uri = New<CWin32IconHandleURI>(icon.get());
+            icon.detach();
+            return uri;
+        }
+        if (info.iIcon != -1)
+            return createSystemIconURI(info.iIcon);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+P<IURI> getShellIconURIOf(IURI* fileURI, bool open) {
+    if (!fileURI)
+        return nullptr;
+    try {
+        P<CItemIDList> list = itemIDListOfPath(systemWindowsPathOf(fileURI, false));
+        if (!list->removeLast()) {
+            P<CItemIDList> desktop = getSpecialFolderItemIDList(CSIDL_DESKTOP);
+            return CShellFolder::getItemIconURI(desktop, open);
+        }
+        CShellFolder parent(list);
+        String name = fileURI->getName();
+        // A drive root is named by its letter and colon; the computer folder knows it with a backslash.
+        if (name->getLength() == 2 && !name->find(static_cast<unsigned int>(':')).isNone())
+            name += "\\";
+        P<CItemIDList> item = parent.parseDisplayName(nullptr, name);
+        return parent.getIconURI(*item, open);
+    } catch (const CException&) {
+        return nullptr;
+    }
 }
 
 CItemIDList CShellFolder::absoluteListOf(const CItemIDList& item) const {

@@ -1,15 +1,18 @@
 // CShellFolder: one folder of the Windows shell namespace, its absolute item id list with its
 // IShellFolder. The shell file objects, the shell folder cursor and the Windows file system ask it
-// about the folder's items: enumeration, attributes, names, type names and icons.
+// about the folder's items: enumeration, attributes, names, type names and icons. The disk folders
+// and files find their icons through getShellIconURIOf.
 #pragma once
 
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include "core/object/CObject.h"
 #include "core/object/P.h"
 #include "core/text/String.h"
 #include "core/win32/TScopedComPtr.h"
+#include "data/uri/IURI.h"
 #include "filesystem/shell/win32/CItemIDList.h"
 
 namespace kavu {
@@ -45,6 +48,15 @@ public:
     // obtaining ITEMIDLIST from path or name:" + name + " result:" + the HRESULT when both fail.
     P<CItemIDList> parseDisplayName(HWND window, const String& name);
 
+    // Icons come as icon URIs for the icon factory; open asks for an open folder's icon. Null when
+    // the shell gives none.
+    // The item's icon: through SHGetFileInfoW, else the folder's IShellIcon ("winsysicon"), else
+    // its IExtractIconW ("iconfile").
+    P<IURI> getIconURI(const CItemIDList& item, bool open);
+    // The icon that SHGetFileInfoW gives for an absolute list: an icon handle URI ("winHandle"), or
+    // a "winsysicon" URI of its index in the system image list.
+    static P<IURI> getItemIconURI(const CItemIDList* absoluteList, bool open);
+
 private:
     // A copy of the folder's list with the item appended.
     CItemIDList absoluteListOf(const CItemIDList& item) const;
@@ -52,6 +64,10 @@ private:
     CItemIDList m_list;
     TScopedComPtr<IShellFolder> m_folder;
 };
+
+// The icon URI of a disk file or folder that a "file" URI names, asked of its parent shell folder;
+// null when the shell does not know the path or gives no icon.
+P<IURI> getShellIconURIOf(IURI* fileURI, bool open);
 
 }  // namespace win32
 }  // namespace kavu

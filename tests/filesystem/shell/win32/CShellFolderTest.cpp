@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include <algorithm>
@@ -9,11 +10,16 @@
 #include <vector>
 
 #include "core/errors/CError.h"
+#include "core/globals/CGlobalObjFactory.h"
 #include "core/object/New.h"
 #include "core/win32/CScopedHandle.h"
+#include "data/uri/CURI.h"
+#include "filesystem/icons/IIcon.h"
+#include "filesystem/icons/IIconFactory.h"
 #include "filesystem/shell/win32/CItemIDList.h"
 #include "filesystem/shell/win32/CShellFolder.h"
 #include "filesystem/shell/win32/ShellItemURIs.h"
+#include "system/SystemWindowsPathOf.h"
 #include "tests/filesystem/shell/win32/FixtureFolder.h"
 
 namespace kavu {
@@ -149,6 +155,46 @@ TEST(CShellFolderTest, TheDrivesFolderHoldsTheSystemDrive) {
 
     P<CItemIDList> c = drives.parseDisplayName(nullptr, String("C:\\"));
     EXPECT_EQ(wide(drives.getDisplayName(*c, SHGDN_FORPARSING)), L"C:\\");
+}
+
+// Every icon URI the folders give must load through the icon factory.
+void expectLoadableIcon(const P<IURI>& uri) {
+    ASSERT_TRUE(uri);
+    P<IIcon> icon = getGlobal<IIconFactory>()->loadIcon(uri);
+    ASSERT_TRUE(icon);
+    EXPECT_GT(icon->getSize().width, 0);
+}
+
+TEST(CShellFolderTest, ItemsHaveIconsTheFactoryLoads) {
+    const FixtureFolder fixture;
+    CShellFolder folder(itemIDListOfPath(String(fixture.path().c_str())));
+    for (const auto& entry : itemsOf(folder)) {
+        for (bool open : {false, true}) {
+            SCOPED_TRACE(narrow(String(entry.first.c_str())) + (open ? " open" : ""));
+            expectLoadableIcon(folder.getIconURI(*entry.second, open));
+            CItemIDList absolute(folder.getItemIDList());
+            absolute.append(*entry.second);
+            expectLoadableIcon(CShellFolder::getItemIconURI(&absolute, open));
+        }
+    }
+    EXPECT_FALSE(CShellFolder::getItemIconURI(nullptr, false));
+    const CItemIDList none;
+    EXPECT_FALSE(CShellFolder::getItemIconURI(&none, false));
+}
+
+TEST(CShellFolderTest, DiskFilesAndDrivesHaveShellIcons) {
+    const FixtureFolder fixture;
+    const std::wstring paths[] = {fixture.pathOf(L"first.txt"), fixture.pathOf(L"sub one") + L"\\", L"C:\\"};
+    for (const std::wstring& path : paths) {
+        SCOPED_TRACE(narrow(String(path.c_str())));
+        P<IURI> file = systemUriOfWindowsPath(String(path.c_str()));
+        expectLoadableIcon(getShellIconURIOf(file, false));
+    }
+    // Paths the shell does not know, and URIs of other kinds, give no icon and no error.
+    P<IURI> missing = systemUriOfWindowsPath(String(fixture.pathOf(L"missing.txt").c_str()));
+    EXPECT_FALSE(getShellIconURIOf(missing, false));
+    EXPECT_FALSE(getShellIconURIOf(New<CURI>(String("http://example.com/a.txt")), false));
+    EXPECT_FALSE(getShellIconURIOf(nullptr, false));
 }
 
 TEST(CShellFolderTest, FailuresRaiseTheirErrors) {
