@@ -75,9 +75,7 @@ public:
         m_mends = !m_replacement.empty() && !isDotOrBlank(m_replacement.back());
     }
 
-    void appendInvalid(std::wstring& out, wchar_t c) const {
-        out += m_null ? escapeOf(c) : m_replacement;
-    }
+    void appendInvalid(std::wstring& out, wchar_t c) const { out += m_null ? escapeOf(c) : m_replacement; }
 
     // Mends the segment that starts at from and runs to the end of out.
     void mendSegment(std::wstring& out, size_t from) const {

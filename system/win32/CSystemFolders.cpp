@@ -1,5 +1,6 @@
 // The system object's folders and the cleaning of names.
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include <cstdint>
@@ -25,9 +26,8 @@ const wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersio
 // The CSIDL value of each folder kind. Kind 10 is the shell's virtual network folder, value 18
 // (CSIDL_NETWORK), like kind 11's computer folder a folder without a Windows path.
 const int kFolderKinds[] = {
-    CSIDL_PERSONAL,        CSIDL_MYMUSIC,      CSIDL_MYVIDEO,      CSIDL_MYPICTURES,
-    CSIDL_PERSONAL,        CSIDL_STARTUP,      CSIDL_COMMON_PICTURES, CSIDL_COMMON_VIDEO,
-    CSIDL_COMMON_MUSIC,    CSIDL_PROFILE,      CSIDL_NETWORK,      CSIDL_DRIVES,
+    CSIDL_PERSONAL,        CSIDL_MYMUSIC,      CSIDL_MYVIDEO,      CSIDL_MYPICTURES, CSIDL_PERSONAL, CSIDL_STARTUP,
+    CSIDL_COMMON_PICTURES, CSIDL_COMMON_VIDEO, CSIDL_COMMON_MUSIC, CSIDL_PROFILE,    CSIDL_NETWORK,  CSIDL_DRIVES,
 };
 const int kFolderKindCount = static_cast<int>(sizeof(kFolderKinds) / sizeof(kFolderKinds[0]));
 // Kinds 10 and 11 have no item URI of their own.
@@ -163,8 +163,7 @@ P<IURI> CSystem::getWindowsFolder() {
 }
 
 P<IURI> CSystem::getTempFolder() {
-    const String path =
-        readGrowingText(200, [](DWORD size, wchar_t* buffer) { return GetTempPathW(size, buffer); });
+    const String path = readGrowingText(200, [](DWORD size, wchar_t* buffer) { return GetTempPathW(size, buffer); });
     return fromWindowsPath(withSeparator(path, "/"));
 }
 

@@ -81,8 +81,7 @@ const SHITEMID* CItemIDList::getNextItem(const SHITEMID* item) {
     return next->cb == 0 ? nullptr : next;
 }
 
-void CItemIDList::replaceWith(const ITEMIDLIST* first, uint32_t firstBytes, const void* second,
-                              uint32_t secondBytes) {
+void CItemIDList::replaceWith(const ITEMIDLIST* first, uint32_t firstBytes, const void* second, uint32_t secondBytes) {
     const uint64_t total = uint64_t(firstBytes) + secondBytes + kTerminatorBytes;
     if (total > kMaxListBytes)
         throwTooLarge(total);

@@ -1,6 +1,7 @@
 #include "filesystem/shell/win32/ShellItemURIs.h"
 
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include <cstring>

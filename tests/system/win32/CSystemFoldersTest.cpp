@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "system/SystemWindowsPathOf.h"
 #include "system/win32/CSystem.h"
 #include "system/win32/IWin32System.h"
+#include "tests/support/ChildProcess.h"
 
 namespace kavu {
 namespace win32 {
@@ -84,9 +86,9 @@ TEST_F(SystemFoldersTest, SpecialFoldersWithAPathAreFileFolders) {
 }
 
 TEST_F(SystemFoldersTest, FolderKindsNameTheirSpecialFolders) {
-    const int csidlOfKind[] = {CSIDL_PERSONAL,        CSIDL_MYMUSIC,      CSIDL_MYVIDEO,     CSIDL_MYPICTURES,
-                               CSIDL_PERSONAL,        CSIDL_STARTUP,      CSIDL_COMMON_PICTURES,
-                               CSIDL_COMMON_VIDEO,    CSIDL_COMMON_MUSIC, CSIDL_PROFILE};
+    const int csidlOfKind[] = {CSIDL_PERSONAL,     CSIDL_MYMUSIC, CSIDL_MYVIDEO,         CSIDL_MYPICTURES,
+                               CSIDL_PERSONAL,     CSIDL_STARTUP, CSIDL_COMMON_PICTURES, CSIDL_COMMON_VIDEO,
+                               CSIDL_COMMON_MUSIC, CSIDL_PROFILE};
     const std::string documents = textOf(system->getSpecialFolderURI(CSIDL_PERSONAL));
     ASSERT_NE(documents, "<null>");
     for (int kind = 0; kind < 10; ++kind) {
@@ -134,27 +136,13 @@ TEST_F(SystemFoldersTest, WindowsFolderIsTheSystemsOne) {
     EXPECT_TRUE(folder->isFolder());
 }
 
-// Sets the current folder for a scope, and sets it back to the old one, or to the temporary folder
-// when the old one cannot be entered again (a path outside every drive), so the test can remove its
-// folders.
-class CurrentFolderScope {
-public:
-    CurrentFolderScope() { GetCurrentDirectoryW(32768, m_saved); }
-    ~CurrentFolderScope() {
-        if (!SetCurrentDirectoryW(m_saved)) {
-            wchar_t temp[MAX_PATH + 1] = {};
-            GetTempPathW(MAX_PATH, temp);
-            SetCurrentDirectoryW(temp);
-        }
-    }
-    CurrentFolderScope(const CurrentFolderScope&) = delete;
-    CurrentFolderScope& operator=(const CurrentFolderScope&) = delete;
+const wchar_t kCurrentFolderChildVariable[] = L"KAVU_SYSTEM_FOLDERS_CURRENT_CHILD";
 
-private:
-    wchar_t m_saved[32768] = {};
-};
-
-TEST_F(SystemFoldersTest, CurrentFolderFollowsTheProcess) {
+// Changing the current folder would change where the tests that follow find their DLLs, so this runs
+// in a child process of its own.
+TEST_F(SystemFoldersTest, CurrentFolderChildFollowsTheProcess) {
+    if (kavu::testing::environmentValue(kCurrentFolderChildVariable).empty())
+        GTEST_SKIP() << "runs in the child process of CurrentFolderFollowsTheProcess";
     wchar_t temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH, temp);
     const std::wstring base = std::wstring(temp) + L"kavu-current-" + std::to_wstring(GetCurrentProcessId());
@@ -164,16 +152,22 @@ TEST_F(SystemFoldersTest, CurrentFolderFollowsTheProcess) {
         folders.push_back(folders.back() + L"\\" + std::wstring(100, L'd'));
     for (const std::wstring& folder : folders)
         CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
-    {
-        const CurrentFolderScope scope;
-        ASSERT_TRUE(SetCurrentDirectoryW(base.c_str()));
-        EXPECT_EQ(textOf(system->getCurrentFolder()), folderURIOf(base));
-        if (SetCurrentDirectoryW((L"\\\\?\\" + folders.back()).c_str())) {
-            EXPECT_EQ(textOf(system->getCurrentFolder()), folderURIOf(folders.back()));
-        }
+    ASSERT_TRUE(SetCurrentDirectoryW(base.c_str()));
+    EXPECT_EQ(textOf(system->getCurrentFolder()), folderURIOf(base));
+    if (SetCurrentDirectoryW((L"\\\\?\\" + folders.back()).c_str())) {
+        EXPECT_EQ(textOf(system->getCurrentFolder()), folderURIOf(folders.back()));
     }
+    SetCurrentDirectoryW(temp);
     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
         EXPECT_TRUE(RemoveDirectoryW((L"\\\\?\\" + *folder).c_str()));
+}
+
+TEST_F(SystemFoldersTest, CurrentFolderFollowsTheProcess) {
+    const kavu::testing::ChildResult child = kavu::testing::runThisProgram(
+        L"SystemFoldersTest.CurrentFolderChildFollowsTheProcess", {{kCurrentFolderChildVariable, L"1"}});
+    ASSERT_TRUE(child.started) << child.startError;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+    EXPECT_EQ(0u, child.exitCode) << child.output;
 }
 
 class TemporaryVariable {
@@ -243,7 +237,9 @@ TEST_F(SystemFoldersTest, FileNamesLoseWhatWindowsRefuses) {
         {"a:b", nullptr, "a%3Ab"},
         {"<>:\"/\\|?*", "-", "---------"},
         {"tab\there", nullptr, "tab%09here"},
-        {"a\x7f" "b", "", "ab"},
+        {"a\x7f"
+         "b",
+         "", "ab"},
         {"ok name.txt", "_", "ok name.txt"},
         {"x?y", "[?]", nullptr},
         // Replacements of more than one character are used whole.
