@@ -101,7 +101,9 @@ protected:
     void SetUp() override {
         wchar_t folder[MAX_PATH + 1] = {};
         ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
-        m_path = std::wstring(folder) + L"kavu-icon-factory-test.ico";
+        // One file per process: CTest runs the tests of this fixture at the same time.
+        m_path = std::wstring(folder) + L"kavu-icon-factory-test-" + std::to_wstring(GetCurrentProcessId()) +
+                 L".ico";
         const std::vector<unsigned char> bytes = iconFileBytes(0xFF2040C0);
         CScopedHandle file(CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         ASSERT_TRUE(file.isValid());
