@@ -2,7 +2,7 @@
 // type name, periodic and deferred work on the thread that made it (workers, queued actions,
 // callbacks, a message loop), the user's and the machine's folders, existence tests, the conversion
 // between URIs and Windows paths and the cleaning of file names.
-// File errors ask it for the Windows paths they show.
+// It is made only by code that needs its work loop: its windows belong to the thread that makes it.
 #pragma once
 
 #include "core/collections/IEnum.h"

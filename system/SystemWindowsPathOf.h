@@ -1,6 +1,7 @@
 // systemWindowsPathOf and systemUriOfWindowsPath: the conversions between URIs and Windows paths
-// through the global system object, for the texts that name files (the file errors among them) and
-// the folders found on the machine. Asking makes the system object when it does not exist.
+// for the texts that name files (the file errors among them) and the folders found on the machine.
+// They ask the paths object, as the system object's own conversions do, and never make the system
+// object: an error on a host's thread must not leave windows and a timer there.
 #pragma once
 
 #include "core/object/P.h"

@@ -32,8 +32,7 @@ void addToErrorMode(UINT flags) {
 
 }  // namespace
 
-CSystem::CSystem()
-    : m_quitting(false), m_exitCode(0), m_callbacks(nullptr) {
+CSystem::CSystem() : m_quitting(false), m_exitCode(0), m_nextTakenAction(0), m_inWorkStep(false), m_callbacks(nullptr) {
     createArray(m_actions);
     m_pathes = getGlobal<IPathes>();
     addToErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -74,8 +73,9 @@ bool CSystem::removeSubSystem(const String& typeName, IBase* object) {
 P<IBase> CSystem::getSubSystem(const String& typeName) {
     P<IBase> found = findSubSystem(typeName);
     if (!found) {
-        throw CNoSuchObjectError(localize("kavu.win32.CSystem.NoSuchSubSystem", "No sub system of type %TYPE% was found.")
-                                     .replace(String("%TYPE%"), typeName));
+        throw CNoSuchObjectError(
+            localize("kavu.win32.CSystem.NoSuchSubSystem", "No sub system of type %TYPE% was found.")
+                .replace(String("%TYPE%"), typeName));
     }
     return found;
 }

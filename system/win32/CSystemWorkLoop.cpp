@@ -1,6 +1,8 @@
 // The system object's work loop: the worker manager and its work timer, the work step, the pumps of
 // the thread's queue, queued actions, callbacks, work-loop listeners and quitting.
 
+#include <exception>
+
 #include "core/collections/CArray.h"
 #include "core/errors/CInvalidArgError.h"
 #include "core/globals/CGlobalObjFactory.h"
@@ -14,6 +16,18 @@ namespace kavu {
 namespace win32 {
 
 namespace {
+
+// Marks a work step as running for its scope, also when an error leaves it.
+class CWorkStepScope {
+public:
+    explicit CWorkStepScope(bool& running) : m_running(running) { m_running = true; }
+    ~CWorkStepScope() { m_running = false; }
+    CWorkStepScope(const CWorkStepScope&) = delete;
+    CWorkStepScope& operator=(const CWorkStepScope&) = delete;
+
+private:
+    bool& m_running;
+};
 
 // Gives a held lock up for a scope and takes it again at its end, also when an error leaves it.
 class CUnlockedScope {
@@ -97,6 +111,11 @@ void CSystem::work() {
     // that registers with this object may hold while it waits for the system lock.
     const P<ITimeManager> time = getGlobal<ITimeManager>();
     CScopedLock lock(m_mutex);
+    // A tick that this step's pump dispatches would start a step inside the step, and so on for as
+    // long as ticks keep coming: steps do not nest.
+    if (m_inWorkStep)
+        return;
+    CWorkStepScope step(m_inWorkStep);
     m_lastWorkTime = time->getTimeMs();
     for (int i = m_workers.getCount() - 1; i >= 0; --i) {
         if (i >= m_workers.getCount())
@@ -110,24 +129,53 @@ void CSystem::work() {
     int activity = 0;
     {
         CUnlockedScope unlocked(m_mutex);
-        for (PumpResult result = pumpOneMessage(); result != PumpResult::kNothing; result = pumpOneMessage()) {
+        // Bounded, so that messages posted as fast as they are handled cannot hold the step.
+        for (int pumped = 0; pumped < kMaxMessagesPerStep; ++pumped) {
+            const PumpResult result = pumpOneMessage();
+            if (result == PumpResult::kNothing)
+                break;
             ++activity;
             if (result == PumpResult::kQuit)
                 break;
         }
     }
     m_lastWorkTime = time->getTimeMs();
-    while (m_actions->getCount() > 0) {
-        P<IBase> taken(m_actions->getAt(0));
-        m_actions->removeAt(0);
+    activity += runQueuedActions();
+    if (activity > 0) {
+        CUnlockedScope unlocked(m_mutex);
+        callCallbacks();
+    }
+}
+
+int CSystem::runQueuedActions() {
+    // The step's actions are taken in one swap: those queued from now on, by these actions too, wait
+    // for the next step. What an error left of the last step's actions runs first.
+    if (m_takenActions) {
+        P<IArray> actions;
+        createArray(actions);
+        for (int i = m_nextTakenAction; i < m_takenActions->getCount(); ++i)
+            actions->add(m_takenActions->getAt(i));
+        actions->addAll(m_actions);
+        m_takenActions = actions;
+        m_actions->clear();
+    } else {
+        m_takenActions = m_actions;
+        createArray(m_actions);
+    }
+    m_nextTakenAction = 0;
+    int ran = 0;
+    while (m_nextTakenAction < m_takenActions->getCount()) {
+        P<IBase> taken(m_takenActions->getAt(m_nextTakenAction));
+        m_takenActions->set(m_nextTakenAction, nullptr);
+        ++m_nextTakenAction;
+        ++ran;
         if (IAction* action = cast<IAction>(taken.get())) {
             CUnlockedScope unlocked(m_mutex);
             action->run();
         }
-        ++activity;
     }
-    if (activity > 0)
-        callCallbacks();
+    m_takenActions = nullptr;
+    return ran;
 }
 
 int64_t CSystem::getLastWorkTime() {
@@ -159,9 +207,20 @@ CCallbackNode** CSystem::getCallbackList() {
 }
 
 void CSystem::callCallbacks() {
-    // The next node is read after the call, so a callback may append nodes behind itself.
-    for (CCallbackNode* node = m_callbacks; node; node = node->next)
-        node->delegate.invoke();
+    // Every node runs, even after one has failed, so that a failing node cannot starve those behind
+    // it step after step; the first error leaves the step once all have run. The next node is read
+    // after the call, so a callback may append nodes behind itself.
+    std::exception_ptr firstError;
+    for (CCallbackNode* node = m_callbacks; node; node = node->next) {
+        try {
+            node->delegate.invoke();
+        } catch (...) {
+            if (!firstError)
+                firstError = std::current_exception();
+        }
+    }
+    if (firstError)
+        std::rethrow_exception(firstError);
 }
 
 void CSystem::clearCallbacks() {
@@ -218,7 +277,8 @@ void CSystem::waitAndPumpMessage() {
 }
 
 void CSystem::runIdlePhase() {
-    CScopedLock lock(m_mutex);
+    // Without the lock: a callback or listener may wait for a thread that calls this object, or run
+    // a loop of its own while another thread quits. Both lists belong to this thread.
     callCallbacks();
     for (int i = 0; i < m_workLoopListeners.getCount(); ++i) {
         PFrail<IWorkLoopListener> listener = m_workLoopListeners.get(i);

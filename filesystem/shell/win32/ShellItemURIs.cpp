@@ -11,14 +11,13 @@
 #include "core/errors/CParseError.h"
 #include "core/errors/CURIFormatError.h"
 #include "core/errors/CURITypeNotSupportedError.h"
-#include "core/globals/CGlobalObjFactory.h"
 #include "core/memory/CMemoryBlock.h"
 #include "core/object/New.h"
 #include "core/text/HexText.h"
 #include "core/win32/CScopedTaskMemory.h"
 #include "data/uri/CURI.h"
 #include "filesystem/shell/win32/CShellFolder.h"
-#include "system/ISystem.h"
+#include "system/SystemWindowsPathOf.h"
 
 namespace kavu {
 namespace win32 {
@@ -96,7 +95,7 @@ String itemIDListToPath(const CItemIDList& list, bool addBackslash) {
 }
 
 P<IURI> itemIDListToFileURI(const CItemIDList& list, bool asFolder) {
-    return getGlobal<ISystem>()->fromWindowsPath(itemIDListToPath(list, asFolder));
+    return systemUriOfWindowsPath(itemIDListToPath(list, asFolder));
 }
 
 P<IURI> toFileURI(IURI* uri) {

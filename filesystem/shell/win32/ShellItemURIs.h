@@ -24,7 +24,7 @@ P<CItemIDList> uriToItemIDList(IURI* uri);
 // The Windows path of the list; addBackslash ends it with a separator. CError "The ITEMIDLIST does
 // not refer to a path." for an item without one (the printers folder, a control panel item).
 String itemIDListToPath(const CItemIDList& list, bool addBackslash);
-// The "file" URI of the list's path, through the system object; asFolder ends it with "/".
+// The "file" URI of the list's path; asFolder ends it with "/".
 P<IURI> itemIDListToFileURI(const CItemIDList& list, bool asFolder);
 // The "file" URI for a "file" or "shellid" URI: a "file" URI is returned as it is; the root "shellid"
 // URI gives the user's desktop folder. CURITypeNotSupportedError (without a URI) for other schemes.
