@@ -1,6 +1,7 @@
 // The process-wide system object, reached through getGlobal<ISystem>(): a registry of sub-systems by
 // type name, periodic and deferred work on the thread that made it (workers, queued actions,
-// callbacks, a message loop), existence tests and the conversion between URIs and Windows paths.
+// callbacks, a message loop), the user's and the machine's folders, existence tests, the conversion
+// between URIs and Windows paths and the cleaning of file names.
 // It is made only by code that needs its work loop: its windows belong to the thread that makes it.
 #pragma once
 
@@ -36,6 +37,26 @@ public:
     virtual P<IBase> findSubSystem(const String& typeName) = 0;
     // The objects under the name in the order added; the null name gives every type's objects.
     virtual P<IEnum> getSubSystems(const String& typeName) = 0;
+
+    // Folders come as folder URIs (ending with "/"): "file" URIs, or "shellid" URIs for shell folders
+    // without a Windows path. Null when the folder cannot be found, unless said otherwise.
+    // The user's local application data folder.
+    virtual P<IURI> getLocalAppDataFolder() = 0;
+    // The folder the user's desktop shows.
+    virtual P<IURI> getDesktopFolder() = 0;
+    // The process's current folder; raises the system's error when Windows cannot tell it.
+    virtual P<IURI> getCurrentFolder() = 0;
+    // A folder by kind: 0 and 4 documents, 1 music, 2 videos, 3 pictures, 5 start-up, 6 to 8 the
+    // shared pictures, videos and music, 9 the user's profile, 10 the network, 11 the computer. Other
+    // kinds, and kinds whose folder is missing, give the documents folder when there is one.
+    virtual P<IURI> getFolder(int kind) = 0;
+    // The "shellid" URI of the folder of kinds 0 to 9 (the documents folder's for other kinds), or
+    // null.
+    virtual P<IURI> getFolderItem(int kind) = 0;
+    // Raises the system's error when Windows cannot tell it.
+    virtual P<IURI> getWindowsFolder() = 0;
+    // Raises the system's error when Windows cannot tell it, rather than name the current folder.
+    virtual P<IURI> getTempFolder() = 0;
 
     // "\r\n".
     virtual String getLineSeparator() = 0;
@@ -75,6 +96,18 @@ public:
     // This one is held with a reference.
     virtual void addOwnedWorkLoopListener(IWorkLoopListener* listener) = 0;
     virtual bool removeWorkLoopListener(IWorkLoopListener* listener) = 0;
+
+    // Names that Windows accepts. Each character below 32, DEL and each of < > : " / \ | ? * becomes
+    // the replacement, or its percent escape ("%3A") for a null replacement. Names that Windows would
+    // still refuse or change are mended the same way: a trailing run of dots and blanks (so "." and
+    // "..") has each character replaced, and a device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to
+    // LPT9, also before an extension) gets the replacement after it, or its last letter escaped. Those
+    // two mends use the escapes also for an empty replacement or one ending with a dot or blank, which
+    // would not mend them. A replacement holding a character invalid in names raises CInvalidArgError.
+    virtual String toValidFileName(const String& name, const String& replacement) = 0;
+    // The same for each "/"-separated segment of a path, "/" being kept; a ":" right after a drive
+    // letter (at index 1, or 2 after a leading "/") is kept when allowDriveColon is set.
+    virtual String toValidPathName(const String& name, const String& replacement, bool allowDriveColon) = 0;
 };
 
 template <>

@@ -59,6 +59,13 @@ public:
     P<IBase> getSubSystem(const String& typeName) override;
     P<IBase> findSubSystem(const String& typeName) override;
     P<IEnum> getSubSystems(const String& typeName) override;
+    P<IURI> getLocalAppDataFolder() override;
+    P<IURI> getDesktopFolder() override;
+    P<IURI> getCurrentFolder() override;
+    P<IURI> getFolder(int kind) override;
+    P<IURI> getFolderItem(int kind) override;
+    P<IURI> getWindowsFolder() override;
+    P<IURI> getTempFolder() override;
     String getLineSeparator() override;
     bool exists(IURI* uri) override;
     void runWorkLoop() override;
@@ -74,8 +81,11 @@ public:
     void addWorkLoopListener(IWorkLoopListener* listener) override;
     void addOwnedWorkLoopListener(IWorkLoopListener* listener) override;
     bool removeWorkLoopListener(IWorkLoopListener* listener) override;
+    String toValidFileName(const String& name, const String& replacement) override;
+    String toValidPathName(const String& name, const String& replacement, bool allowDriveColon) override;
 
     bool isWindowsNT() override;
+    P<IURI> getSpecialFolderURI(int csidl) override;
 
     // A tick of the work timer runs the work step.
     void onTimer(CWindowTimer* timer) override;
@@ -89,6 +99,10 @@ public:
     // The work timer, null while it is disabled.
     P<CWindowTimer> getWorkTimer();
     P<CMessageWindow> getMessageWindow();
+
+    // The root of the first fixed drive from C on, or null: the folder of last resort on Windows 9x,
+    // which keeps no per-user folders.
+    P<IURI> getFirstFixedDrive();
 
 private:
     enum class PumpResult { kNothing, kMessage, kQuit };

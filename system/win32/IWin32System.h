@@ -13,6 +13,10 @@ class IWin32System : public virtual ISystem {
 public:
     // Whether this is the NT family (VER_PLATFORM_WIN32_NT).
     virtual bool isWindowsNT() = 0;
+
+    // The special folder of the CSIDL value: its "file" URI when it has a Windows path, else its
+    // "shellid" URI; null when the shell does not know it.
+    virtual P<IURI> getSpecialFolderURI(int csidl) = 0;
 };
 
 }  // namespace win32
