@@ -17,6 +17,7 @@
 #include "system/win32/IWin32System.h"
 #include "tests/data/store/TempFiles.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/system/network/win32/NetworkAdapterTestSupport.h"
 
 namespace kavu {
 namespace win32 {
@@ -192,6 +193,7 @@ TEST(SystemQueriesTest, ExecutionStateFlags) {
 }
 
 TEST(SystemQueriesTest, DisplaysAdaptersFileTimesAndHardwareId) {
+    test::CAdapterClassLock lock;
     P<ISystem> system = getGlobal<ISystem>();
     P<IArray> displays = system->getDisplays();
     ASSERT_GT(displays->getCount(), 0);
@@ -202,7 +204,7 @@ TEST(SystemQueriesTest, DisplaysAdaptersFileTimesAndHardwareId) {
     while (adapters->hasMore())
         EXPECT_NE(nullptr, cast<INetworkAdapterInformation>(adapters->next().get()));
 
-    test::TempFolder folder;
+    kavu::test::TempFolder folder;
     folder.write(L"t.txt", "x");
     P<IFileTimes> times = system->getFileTimes(folder.uriOf(L"t.txt").get());
     EXPECT_GT(times->getLastWriteTime(), 0);

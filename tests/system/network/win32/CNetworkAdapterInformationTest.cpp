@@ -51,6 +51,8 @@ public:
     }
 
 private:
+    test::CAdapterClassLock m_lock;
+
     static void setText(HKEY key, const wchar_t* name, const std::wstring& text) {
         RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                        static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));

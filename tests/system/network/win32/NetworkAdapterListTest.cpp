@@ -38,6 +38,7 @@ std::vector<std::string> descriptions(IEnum* adapters) {
 }
 
 TEST(NetworkAdapterListTest, KeepsOnlyEthernetAndWirelessInListOrder) {
+    test::CAdapterClassLock lock;
     CAdapterList list;
     list.add(adapter("loopback", 24, 1));
     list.add(adapter("wireless", 71, 2));
@@ -79,6 +80,7 @@ ULONG WINAPI recordedGetAdaptersAddresses(ULONG, ULONG, void*, IP_ADAPTER_ADDRES
 }
 
 TEST(NetworkAdapterListTest, RetriesWithTheAskedSizeAtMostFourTimes) {
+    test::CAdapterClassLock lock;
     CAdapterList list;
     list.add(adapter("wired", 6, 4));
     const struct {
@@ -110,6 +112,7 @@ TEST(NetworkAdapterListTest, RetriesWithTheAskedSizeAtMostFourTimes) {
 }
 
 TEST(NetworkAdapterListTest, RealAdaptersAreEthernetOrWireless) {
+    test::CAdapterClassLock lock;
     P<IEnum> found = enumerateNetworkAdapters(&GetAdaptersAddresses);
     while (found->hasMore()) {
         P<IBase> item = found->next();
@@ -144,6 +147,7 @@ std::string hardwareIdOf(const std::vector<RecordedAdapter>& adapters, IProcesso
 }
 
 TEST(NetworkAdapterListTest, HardwareIdIsTheSameInEveryAdapterOrder) {
+    test::CAdapterClassLock lock;
     P<CFixedProcessor> processor = New<CFixedProcessor>();
     std::vector<RecordedAdapter> adapters = {adapter("a", 6, 0x30), adapter("b", 71, 0x10), adapter("c", 6, 0x20),
                                              adapter("d", 6, 0x10)};
@@ -163,6 +167,7 @@ TEST(NetworkAdapterListTest, HardwareIdIsTheSameInEveryAdapterOrder) {
 }
 
 TEST(NetworkAdapterListTest, MissingAdaptersGiveAllZeroAddresses) {
+    test::CAdapterClassLock lock;
     P<CFixedProcessor> processor = New<CFixedProcessor>();
     P<CMacAddress> zero = New<CMacAddress>();
     const std::string none = narrow(New<CHardwareId>(zero.get(), zero.get(), processor.get())->toString());

@@ -8,6 +8,8 @@
 
 #include <iphlpapi.h>
 
+#include "core/win32/CScopedHandle.h"
+
 #include <cstring>
 #include <deque>
 #include <string>
@@ -15,6 +17,25 @@
 namespace kavu {
 namespace win32 {
 namespace test {
+
+// Held by every test that reads or writes the adapter class key of the shared prefix: a test that
+// removes its entries (and the class key once empty) must not do so while another one scans it.
+class CAdapterClassLock {
+public:
+    CAdapterClassLock() : m_mutex(CreateMutexW(nullptr, FALSE, L"kavu-tests-network-adapter-class")) {
+        if (m_mutex.isValid())
+            WaitForSingleObject(m_mutex.get(), INFINITE);
+    }
+    ~CAdapterClassLock() {
+        if (m_mutex.isValid())
+            ReleaseMutex(m_mutex.get());
+    }
+    CAdapterClassLock(const CAdapterClassLock&) = delete;
+    CAdapterClassLock& operator=(const CAdapterClassLock&) = delete;
+
+private:
+    CScopedHandle m_mutex;
+};
 
 struct RecordedAdapter {
     std::string adapterName;
