@@ -313,18 +313,10 @@ struct CRegistryValueStore::Snapshot {
 void CRegistryValueStore::writeSnapshot(const Snapshot& snapshot, IValueStore* target) {
     for (const auto& value : snapshot.values) {
         switch (value.type) {
-        case REG_SZ:
-            target->setString(value.name, value.text);
-            break;
-        case REG_BINARY:
-            target->setMemoryBlock(value.name, value.block);
-            break;
-        case REG_DWORD:
-            target->setInt(value.name, static_cast<int>(value.number));
-            break;
-        default:
-            target->setInt64(value.name, value.number);
-            break;
+        case REG_SZ: target->setString(value.name, value.text); break;
+        case REG_BINARY: target->setMemoryBlock(value.name, value.block); break;
+        case REG_DWORD: target->setInt(value.name, static_cast<int>(value.number)); break;
+        default: target->setInt64(value.name, value.number); break;
         }
     }
     for (const auto& child : snapshot.children) {
@@ -359,8 +351,8 @@ void CRegistryValueStore::takeSnapshot(Snapshot& snapshot) {
         switch (type) {
         case REG_SZ:
         case REG_EXPAND_SZ:
-            snapshot.values.push_back({name, REG_SZ, readText(name, REG_SZ, REG_EXPAND_SZ, String("failed"), nullptr),
-                                       nullptr, 0});
+            snapshot.values.push_back(
+                {name, REG_SZ, readText(name, REG_SZ, REG_EXPAND_SZ, String("failed"), nullptr), nullptr, 0});
             break;
         case REG_BINARY: {
             P<CMemoryBlock> fallback = New<CMemoryBlock>(1024);
@@ -368,9 +360,7 @@ void CRegistryValueStore::takeSnapshot(Snapshot& snapshot) {
             snapshot.values.push_back({name, REG_BINARY, String(null), getMemoryBlock(name, fallback), 0});
             break;
         }
-        case REG_DWORD:
-            snapshot.values.push_back({name, REG_DWORD, String(null), nullptr, getInt(name, -1)});
-            break;
+        case REG_DWORD: snapshot.values.push_back({name, REG_DWORD, String(null), nullptr, getInt(name, -1)}); break;
         case REG_DWORD_BIG_ENDIAN: {
             // Most significant byte first, as the type says.
             unsigned char bytes[4];
@@ -381,9 +371,7 @@ void CRegistryValueStore::takeSnapshot(Snapshot& snapshot) {
             snapshot.values.push_back({name, REG_DWORD, String(null), nullptr, value});
             break;
         }
-        case REG_QWORD:
-            snapshot.values.push_back({name, REG_QWORD, String(null), nullptr, getInt64(name, -1)});
-            break;
+        case REG_QWORD: snapshot.values.push_back({name, REG_QWORD, String(null), nullptr, getInt64(name, -1)}); break;
         default:
             break;
         }

@@ -282,8 +282,8 @@ TEST_F(ArrayTest, AnArraysOwnEnumeratorIsReadBeforeTheArrayChanges) {
         int index;  // where to insert; -2: addAll
         const char* expected;
     };
-    for (const Case& c : {Case{0, "abcabc"}, Case{1, "aabcbc"}, Case{3, "abcabc"}, Case{-1, "abcabc"},
-                          Case{-2, "abcabc"}}) {
+    for (const Case& c :
+         {Case{0, "abcabc"}, Case{1, "aabcbc"}, Case{3, "abcabc"}, Case{-1, "abcabc"}, Case{-2, "abcabc"}}) {
         P<CArray> array = make("abc");
         if (c.index == -2)
             array->addAll(array->createEnum().get());

@@ -275,7 +275,8 @@ TEST_F(CRegistryValueStoreTest, AssignToItsOwnChildCopiesTheKeyAsItWas) {
     P<IValueStore> backup = store->getChild(String(L"backup"), kValueStoreReadWrite);
     store->assignTo(backup);
     EXPECT_EQ(1, backup->getInt(String(L"i"), 0));
-    EXPECT_EQ(L"v", wideOf(backup->getChild(String(L"sub"), kValueStoreRead)->getString(String(L"inner"), String(L""))));
+    EXPECT_EQ(L"v",
+              wideOf(backup->getChild(String(L"sub"), kValueStoreRead)->getString(String(L"inner"), String(L""))));
     P<IValueStore> inner = backup->getChild(String(L"backup"), kValueStoreRead);
     ASSERT_TRUE(inner);
     EXPECT_TRUE(namesOf(inner->getValueNames()).empty());
