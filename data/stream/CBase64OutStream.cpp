@@ -26,9 +26,12 @@ CBase64OutStream::CBase64OutStream(P<IOutStream> target, P<IMemoryManager> memor
 
 CBase64OutStream::~CBase64OutStream() {
     try {
-        flush();
+        if (!m_finished) {
+            finish();
+            m_target->flush();
+        }
     } catch (...) {
-        // A destructor must not throw; flush explicitly to learn of the failure.
+        // A destructor must not throw; close explicitly to learn of the failure.
     }
 }
 
@@ -45,6 +48,8 @@ bool CBase64OutStream::isClosed() {
 }
 
 void CBase64OutStream::close() {
+    finish();
+    m_target->flush();
     m_target->close();
 }
 
@@ -57,22 +62,31 @@ void CBase64OutStream::writeFully(const void* data, int count) {
 }
 
 int CBase64OutStream::write(const void* data, int count) {
-    const int written = m_buffer->write(data, count);
-    m_unsent = true;
-    return written;
+    return m_buffer->write(data, count);
 }
 
 void CBase64OutStream::flush() {
-    if (m_unsent) {
-        P<IMemoryBlock> block = m_buffer->getMemoryBlock();
-        std::vector<char> text = unpaddedBase64::encode(block->getData(), block->getSize());
-        text.push_back('\0');
+    P<IMemoryBlock> block = m_buffer->getMemoryBlock();
+    const int whole = block->getSize() / 3 * 3;
+    if (whole > 0) {
+        const std::vector<char> text = unpaddedBase64::encode(block->getData(), whole);
         m_target->writeFully(text.data(), static_cast<int>(text.size()));
         // Only once the target took the text: a failed write keeps the bytes for another try.
-        m_buffer->clear();
-        m_unsent = false;
+        block->erase(0, whole);
+        m_buffer->seekFromEnd(0);
     }
     m_target->flush();
+}
+
+void CBase64OutStream::finish() {
+    if (m_finished)
+        return;
+    P<IMemoryBlock> block = m_buffer->getMemoryBlock();
+    std::vector<char> text = unpaddedBase64::encode(block->getData(), block->getSize());
+    text.push_back('\0');
+    m_target->writeFully(text.data(), static_cast<int>(text.size()));
+    m_buffer->clear();
+    m_finished = true;
 }
 
 }  // namespace kavu

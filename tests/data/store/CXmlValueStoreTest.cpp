@@ -340,6 +340,44 @@ TEST_F(CXmlValueStoreTest, RemovedChildLeavesItsStoreObjectsSafe) {
     EXPECT_EQ(5, child->getInt(String(L"again"), 0));
 }
 
+TEST_F(CXmlValueStoreTest, ByteOrderMarkCharactersInNamesReadBack) {
+    const std::vector<std::wstring> names = {L"\uFEFFkey", L"\uFEFF", L"\uFFFEa", L"\uFFFF", L"a\uFEFF"};
+    {
+        P<IValueStore> store = open();
+        for (const std::wstring& name : names) {
+            const String key = String::fromUTF16(name.c_str(), static_cast<int>(name.size()));
+            store->setString(key, key);
+            store->getChild(key, kValueStoreWrite)->setString(key, key);
+        }
+    }
+    P<IValueStore> store = open();
+    EXPECT_EQ(names, namesOf(store->getValueNames()));
+    EXPECT_EQ(names, namesOf(store->getChildNames()));
+    for (const std::wstring& name : names) {
+        const String key = String::fromUTF16(name.c_str(), static_cast<int>(name.size()));
+        EXPECT_EQ(name, wideOf(store->getString(key, String(L"missing"))));
+    }
+    EXPECT_EQ(L"__65279__key", wideOf(CXmlValueStore::escapeName(String(L"\uFEFFkey"))));
+}
+
+TEST_F(CXmlValueStoreTest, AChildWhoseElementWasRemovedDoesNotMoveToASibling) {
+    m_folder.write(L"store.xml", "<valuestore><c n=\"1\"/><c n=\"2\"/></valuestore>");
+    P<IValueStore> store = open();
+    P<IValueStore> first = store->getChild(String(L"c"), kValueStoreRead);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(1, first->getInt(String(L"n"), 0));
+    P<IValueStore> grandChild = first->getChild(String(L"g"), kValueStoreWrite);
+    store->removeChild(String(L"c"));
+    EXPECT_THROW(first->setInt(String(L"n"), 9), CInvalidObjectStateError);
+    EXPECT_THROW(grandChild->setInt(String(L"n"), 9), CInvalidObjectStateError);
+    EXPECT_EQ(-1, first->getInt(String(L"n"), -1));
+    EXPECT_EQ(2, store->getChild(String(L"c"), kValueStoreRead)->getInt(String(L"n"), 0));
+    EXPECT_EQ(2, open()->getChild(String(L"c"), kValueStoreRead)->getInt(String(L"n"), 0));
+    // After a reload the old object finds the first element of its name again.
+    store->reload();
+    EXPECT_EQ(2, first->getInt(String(L"n"), 0));
+}
+
 TEST_F(CXmlValueStoreTest, RemovalsAndMissingValues) {
     P<IValueStore> store = open();
     store->setInt(String(L"a"), 1);
