@@ -3,6 +3,9 @@
 // Bytes are collected until flush (or destruction) encodes them in one piece.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "core/memory/IMemoryManager.h"
 #include "core/object/CObject.h"
 #include "core/object/P.h"
@@ -36,11 +39,18 @@ public:
     void flush() override;
 
 private:
+    // Writes the rest of m_text to the target.
+    void sendText();
+
     P<IOutStream> m_target;
     P<IMemoryManager> m_memoryManager;
     P<CMemoryIOStream> m_buffer;
-    // Bytes (or, before the first flush, the empty text) not yet sent.
+    // Bytes (or, before the first flush, the empty text) not yet encoded.
     bool m_unsent = true;
+    // The encoded text of the last flush and how much of it the target has taken: a target that took
+    // part of it before failing gets only the rest at the next flush.
+    std::vector<char> m_text;
+    size_t m_textSent = 0;
 };
 
 }  // namespace kavu
