@@ -16,6 +16,12 @@ TextBuffer<unsigned char> allocateResult(int64_t byteLength, int terminator) {
     return TextBuffer<unsigned char>(allocateText<unsigned char>(size));
 }
 
+int unitBytes(int count, int unitSize) {
+    if (count == -1)
+        return -1;
+    return checkedSize(int64_t(count) * unitSize, "A string holds at most 2147483647 bytes.");
+}
+
 ICharEncoding* utf8Encoding() {
     return getGlobal<CUTF8CharEncoding>().get();
 }

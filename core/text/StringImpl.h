@@ -79,6 +79,10 @@ inline P<IString> self(const CString* string) {
 // string (2147483647 bytes with the terminator) COutOfmemoryException, before anything is allocated.
 TextBuffer<unsigned char> allocateResult(int64_t byteLength, int terminator);
 
+// The bytes of count units of unitSize bytes, checked as allocateResult checks; a count of -1 ("up
+// to the terminator") stays -1.
+int unitBytes(int count, int unitSize);
+
 // A new string that takes over buffer, NUL-terminated; the buffer stays with the caller when
 // making the string fails.
 inline P<IString> adoptText(TextBuffer<unsigned char>& buffer, int64_t byteLength, int64_t charCount,
