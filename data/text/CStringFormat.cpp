@@ -385,7 +385,7 @@ void CStringFormat::doChar(unsigned int codePoint) {
         raise(kMismatch, "CStringFormat::doChar");
     if (codePoint <= 0x7F) {
         completeSpec('c');
-        appendFromRuntime(static_cast<int>(codePoint), 21 + std::max(m_width, 1));
+        appendFromRuntime(static_cast<int>(codePoint), 21 + std::max<int64_t>(m_width, 1));
         goToNextFormatField();
         return;
     }
