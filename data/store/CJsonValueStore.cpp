@@ -78,8 +78,9 @@ void CJsonValueStore::load(P<IInStream> stream) {
 void CJsonValueStore::store(P<IOutStream> stream) {
     // A file the parser would refuse is never written: the old one stays.
     if (levelsOf(m_map.get(), CJsonParser::kMaxDepth) > CJsonParser::kMaxDepth)
-        throw CError(String("The JSON value store cannot write values nested deeper than 512 levels: they could not be "
-                            "read back."));
+        throw CError(
+            String("The JSON value store cannot write values nested deeper than 512 levels: they could not be "
+                   "read back."));
     const String text = printJson(m_map, m_pretty).toUTF8();
     stream->writeFully(text.narrowChars(), text->getByteLength());
     stream->flush();

@@ -682,8 +682,9 @@ void CXmlValueStore::writeDocument(IOutStream* stream) {
         return;
     // A file the store would refuse to read is never written: the old one stays.
     if (levelsOf(m_element) > kMaxDepth)
-        throw CError(String("The XML value store cannot write values nested deeper than 1000 levels: they could not be "
-                            "read back."));
+        throw CError(
+            String("The XML value store cannot write values nested deeper than 1000 levels: they could not be "
+                   "read back."));
     TiXmlPrinter printer;
     printer.SetIndent("\t");
     printer.SetLineBreak("\n");

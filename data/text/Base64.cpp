@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/errors/CParseError.h"
-#include "core/memory/CheckedSize.h"
 #include "core/memory/CMemoryBlock.h"
+#include "core/memory/CheckedSize.h"
 #include "core/object/New.h"
 
 namespace kavu {

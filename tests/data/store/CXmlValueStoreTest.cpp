@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/errors/CError.h"
 #include "core/errors/CInvalidObjectStateError.h"
 #include "core/errors/CMethodNotImplementedError.h"
 #include "core/errors/CParseError.h"
 #include "core/memory/CMemoryBlock.h"
-#include "core/errors/CError.h"
 #include "core/object/New.h"
 #include "data/store/CXmlValueStore.h"
 #include "tests/data/store/StoreTestSupport.h"
