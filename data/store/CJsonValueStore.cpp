@@ -1,5 +1,6 @@
 #include "data/store/CJsonValueStore.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/object/New.h"
 #include "data/json/CJsonParser.h"
 #include "data/json/CJsonPrinter.h"
+#include "data/json/CVariantArray.h"
 #include "data/json/CVariantBoolean.h"
 #include "data/json/CVariantDouble.h"
 #include "data/json/CVariantInt64.h"
@@ -27,6 +29,29 @@ namespace {
 
 [[noreturn]] void raiseNotImplemented() {
     throw CException(String("Not implemented"));
+}
+
+// Levels of nested objects and arrays from value down, its own included; a tree deeper than limit
+// counts as limit + 1, so that any depth is measured on a short stack.
+int levelsOf(IVariant* value, int limit) {
+    CVariantMap* map = cast<CVariantMap>(value);
+    CVariantArray* array = map ? nullptr : cast<CVariantArray>(value);
+    if (!map && !array)
+        return 0;
+    if (limit <= 0)
+        return 1;
+    int deepest = 0;
+    if (map) {
+        P<IArray> keys = map->getKeys();
+        for (int i = 0, n = keys->getCount(); i < n && deepest < limit; ++i) {
+            P<IVariant> child = map->get(String(cast<IString>(keys->get(i))));
+            deepest = std::max(deepest, levelsOf(child.get(), limit - 1));
+        }
+    } else {
+        for (int i = 0, n = array->getCount(); i < n && deepest < limit; ++i)
+            deepest = std::max(deepest, levelsOf(array->get(i).get(), limit - 1));
+    }
+    return 1 + deepest;
 }
 
 // The parsed content as the store's map: an object as it is, anything else as an empty object.
@@ -80,7 +105,13 @@ void CJsonValueStore::load(P<IInStream> stream) {
 }
 
 void CJsonValueStore::store(P<IOutStream> stream) {
-    const String text = printJson(readMap(), m_pretty).toUTF8();
+    P<CVariantMap> map = readMap();
+    // A file the parser would refuse is never written: the old one stays.
+    if (levelsOf(map.get(), CJsonParser::kMaxDepth) > CJsonParser::kMaxDepth)
+        throw CError(
+            String("The JSON value store cannot write values nested deeper than 512 levels: they could not be "
+                   "read back."));
+    const String text = printJson(map, m_pretty).toUTF8();
     stream->writeFully(text.narrowChars(), text->getByteLength());
     stream->flush();
 }

@@ -1,5 +1,6 @@
 #include "data/store/CXmlValueStore.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "tinyxml.h"
 
 #include "core/collections/CArray.h"
+#include "core/errors/CError.h"
 #include "core/errors/CInvalidObjectStateError.h"
 #include "core/errors/CMethodNotImplementedError.h"
 #include "core/errors/CParseError.h"
@@ -343,6 +345,27 @@ private:
     bool m_utf8 = false;
     int m_line = 1;
 };
+
+// Levels of elements from root down, its own included, walked without recursion.
+int levelsOf(const TiXmlElement* root) {
+    int deepest = 1;
+    int depth = 1;
+    const TiXmlElement* element = root;
+    for (;;) {
+        if (const TiXmlElement* child = element->FirstChildElement()) {
+            element = child;
+            deepest = std::max(deepest, ++depth);
+            continue;
+        }
+        while (element != root && !element->NextSiblingElement()) {
+            element = element->Parent()->ToElement();
+            --depth;
+        }
+        if (element == root)
+            return deepest;
+        element = element->NextSiblingElement();
+    }
+}
 
 }  // namespace
 
@@ -710,6 +733,11 @@ std::unique_ptr<TiXmlDocument> CXmlValueStore::readDocument() {
 void CXmlValueStore::writeDocument(IOutStream* stream) {
     if (stream->isClosed())
         return;
+    // A file the store would refuse to read is never written: the old one stays.
+    if (levelsOf(m_element) > kMaxDepth)
+        throw CError(
+            String("The XML value store cannot write values nested deeper than 1000 levels: they could not be "
+                   "read back."));
     TiXmlPrinter printer;
     printer.SetIndent("\t");
     printer.SetLineBreak("\n");

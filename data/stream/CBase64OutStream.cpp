@@ -1,7 +1,5 @@
 #include "data/stream/CBase64OutStream.h"
 
-#include <vector>
-
 #include "core/errors/CInvalidArgError.h"
 #include "core/memory/CMemoryManager.h"
 #include "core/object/New.h"
@@ -66,14 +64,16 @@ int CBase64OutStream::write(const void* data, int count) {
 }
 
 void CBase64OutStream::flush() {
+    if (m_textSent < m_text.size())
+        sendText();
     P<IMemoryBlock> block = m_buffer->getMemoryBlock();
     const int whole = block->getSize() / 3 * 3;
     if (whole > 0) {
-        const std::vector<char> text = unpaddedBase64::encode(block->getData(), whole);
-        m_target->writeFully(text.data(), static_cast<int>(text.size()));
-        // Only once the target took the text: a failed write keeps the bytes for another try.
+        m_text = unpaddedBase64::encode(block->getData(), whole);
+        m_textSent = 0;
         block->erase(0, whole);
         m_buffer->seekFromEnd(0);
+        sendText();
     }
     m_target->flush();
 }
@@ -81,12 +81,36 @@ void CBase64OutStream::flush() {
 void CBase64OutStream::finish() {
     if (m_finished)
         return;
-    P<IMemoryBlock> block = m_buffer->getMemoryBlock();
-    std::vector<char> text = unpaddedBase64::encode(block->getData(), block->getSize());
-    text.push_back('\0');
-    m_target->writeFully(text.data(), static_cast<int>(text.size()));
-    m_buffer->clear();
+    if (m_textSent < m_text.size())
+        sendText();
+    if (!m_lastTextMade) {
+        P<IMemoryBlock> block = m_buffer->getMemoryBlock();
+        m_text = unpaddedBase64::encode(block->getData(), block->getSize());
+        m_text.push_back('\0');
+        m_textSent = 0;
+        m_buffer->clear();
+        m_lastTextMade = true;
+    }
+    sendText();
     m_finished = true;
+}
+
+void CBase64OutStream::sendText() {
+    const int64_t before = m_target->getPosition();
+    const char* rest = m_text.data() + m_textSent;
+    const size_t count = m_text.size() - m_textSent;
+    try {
+        m_target->writeFully(rest, static_cast<int>(count));
+    } catch (...) {
+        // Only the progress is recorded, so that the next flush does not send again what the target
+        // kept; the failure itself goes on to the caller.
+        const int64_t after = m_target->getPosition();
+        if (before >= 0 && after > before && static_cast<uint64_t>(after - before) <= count)
+            m_textSent += static_cast<size_t>(after - before);
+        throw;
+    }
+    m_text.clear();
+    m_textSent = 0;
 }
 
 }  // namespace kavu

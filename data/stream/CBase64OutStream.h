@@ -3,6 +3,9 @@
 // Bytes are collected until flush, close or destruction encodes them.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "core/memory/IMemoryManager.h"
 #include "core/object/CObject.h"
 #include "core/object/P.h"
@@ -39,12 +42,20 @@ public:
 private:
     // Sends the bytes not yet sent and the NUL, once.
     void finish();
+    // Writes the rest of m_text to the target.
+    void sendText();
 
     P<IOutStream> m_target;
     P<IMemoryManager> m_memoryManager;
     // The bytes not yet sent.
     P<CMemoryIOStream> m_buffer;
     bool m_finished = false;
+    // The last piece, with its NUL, is in m_text.
+    bool m_lastTextMade = false;
+    // The encoded text of the last flush and how much of it the target has taken: a target that took
+    // part of it before failing gets only the rest at the next flush.
+    std::vector<char> m_text;
+    size_t m_textSent = 0;
 };
 
 }  // namespace kavu

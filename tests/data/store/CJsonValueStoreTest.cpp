@@ -387,5 +387,31 @@ TEST_F(CJsonValueStoreTest, DecimalPointIsADotInEveryLocale) {
     EXPECT_NE(std::string::npos, file.find("1.25")) << file;
 }
 
+// The store writes no tree deeper than it reads back: the deepest tree it can read is written and
+// read back, one level more raises and leaves the file as it was.
+TEST_F(CJsonValueStoreTest, ATreeDeeperThanTheStoreReadsIsNotWritten) {
+    const int limit = 512;  // the root is the first level
+    P<IValueStore> root = open();
+    P<IValueStore> deepest = root;
+    for (int level = 1; level < limit; ++level)
+        deepest = deepest->getChild(String(L"c"), kValueStoreWrite);
+    deepest->setInt(String(L"n"), limit);
+    root->flush();
+    const std::string written = m_folder.read(L"store.json");
+    P<IValueStore> read = open();
+    for (int level = 1; level < limit; ++level)
+        read = read->getChild(String(L"c"), kValueStoreRead);
+    EXPECT_EQ(limit, read->getInt(String(L"n"), 0));
+
+    // A store that writes at every change raises at the change itself, the others at the flush.
+    EXPECT_THROW(
+        {
+            deepest->getChild(String(L"c"), kValueStoreWrite)->setInt(String(L"n"), limit + 1);
+            root->flush();
+        },
+        CError);
+    EXPECT_TRUE(written == m_folder.read(L"store.json")) << "the file stays as it was";
+}
+
 }  // namespace
 }  // namespace kavu

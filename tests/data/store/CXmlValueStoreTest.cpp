@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/errors/CError.h"
 #include "core/errors/CInvalidObjectStateError.h"
 #include "core/errors/CMethodNotImplementedError.h"
 #include "core/errors/CParseError.h"
@@ -424,6 +425,32 @@ TEST_F(CXmlValueStoreTest, DecimalPointIsADotInEveryLocale) {
     EXPECT_EQ(1.25, open(L"locale.xml")->getDouble(String(L"d"), 0));
     std::setlocale(LC_ALL, previous.c_str());
     EXPECT_NE(std::string::npos, file.find("1.25")) << file;
+}
+
+// The store writes no tree deeper than it reads back: the deepest tree it can read is written and
+// read back, one level more raises and leaves the file as it was.
+TEST_F(CXmlValueStoreTest, ATreeDeeperThanTheStoreReadsIsNotWritten) {
+    const int limit = 1000;  // the root is the first level
+    P<IValueStore> root = open();
+    P<IValueStore> deepest = root;
+    for (int level = 1; level < limit; ++level)
+        deepest = deepest->getChild(String(L"c"), kValueStoreWrite);
+    deepest->setInt(String(L"n"), limit);
+    root->flush();
+    const std::string written = m_folder.read(L"store.xml");
+    P<IValueStore> read = open();
+    for (int level = 1; level < limit; ++level)
+        read = read->getChild(String(L"c"), kValueStoreRead);
+    EXPECT_EQ(limit, read->getInt(String(L"n"), 0));
+
+    // A store that writes at every change raises at the change itself, the others at the flush.
+    EXPECT_THROW(
+        {
+            deepest->getChild(String(L"c"), kValueStoreWrite)->setInt(String(L"n"), limit + 1);
+            root->flush();
+        },
+        CError);
+    EXPECT_TRUE(written == m_folder.read(L"store.xml")) << "the file stays as it was";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/errors/CEndOfStreamError.h"
 #include "core/errors/CInvalidArgError.h"
 #include "core/errors/CParseError.h"
+#include "core/errors/CStreamError.h"
 #include "core/memory/CMemoryManager.h"
 #include "core/object/New.h"
 #include "data/stream/CBase64InStream.h"
@@ -84,6 +85,51 @@ TEST(Base64OutStreamTest, FlushesMakeOneTextEndedOnceByCloseOrDestruction) {
         EXPECT_TRUE(target->isClosed());
     }
     EXPECT_EQ(textWithNul("TWE"), contentsOf(target));
+}
+
+// A target like a full disk: it takes what room it has, then fails; given more room it works again.
+class CFillingOutStream : public CObject, public virtual IOutStream {
+public:
+    int room = 0;
+    P<CMemoryIOStream> taken = New<CMemoryIOStream>();
+
+    int64_t getPosition() override { return taken->getPosition(); }
+    int64_t getSize() override { return taken->getSize(); }
+    bool isClosed() override { return false; }
+    void close() override {}
+    P<IURI> getURI() override { return nullptr; }
+    void writeFully(const void* data, int count) override {
+        const int part = count < room ? count : room;
+        taken->writeFully(data, part);
+        room -= part;
+        if (part < count)
+            throw CStreamError(String("no room left"), nullptr);
+    }
+    int write(const void* data, int count) override {
+        writeFully(data, count);
+        return count;
+    }
+    void flush() override {}
+};
+
+TEST(Base64OutStreamTest, AFlushTheTargetTookPartOfSendsOnlyTheRestNextTime) {
+    for (int room : {0, 1, 3, 4}) {
+        SCOPED_TRACE(::testing::Message() << "room " << room);
+        P<CFillingOutStream> target = New<CFillingOutStream>();
+        target->room = room;
+        P<CBase64OutStream> out = New<CBase64OutStream>(target);
+        out->write("Man", 3);
+        EXPECT_THROW(out->flush(), CStreamError);
+        target->room = 100;
+        out->write("M", 1);
+        out->flush();
+        Bytes expected = textWithNul("TWFu");
+        const Bytes tail = textWithNul("TQ");
+        expected.insert(expected.end(), tail.begin(), tail.end());
+        EXPECT_EQ(expected, contentsOf(target->taken));
+        out->flush();
+        EXPECT_EQ(expected, contentsOf(target->taken));
+    }
 }
 
 TEST(Base64OutStreamTest, PassesTheStreamQuestionsToItsTarget) {
