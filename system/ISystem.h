@@ -65,6 +65,11 @@ public:
     // object, which deletes them when it goes. Only the system's thread touches the list.
     virtual CCallbackNode** getCallbackList() = 0;
 
+    // Asks the shell to open the URI as a user's double click would: a "file" URI with the program
+    // associated with its kind, any other URI by its text with the program of its scheme. Only the
+    // URI goes to the shell, never a command line; whether a program started is not told.
+    virtual void shellOpen(IURI* uri) = 0;
+
     // Sub-systems: objects registered under a type name, compared without regard to letter case.
     // The registry holds a reference to each entry; an object added twice has two entries.
     virtual void addSubSystem(const String& typeName, IBase* object) = 0;
@@ -76,6 +81,11 @@ public:
     virtual P<IBase> findSubSystem(const String& typeName) = 0;
     // The objects under the name in the order added; the null name gives every type's objects.
     virtual P<IEnum> getSubSystems(const String& typeName) = 0;
+
+    // The "file" URI of the running program (the process's executable, not this library).
+    virtual P<IURI> getApplicationURI() = 0;
+    // The "file" URI of the program that opens files of the URI's kind, or null.
+    virtual P<IURI> getDefaultApplication(IURI* uri) = 0;
 
     // Folders come as folder URIs (ending with "/"): "file" URIs, or "shellid" URIs for shell folders
     // without a Windows path. Null when the folder cannot be found, unless said otherwise.

@@ -43,12 +43,16 @@ CSystem::CSystem()
       m_inWorkStep(false),
       m_callbacks(nullptr) {
     createArray(m_actions);
+    createArray(m_tempFiles);
     m_pathes = getGlobal<IPathes>();
     addToErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     m_lineSeparator = String("\r\n");
     loadGetUserNameEx();
-    CScopedLock lock(m_mutex);
-    makeWorkTimer();
+    {
+        CScopedLock lock(m_mutex);
+        makeWorkTimer();
+    }
+    m_applicationURI = readApplicationURI();
 }
 
 CSystem::~CSystem() {

@@ -61,11 +61,14 @@ public:
     int getProcessorCount() override;
     P<IProcessorInformation> getProcessorInformation() override;
     CCallbackNode** getCallbackList() override;
+    void shellOpen(IURI* uri) override;
     void addSubSystem(const String& typeName, IBase* object) override;
     bool removeSubSystem(const String& typeName, IBase* object) override;
     P<IBase> getSubSystem(const String& typeName) override;
     P<IBase> findSubSystem(const String& typeName) override;
     P<IEnum> getSubSystems(const String& typeName) override;
+    P<IURI> getApplicationURI() override;
+    P<IURI> getDefaultApplication(IURI* uri) override;
     P<IURI> getLocalAppDataFolder() override;
     P<IURI> getDesktopFolder() override;
     P<IURI> getCurrentFolder() override;
@@ -105,6 +108,17 @@ public:
     bool isShell32VersionAtLeast(int major, int minor) override;
     bool isShlwapiVersionAtLeast(int major, int minor) override;
     bool isComctl32VersionAtLeast(int major, int minor) override;
+    ITEMIDLIST* splitItemIDList(const ITEMIDLIST* list, ITEMIDLIST** last) override;
+    void* bindToParentFolder(const ITEMIDLIST* list, REFIID iid, ITEMIDLIST** last) override;
+    void* bindToObject(const ITEMIDLIST* list, REFIID iid) override;
+    void* getUIObjectOf(const ITEMIDLIST* list, REFIID iid, HWND owner) override;
+    ITEMIDLIST* resolveShellLink(const ITEMIDLIST* list, bool cloneIfNotLink) override;
+    IShellFolder* getDesktopShellFolder() override;
+    String getItemIDListPath(const ITEMIDLIST* list, bool resolveLink) override;
+    P<IURI> getItemIDListURI(const ITEMIDLIST* list, bool resolveLink) override;
+    ITEMIDLIST* cloneItemIDList(const ITEMIDLIST* list) override;
+    void shellFree(void* block) override;
+    void* shellAlloc(unsigned size) override;
     bool isWindowsNT() override;
     bool isWindows98Or2000OrLater() override;
     bool isWindowsMEOr2000OrLater() override;
@@ -115,6 +129,7 @@ public:
     bool isWindows7OrLater() override;
     bool isWindows8OrLater() override;
     P<IURI> getSpecialFolderURI(int csidl) override;
+    bool isRecycleBin(IURI* uri) override;
 
     // A tick of the work timer runs the work step.
     void onTimer(CWindowTimer* timer) override;
@@ -142,6 +157,8 @@ public:
 private:
     // Looks GetUserNameExW up in secur32 on Windows 2000 and later.
     void loadGetUserNameEx();
+    // The "file" URI of the process's executable.
+    P<IURI> readApplicationURI();
     // A cached DLL version: read once through getDllVersion, 4.0 where that gives 0.
     int cachedDllVersion(int& cache, const wchar_t* dllName);
 
@@ -192,6 +209,10 @@ private:
     bool m_quitting;
     int m_exitCode;
     P<IArray> m_actions;
+    // The URIs of the files that createTempFileName made, for deleteTempFiles.
+    P<IArray> m_tempFiles;
+    // The "file" URI of the process's executable, read once at construction.
+    P<IURI> m_applicationURI;
     // The running step's actions and the next to run; what an error left is run by the next step.
     P<IArray> m_takenActions;
     int m_nextTakenAction;

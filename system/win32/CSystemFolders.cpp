@@ -162,6 +162,16 @@ P<IURI> CSystem::getWindowsFolder() {
     return fromWindowsPath(withSeparator(path, "\\"));
 }
 
+P<IURI> CSystem::readApplicationURI() {
+    // No module handle: the process's executable, not this library.
+    return fromWindowsPath(
+        readGrowingText(1000, [](DWORD size, wchar_t* buffer) { return GetModuleFileNameW(nullptr, buffer, size); }));
+}
+
+P<IURI> CSystem::getApplicationURI() {
+    return m_applicationURI;
+}
+
 P<IURI> CSystem::getTempFolder() {
     const String path = readGrowingText(200, [](DWORD size, wchar_t* buffer) { return GetTempPathW(size, buffer); });
     return fromWindowsPath(withSeparator(path, "/"));

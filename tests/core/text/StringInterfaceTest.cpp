@@ -12,6 +12,7 @@
 #include "core/text/ICharEncoding.h"
 #include "core/text/IString.h"
 #include "core/text/String.h"
+#include "tests/support/VtableIndex.h"
 
 namespace kavu {
 namespace {
@@ -22,17 +23,7 @@ using TextList = IString::TextList<T>;
 template <class T>
 using CharSet = IString::CharSet<T>;
 
-// The virtual-table index that a pointer to a virtual member holds (Itanium ABI: 1 + byte offset).
-template <class M>
-int vtableIndexOf(M member) {
-    struct Representation {
-        std::intptr_t ptr;
-        std::intptr_t adjustment;
-    } representation;
-    static_assert(sizeof(M) == sizeof(Representation), "unexpected member pointer layout");
-    std::memcpy(&representation, &member, sizeof representation);
-    return static_cast<int>((representation.ptr - 1) / static_cast<std::intptr_t>(sizeof(void*)));
-}
+using test::vtableIndexOf;
 
 template <class M, class... A>
 int callSlot(M member, IString* target, A&&... args) {

@@ -304,6 +304,19 @@ TEST_F(SystemFoldersTest, PathNamesKeepTheirSeparatorsAndDriveColon) {
     }
 }
 
+TEST_F(SystemFoldersTest, TheApplicationIsTheProcesssExecutable) {
+    wchar_t path[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    ASSERT_LT(length, static_cast<DWORD>(MAX_PATH));
+    P<IURI> application = system->getApplicationURI();
+    ASSERT_TRUE(application);
+    EXPECT_EQ(textOf(application), textOf(uriOfWindowsPath(String(path))));
+    EXPECT_FALSE(application->isFolder());
+    // The same object each time: it is read once.
+    EXPECT_EQ(application.get(), system->getApplicationURI().get());
+}
+
 }  // namespace
 }  // namespace win32
 }  // namespace kavu

@@ -9,6 +9,7 @@
 #include "core/object/New.h"
 #include "core/win32/CScopedServiceHandle.h"
 #include "system/services/win32/CService.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace kavu {
 namespace win32 {
@@ -288,14 +289,8 @@ TEST_F(CServiceSeamTest, EveryOpenedHandleIsClosed) {
 class CServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        wchar_t path[MAX_PATH];
-        const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-        ASSERT_GT(length, 0u);
-        std::wstring built(path, length);
-        built = built.substr(0, built.find_last_of(L'\\') + 1) + L"kavuservice.exe";
-        // Wine names a program outside every drive "unix\..." without the "\\?\" that opens it.
-        if (built.compare(0, 5, L"unix\\") == 0)
-            built = L"\\\\?\\" + built;
+        const std::wstring built = test::builtProgramPath(L"kavuservice.exe");
+        ASSERT_FALSE(built.empty());
         m_name = L"kavu-test-service-" + std::to_wstring(GetCurrentProcessId());
         // The service manager starts programs by a drive path; the build folder may have none (Wine
         // reaches it by its Unix path only), so the program runs from a copy in the temporary folder.
