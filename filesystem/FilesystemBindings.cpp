@@ -3,6 +3,8 @@
 
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/New.h"
+#include "filesystem/filetypes/IFileTypesManager.h"
+#include "filesystem/filetypes/win32/CFileTypesManager.h"
 #include "filesystem/icons/IIconFactory.h"
 #include "filesystem/icons/win32/CIconFactory.h"
 
@@ -11,6 +13,11 @@ namespace kavu {
 template <>
 P<IIconFactory> createGlobal<IIconFactory>() {
     return New<win32::CIconFactory>();
+}
+
+template <>
+P<IFileTypesManager> createGlobal<IFileTypesManager>() {
+    return New<win32::CFileTypesManager>();
 }
 
 }  // namespace kavu

@@ -9,4 +9,8 @@ String systemWindowsPathOf(IURI* uri, bool uriTextIfNotFile) {
     return getGlobal<IPathes>()->toWindowsPath(uri, uriTextIfNotFile);
 }
 
+P<IURI> systemUriOfWindowsPath(const String& path) {
+    return getGlobal<IPathes>()->fromWindowsPath(path);
+}
+
 }  // namespace kavu

@@ -32,11 +32,21 @@ void addToErrorMode(UINT flags) {
 
 }  // namespace
 
-CSystem::CSystem() : m_quitting(false), m_exitCode(0), m_nextTakenAction(0), m_inWorkStep(false), m_callbacks(nullptr) {
+CSystem::CSystem()
+    : m_getUserNameEx(nullptr),
+      m_shell32Version(-1),
+      m_shlwapiVersion(-1),
+      m_comctl32Version(-1),
+      m_quitting(false),
+      m_exitCode(0),
+      m_nextTakenAction(0),
+      m_inWorkStep(false),
+      m_callbacks(nullptr) {
     createArray(m_actions);
     m_pathes = getGlobal<IPathes>();
     addToErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     m_lineSeparator = String("\r\n");
+    loadGetUserNameEx();
     CScopedLock lock(m_mutex);
     makeWorkTimer();
 }

@@ -63,8 +63,12 @@ CError loadingError(IURI* uri) {
                       .replace("%URI%", uri->toString()));
 }
 
-int smallIconWidth() { return GetSystemMetrics(SM_CXSMICON); }
-int smallIconHeight() { return GetSystemMetrics(SM_CYSMICON); }
+int smallIconWidth() {
+    return GetSystemMetrics(SM_CXSMICON);
+}
+int smallIconHeight() {
+    return GetSystemMetrics(SM_CYSMICON);
+}
 
 // The small icon of number in the file at path: an index among its icons from 0 on, the resource
 // id n for -n. Null when there is none. PrivateExtractIconsW, unlike ExtractIconExW on some systems,
@@ -82,8 +86,8 @@ HICON extractSmallIcon(const String& path, int number) {
 
 // owned tells whether the caller destroys the handle: a shared icon belongs to the system.
 HICON loadIconFile(IURI* uri, bool* owned) {
-    P<IURI> file = New<CURI>(String("file"), uri->getPath(), uri->getHost(), String(null), String(null),
-                             String(null), String(null));
+    P<IURI> file = New<CURI>(String("file"), uri->getPath(), uri->getHost(), String(null), String(null), String(null),
+                             String(null));
     const String path = systemWindowsPathOf(file, false);
     const String fragment = uri->getFragment();
     // LoadImageW cannot pick an icon by index: the index goes to ExtractIconExW.
@@ -109,8 +113,8 @@ P<IIcon> loadResourceIcon(IURI* uri) {
             number = 0;
         }
     }
-    P<IURI> file = New<CURI>(String("file"), module, String(null), String(null), String(null), String(null),
-                             String(null));
+    P<IURI> file =
+        New<CURI>(String("file"), module, String(null), String(null), String(null), String(null), String(null));
     HICON small = extractSmallIcon(systemWindowsPathOf(file, false), number);
     if (!small) {
         CStringFormat format("CIconFactory::loadIcon: ResourceIcon with URI: %s could not be loaded");
@@ -123,7 +127,8 @@ P<IIcon> loadResourceIcon(IURI* uri) {
 }  // namespace
 
 CIconFactory::CIconFactory()
-    : m_systemImageList(readSystemImageList()), m_vistaOrLater(isWindowsVersionAtLeast(6, 0, uint32_t(-1), uint32_t(-1))) {}
+    : m_systemImageList(readSystemImageList()),
+      m_vistaOrLater(isWindowsVersionAtLeast(6, 0, uint32_t(-1), uint32_t(-1))) {}
 
 CIconFactory::CIconFactory(HIMAGELIST systemImageList, bool vistaOrLater)
     : m_systemImageList(systemImageList), m_vistaOrLater(vistaOrLater) {}

@@ -24,22 +24,32 @@
 #include "filesystem/icons/win32/IWin32Icon.h"
 #include "filesystem/icons/win32/IconURIs.h"
 #include "system/ISystem.h"
+#include "tests/filesystem/icons/win32/IconFileBytes.h"
 #include "tests/gui/win32/GdiTestSupport.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-P<IURI> uriOf(const std::string& text) { return New<CURI>(String::copyOf(text.c_str())); }
+P<IURI> uriOf(const std::string& text) {
+    return New<CURI>(String::copyOf(text.c_str()));
+}
 
-std::string textOf(const String& text) { return std::string(text.toUTF8().narrowChars()); }
+std::string textOf(const String& text) {
+    return std::string(text.toUTF8().narrowChars());
+}
 
-CSize smallIconSize() { return CSize(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)); }
+CSize smallIconSize() {
+    return CSize(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+}
 
-std::string descriptionOf(const CException& error) { return textOf(error.getDescription()); }
+std::string descriptionOf(const CException& error) {
+    return textOf(error.getDescription());
+}
 
-// The colour pixels of an icon, top row first, as 32-bit values (blue in the low byte).
-std::vector<uint32_t> pixelsOf(IIcon* icon) {
+// The colour pixels of an icon (or those of its AND mask, black for 0), top row first, as 32-bit
+// values (blue in the low byte).
+std::vector<uint32_t> pixelsOf(IIcon* icon, bool ofMask = false) {
     HICON handle = cast<IWin32Icon>(icon)->getHandle();
     ICONINFO info = {};
     if (!GetIconInfo(handle, &info))
@@ -56,7 +66,8 @@ std::vector<uint32_t> pixelsOf(IIcon* icon) {
     header.bmiHeader.biCompression = BI_RGB;
     std::vector<uint32_t> pixels(size_t(size.width) * size_t(size.height));
     CScopedMemoryDC dc(CreateCompatibleDC(nullptr));
-    if (GetDIBits(dc.get(), colour.get(), 0, UINT(size.height), pixels.data(), &header, DIB_RGB_COLORS) == 0)
+    if (GetDIBits(dc.get(), ofMask ? mask.get() : colour.get(), 0, UINT(size.height), pixels.data(), &header,
+                  DIB_RGB_COLORS) == 0)
         return {};
     return pixels;
 }
@@ -70,39 +81,15 @@ std::vector<uint32_t> testPicture() {
     return pixels;
 }
 
-// An icon file of one 16 x 16 image of 32-bit pixels, every one the value.
-std::vector<unsigned char> iconFileBytes(uint32_t value) {
-    const int side = 16;
-    std::vector<unsigned char> bytes;
-    auto put16 = [&bytes](uint32_t v) {
-        bytes.push_back(static_cast<unsigned char>(v));
-        bytes.push_back(static_cast<unsigned char>(v >> 8));
-    };
-    auto put32 = [&](uint32_t v) {
-        put16(v & 0xFFFF);
-        put16(v >> 16);
-    };
-    const uint32_t imageSize = 40 + side * side * 4 + side * 4;
-    put16(0), put16(1), put16(1);
-    bytes.push_back(side), bytes.push_back(side), bytes.push_back(0), bytes.push_back(0);
-    put16(1), put16(32), put32(imageSize), put32(6 + 16);
-    put32(40), put32(side), put32(side * 2), put16(1), put16(32), put32(0), put32(side * side * 4);
-    put32(0), put32(0), put32(0), put32(0);
-    for (int i = 0; i < side * side; ++i)
-        put32(value);
-    for (int i = 0; i < side * 4; ++i)
-        bytes.push_back(0);
-    return bytes;
-}
-
-// An icon file in the temporary folder for the length of a test.
+// An icon file in the temporary folder for the length of a test, named after the process so that
+// tests running side by side do not share it.
 class CIconFileFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         wchar_t folder[MAX_PATH + 1] = {};
         ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
-        m_path = std::wstring(folder) + L"kavu-icon-factory-test.ico";
-        const std::vector<unsigned char> bytes = iconFileBytes(0xFF2040C0);
+        m_path = std::wstring(folder) + L"kavu-icon-factory-test-" + std::to_wstring(GetCurrentProcessId()) + L".ico";
+        const std::vector<uint8_t> bytes = test::iconFileBytes(0xFF2040C0);
         CScopedHandle file(CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         ASSERT_TRUE(file.isValid());
         DWORD written = 0;
@@ -184,7 +171,8 @@ TEST(CIconFactory, LoadsResourceIconsByIndexAndById) {
     EXPECT_EQ(pixelsOf(factory->loadIcon(uriOf("winresicon:shell32.dll,abc"))),
               pixelsOf(factory->loadIcon(uriOf("winresicon:shell32.dll,0"))));
 
-    const char* missing[] = {"winresicon:nosuch.dll,-1", "winresicon:shell32.dll,99999", "winresicon:shell32.dll,-32000"};
+    const char* missing[] = {"winresicon:nosuch.dll,-1", "winresicon:shell32.dll,99999",
+                             "winresicon:shell32.dll,-32000"};
     for (const char* text : missing) {
         try {
             factory->loadIcon(uriOf(text));
@@ -268,6 +256,13 @@ TEST_F(CIconFileFixture, OtherSchemesGoToTheIconHandleLoader) {
     EXPECT_EQ(cast<IWin32Icon>(fromHandle)->getHandle(), handle);
     EXPECT_TRUE(cast<IWin32Icon>(fromHandle)->ownsHandle());
 
+    // A module resource, shared and therefore borrowed: IDI_APPLICATION of user32.
+    const std::string moduleResource =
+        "winModRes://" + std::to_string(uintptr_t(GetModuleHandleW(L"user32.dll"))) + "/*32512";
+    P<IIcon> fromModule = factory->loadIcon(uriOf(moduleResource));
+    EXPECT_EQ(fromModule->getSize(), smallIconSize());
+    EXPECT_FALSE(cast<IWin32Icon>(fromModule)->ownsHandle());
+
     const char* unloadable[] = {"file:///C:/no/such/icon.ico", "http://example.com/a.ico", "winHandle:/0"};
     for (const char* text : unloadable) {
         try {
@@ -287,12 +282,15 @@ TEST(CIconFactory, EmbeddedIconsKeepTheirPixels) {
     EXPECT_FALSE(uri->hasHost());
     // 8 + 1024 bytes are 1376 base64 characters; the writer closes the text with a NUL.
     const String path = uri->getPath();
-    ASSERT_GE(path->getLength(), 1376);
+    const IString::Position end = path->find(0u);
+    EXPECT_EQ(end == IString::Position::none() ? path->getLength() : end.charIndex, 1376);
     EXPECT_EQ(path.substring(0, 8), String("EAAAABAA"));
     P<IIcon> icon = factory->loadIcon(uri);
     EXPECT_EQ(icon->getSize(), CSize(16, 16));
     EXPECT_TRUE(cast<IWin32Icon>(icon)->ownsHandle());
     EXPECT_EQ(pixelsOf(icon), picture);
+    // The mask leaves every pixel to the colour bitmap.
+    EXPECT_EQ(pixelsOf(icon, true), std::vector<uint32_t>(picture.size(), 0));
 
     // The text survives a round trip through its URI text.
     EXPECT_EQ(pixelsOf(factory->loadIcon(New<CURI>(uri->toString()))), picture);
@@ -319,8 +317,8 @@ TEST(CIconFactory, RefusesPicturesWithoutPixels) {
         int stride;
         int rows;
     };
-    const Case cases[] = {{nullptr, 4, 1}, {pixels, 6, 1}, {pixels, -2, 1}, {pixels, 0, 1}, {pixels, 4, 0},
-                          {pixels, 4, -1}};
+    const Case cases[] = {{nullptr, 4, 1}, {pixels, 6, 1}, {pixels, -2, 1},
+                          {pixels, 0, 1},  {pixels, 4, 0}, {pixels, 4, -1}};
     for (const Case& c : cases)
         EXPECT_THROW(factory->createEmbeddedIconURI(c.pixels, c.stride, c.rows), CInvalidArgError)
             << c.stride << " " << c.rows;
