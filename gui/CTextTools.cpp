@@ -40,6 +40,36 @@ private:
     bool m_swapped;
 };
 
+// What drawing a block of text changes on the context it draws into, undone when the drawing ends,
+// also when an error leaves it: the font it had comes back and the clip it was given is popped.
+class CDrawingStateScope {
+public:
+    CDrawingStateScope(IDraw* draw, const CRect& rect, bool clip)
+        : m_draw(draw), m_clipped(clip), m_remembered() {
+        if (m_clipped)
+            m_draw->pushClip(rect);
+        m_remembered = m_draw->getFont();
+    }
+    ~CDrawingStateScope() {
+        // A destructor must not throw; the font is one this context gave out itself, which it takes
+        // back.
+        try {
+            if (m_remembered)
+                m_draw->setFont(m_remembered);
+        } catch (...) {
+        }
+        if (m_clipped)
+            m_draw->popClip();
+    }
+    CDrawingStateScope(const CDrawingStateScope&) = delete;
+    CDrawingStateScope& operator=(const CDrawingStateScope&) = delete;
+
+private:
+    IDraw* m_draw;
+    bool m_clipped;
+    P<IFont> m_remembered;
+};
+
 }  // namespace
 
 CTextTools::CTextTools(IDraw* draw) : m_draw(draw) {}
@@ -344,97 +374,69 @@ void CTextTools::drawText(IDraw* draw, const CRect& rect, const String& text, IT
         drawLayout(draw, rect, layOut(text, rect.width), lineSpacing, hAlign, vAlign, clip);
         return;
     }
-    if (clip)
-        draw->pushClip(rect);
-    P<IFont> remembered = draw->getFont();
-    try {
-        int offset = 0;
-        if (vAlign != 0.0) {
-            // The block is placed by its height at single spacing.
-            int blockHeight = 0;
-            measureText(text, runs, rect.width, nullptr, 1.0, &blockHeight);
-            offset = int(double(rect.height - blockHeight) * vAlign);
-        }
-        int top = rect.y + offset;
-        if (!hasRuns(runs)) {
-            P<IFont> measuringFont = m_draw->getFont();
-            if (measuringFont)
-                draw->setFont(measuringFont);
-        }
-
-        IString::Position position;
-        while (!position.isNone()) {
-            P<ITextRunList> lineRuns;
-            int lineWidth = 0;
-            int lineAscent = 0;
-            int lineDescent = 0;
-            String line = nextLine(text, runs, position, rect.width, &lineRuns, &lineWidth, &lineAscent, &lineDescent);
-            if (hasRuns(lineRuns)) {
-                int x = rect.x + int(double(rect.width - lineWidth) * hAlign);
-                P<IFont> measuringFont = m_draw->getFont();
-                P<ITextRunCursor> cursor = lineRuns->createCursor();
-                while (cursor->next()) {
-                    int start = cursor->getStart();
-                    String part = line.substring(start, start + cursor->getLength());
-                    P<IFont> font = cursor->getFont();
-                    IFont* used = font ? font.get() : measuringFont.get();
-                    if (used)
-                        draw->setFont(used);
-                    draw->drawText(CPoint(x, top), part);
-                    x += draw->getTextExtent(part).width;
-                }
-            } else {
-                draw->drawTextAligned(CRect(rect.x, top, rect.width, rect.height), line, hAlign, 0.0, false);
-            }
-            top += lineAdvance(lineAscent, lineDescent, lineSpacing);
-        }
-    } catch (...) {
-        if (remembered)
-            draw->setFont(remembered);
-        if (clip)
-            draw->popClip();
-        throw;
+    CDrawingStateScope scope(draw, rect, clip);
+    int offset = 0;
+    if (vAlign != 0.0) {
+        // The block is placed by its height at single spacing.
+        int blockHeight = 0;
+        measureText(text, runs, rect.width, nullptr, 1.0, &blockHeight);
+        offset = int(double(rect.height - blockHeight) * vAlign);
     }
-    if (remembered)
-        draw->setFont(remembered);
-    if (clip)
-        draw->popClip();
+    int top = rect.y + offset;
+    if (!hasRuns(runs)) {
+        P<IFont> measuringFont = m_draw->getFont();
+        if (measuringFont)
+            draw->setFont(measuringFont);
+    }
+
+    IString::Position position;
+    while (!position.isNone()) {
+        P<ITextRunList> lineRuns;
+        int lineWidth = 0;
+        int lineAscent = 0;
+        int lineDescent = 0;
+        String line = nextLine(text, runs, position, rect.width, &lineRuns, &lineWidth, &lineAscent, &lineDescent);
+        if (hasRuns(lineRuns)) {
+            int x = rect.x + int(double(rect.width - lineWidth) * hAlign);
+            P<IFont> measuringFont = m_draw->getFont();
+            P<ITextRunCursor> cursor = lineRuns->createCursor();
+            while (cursor->next()) {
+                int start = cursor->getStart();
+                String part = line.substring(start, start + cursor->getLength());
+                P<IFont> font = cursor->getFont();
+                IFont* used = font ? font.get() : measuringFont.get();
+                if (used)
+                    draw->setFont(used);
+                draw->drawText(CPoint(x, top), part);
+                x += draw->getTextExtent(part).width;
+            }
+        } else {
+            draw->drawTextAligned(CRect(rect.x, top, rect.width, rect.height), line, hAlign, 0.0, false);
+        }
+        top += lineAdvance(lineAscent, lineDescent, lineSpacing);
+    }
 }
 
 void CTextTools::drawLayout(IDraw* draw, const CRect& rect, const Layout& layout, double lineSpacing, double hAlign,
                             double vAlign, bool clip) {
     if (rect.width != layout.maxWidth)
         throw CInvalidArgError(String("rect"), String("CTextTools::drawLayout"), this);
-    if (clip)
-        draw->pushClip(rect);
-    P<IFont> remembered = draw->getFont();
-    try {
-        int offset = 0;
-        if (vAlign != 0.0) {
-            // The block is placed by its height at single spacing.
-            int blockHeight = 0;
-            measureLayout(layout, nullptr, 1.0, &blockHeight);
-            offset = int(double(rect.height - blockHeight) * vAlign);
-        }
-        int top = rect.y + offset;
-        P<IFont> measuringFont = m_draw->getFont();
-        if (measuringFont)
-            draw->setFont(measuringFont);
-        for (const LayoutLine& line : layout.lines) {
-            draw->drawTextAligned(CRect(rect.x, top, rect.width, rect.height), line.text, hAlign, 0.0, false);
-            top += lineAdvance(line.ascent, line.descent, lineSpacing);
-        }
-    } catch (...) {
-        if (remembered)
-            draw->setFont(remembered);
-        if (clip)
-            draw->popClip();
-        throw;
+    CDrawingStateScope scope(draw, rect, clip);
+    int offset = 0;
+    if (vAlign != 0.0) {
+        // The block is placed by its height at single spacing.
+        int blockHeight = 0;
+        measureLayout(layout, nullptr, 1.0, &blockHeight);
+        offset = int(double(rect.height - blockHeight) * vAlign);
     }
-    if (remembered)
-        draw->setFont(remembered);
-    if (clip)
-        draw->popClip();
+    int top = rect.y + offset;
+    P<IFont> measuringFont = m_draw->getFont();
+    if (measuringFont)
+        draw->setFont(measuringFont);
+    for (const LayoutLine& line : layout.lines) {
+        draw->drawTextAligned(CRect(rect.x, top, rect.width, rect.height), line.text, hAlign, 0.0, false);
+        top += lineAdvance(line.ascent, line.descent, lineSpacing);
+    }
 }
 
 }  // namespace gui

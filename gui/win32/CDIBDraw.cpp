@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "core/errors/CInvalidArgError.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedMemoryDC.h"
+#include "core/win32/TScopedGdiObject.h"
 #include "gui/CRGBAImage.h"
 #include "gui/CRGBAPixelFormat.h"
 #include "gui/CScalingImageScan.h"
@@ -17,6 +20,10 @@
 namespace kavu {
 namespace gui {
 namespace win32 {
+
+using kavu::win32::CScopedMemoryDC;
+using kavu::win32::CScopedSelectObject;
+using kavu::win32::TScopedGdiObject;
 
 namespace {
 
@@ -32,8 +39,7 @@ uint32_t keyColourOf(uint32_t colour) {
 
 }  // namespace
 
-CDIBDraw::CDIBDraw(const CSize& size)
-    : m_bitmap(), m_previousBitmap(nullptr), m_image(), m_width(0), m_height(0), m_temporary() {
+CDIBDraw::CDIBDraw(const CSize& size) : m_bitmap(), m_image(), m_width(0), m_height(0), m_temporary() {
     CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -43,45 +49,31 @@ CDIBDraw::CDIBDraw(const CSize& size)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
 
-    HDC dc = CreateCompatibleDC(nullptr);
+    CScopedMemoryDC dc(CreateCompatibleDC(nullptr));
     if (!dc)
         throw gdiObjectError("Memory Device Context");
-    HBITMAP section = nullptr;
-    bool selected = false;
-    try {
-        void* bits = nullptr;
-        // GDI refuses a zero or negative extent itself; the test spares it the call.
-        if (size.width > 0 && size.height > 0)
-            section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!section || !bits)
-            throw gdiObjectError("DIBSection");
-        m_previousBitmap = SelectObject(dc, section);
-        selected = true;
-        m_bitmap = New<CWin32Bitmap>(section);
-        m_image = New<CRGBAImage>(static_cast<uint8_t*>(bits), size, &format, 0, false);
-        m_image->fill(0, 1.0);
-        m_image->setBufferOwner(m_bitmap);
-        m_width = size.width;
-        m_height = size.height;
-        attach(dc, nullptr, true);
-    } catch (...) {
-        if (selected)
-            SelectObject(dc, m_previousBitmap);
-        // Once attached, the base's destructor deletes the device context.
-        if (getDC() != dc)
-            DeleteDC(dc);
-        if (section && !m_bitmap)
-            DeleteObject(section);
-        throw;
-    }
+    void* bits = nullptr;
+    TScopedGdiObject<HBITMAP> section;
+    // GDI refuses a zero or negative extent itself; the test spares it the call.
+    if (size.width > 0 && size.height > 0)
+        section.reset(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!section || !bits)
+        throw gdiObjectError("DIBSection");
+    CScopedSelectObject selection(dc.get(), section.get());
+    m_bitmap = New<CWin32Bitmap>(section.get());
+    // The bitmap object owns the section from here on.
+    section.detach();
+    m_image = New<CRGBAImage>(static_cast<uint8_t*>(bits), size, &format, 0, false);
+    m_image->fill(0, 1.0);
+    m_image->setBufferOwner(m_bitmap);
+    m_width = size.width;
+    m_height = size.height;
+    m_bitmapSelection = std::move(selection);
+    attach(dc.detach(), nullptr, true);
 }
 
-CDIBDraw::~CDIBDraw() {
-    SelectObject(getDC(), m_previousBitmap);
-    m_temporary.release();
-    m_image.release();
-    m_bitmap.release();
-}
+// The scope objects select the bitmap out before the base releases the device context.
+CDIBDraw::~CDIBDraw() = default;
 
 P<IImage> CDIBDraw::getImage() const { return P<IImage>(m_image.get()); }
 
@@ -267,25 +259,34 @@ void CDIBDraw::blendTemporaryBack(const CRect& bounds, uint32_t colour, bool asT
     }
 
     image->setOpaque(false);
-    try {
-        drawImage(CPoint(r.x, r.y), image, &d, false);
-    } catch (...) {
-        image->setOpaque(true);
-        m_temporary->offsetOrigin(CPoint(-m_origin.x, -m_origin.y));
-        m_temporary->popClip();
-        throw;
-    }
-    // Back to opaque, so that the next preparation and drawing go straight through GDI.
-    image->setOpaque(true);
-    m_temporary->offsetOrigin(CPoint(-m_origin.x, -m_origin.y));
-    m_temporary->popClip();
+    drawImage(CPoint(r.x, r.y), image, &d, false);
 }
+
+// Undoes a preparation of the temporary drawing when the shape or text drawn through it is done, also
+// when an error leaves it: the temporary image is opaque again, so that the next preparation and
+// drawing go straight through GDI, and its origin and clip are back where they were.
+class CDIBDraw::CPreparedTemporary {
+public:
+    explicit CPreparedTemporary(CDIBDraw* owner) : m_owner(owner) {}
+    ~CPreparedTemporary() {
+        CDIBDraw* temporary = m_owner->m_temporary.get();
+        temporary->m_image->setOpaque(true);
+        temporary->offsetOrigin(CPoint(-m_owner->m_origin.x, -m_owner->m_origin.y));
+        temporary->popClip();
+    }
+    CPreparedTemporary(const CPreparedTemporary&) = delete;
+    CPreparedTemporary& operator=(const CPreparedTemporary&) = delete;
+
+private:
+    CDIBDraw* m_owner;
+};
 
 void CDIBDraw::drawEllipseBlended(const CRect& bounds, int penWidth) {
     uint32_t colour = m_textColor;
     CRect ink = getEllipseInkBounds(bounds, penWidth);
     if (!prepareTemporary(ink))
         return;
+    CPreparedTemporary prepared(this);
     m_temporary->setTextColor(colour);
     m_temporary->drawEllipse(bounds, penWidth);
     blendTemporaryBack(ink, colour, false);
@@ -295,6 +296,7 @@ void CDIBDraw::fillEllipseBlended(const CRect& bounds) {
     uint32_t colour = m_textColor;
     if (!prepareTemporary(bounds))
         return;
+    CPreparedTemporary prepared(this);
     m_temporary->setTextColor(colour);
     m_temporary->fillEllipse(bounds);
     blendTemporaryBack(bounds, colour, false);
@@ -305,6 +307,7 @@ void CDIBDraw::drawTextBlended(const CPoint& topLeft, const String& text) {
     CRect ink = getTextInkBounds(topLeft, text);
     if (!prepareTemporary(ink))
         return;
+    CPreparedTemporary prepared(this);
     m_temporary->setTextColor(colour);
     m_temporary->setFont(getFont());
     m_temporary->drawText(topLeft, text);
@@ -313,35 +316,21 @@ void CDIBDraw::drawTextBlended(const CPoint& topLeft, const String& text) {
 
 // Images
 
+CRect CDIBDraw::getDeviceDrawingClip() const {
+    // The clip lies within the image, so nothing is written outside this buffer.
+    return isEmpty(m_currentClip) ? m_currentClip : m_currentClip.intersect(CRect(0, 0, m_width, m_height));
+}
+
 void CDIBDraw::drawImage(const CPoint& topLeft, IImage* image, const CRect* sourceRect, bool) {
     // GDI may batch its drawing; the pixels are read or written directly next.
     GdiFlush();
-    if (m_alphaByte == 0)
+    ImagePlacement placement;
+    if (placeImage(CRect(topLeft.x, topLeft.y, 0, 0), false, image, sourceRect, "CDIBDraw::drawImage", m_origin,
+                   getDeviceDrawingClip(), placement) != kDrawPlacement)
         return;
-    if (!image)
-        throw CInvalidArgError("image", "CDIBDraw::drawImage", this);
-    CSize size = image->getSize();
-    CRect source = sourceRect ? *sourceRect : CRect(0, 0, size.width, size.height);
-    // Only pixels the image has are read: a source reaching past it moves the target with it.
-    CRect inImage = source.intersect(CRect(0, 0, size.width, size.height));
-    if (isEmpty(inImage))
-        return;
-    CRect dest(saturate(int64_t(topLeft.x) + m_origin.x + inImage.x - source.x),
-               saturate(int64_t(topLeft.y) + m_origin.y + inImage.y - source.y), inImage.width, inImage.height);
-    source = inImage;
-    if (isEmpty(m_currentClip))
-        return;
-    // The clip lies within the image, so nothing is written outside this buffer.
-    CRect q = dest.intersect(m_currentClip).intersect(CRect(0, 0, m_width, m_height));
-    if (isEmpty(q))
-        return;
-    source.x += q.x - dest.x;
-    source.y += q.y - dest.y;
-    source.width = q.width;
-    source.height = q.height;
-
+    const CRect& q = placement.visible;
     CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
-    P<IImageScan> scan = image->createScanOrThrow(&format, &source, false, nullptr);
+    P<IImageScan> scan = image->createScanOrThrow(&format, &placement.source, false, nullptr);
     int stride = m_image->getStride();
     blendScanToBuffer(m_image->getFirstRow() + q.y * stride + q.x * 4, stride, scan, 0, q.width, q.height, m_alpha,
                       m_image->isOpaque(), image->isOpaque());
@@ -350,29 +339,22 @@ void CDIBDraw::drawImage(const CPoint& topLeft, IImage* image, const CRect* sour
 void CDIBDraw::drawImageScaled(const CRect& destination, IImage* image, const CRect* sourceRect, bool flag) {
     // GDI may batch its drawing; the pixels are read or written directly next.
     GdiFlush();
-    if (m_alphaByte == 0)
+    ImagePlacement placement;
+    switch (placeImage(destination, true, image, sourceRect, "CDIBDraw::drawImageScaled", m_origin,
+                       getDeviceDrawingClip(), placement)) {
+    case kNothingToDraw:
         return;
-    if (!image)
-        throw CInvalidArgError("image", "CDIBDraw::drawImageScaled", this);
-    CSize size = image->getSize();
-    CRect source = sourceRect ? *sourceRect : CRect(0, 0, size.width, size.height);
-    if (destination.width == source.width && destination.height == source.height) {
-        drawImage(CPoint(destination.x, destination.y), image, &source, flag);
+    case kDrawUnscaled:
+        drawImage(CPoint(destination.x, destination.y), image, &placement.source, flag);
         return;
+    case kDrawPlacement:
+        break;
     }
-    CRect target = destination;
-    if (!clipScaledSource(source, target, size))
-        return;
-    if (isEmpty(m_currentClip))
-        return;
-    CRect d = moved(target, m_origin.x, m_origin.y);
-    CRect q = d.intersect(m_currentClip).intersect(CRect(0, 0, m_width, m_height));
-    if (isEmpty(q))
-        return;
-
+    const CRect& d = placement.target;
+    const CRect& q = placement.visible;
     CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
-    P<IImageScan> scan = image->createScanOrThrow(&format, &source, false, nullptr);
-    P<IImageScan> scaled = New<CScalingImageScan>(scan, CSize(target.width, target.height));
+    P<IImageScan> scan = image->createScanOrThrow(&format, &placement.source, false, nullptr);
+    P<IImageScan> scaled = New<CScalingImageScan>(scan, CSize(d.width, d.height));
     scaled->skipLines(q.y - d.y);
     int stride = m_image->getStride();
     blendScanToBuffer(m_image->getFirstRow() + q.y * stride + q.x * 4, stride, scaled, q.x - d.x, q.width, q.height,

@@ -6,6 +6,7 @@
 
 #include "core/object/CObject.h"
 #include "core/text/String.h"
+#include "core/win32/TScopedGdiObject.h"
 #include "gui/win32/IWin32Font.h"
 
 namespace kavu {
@@ -39,6 +40,8 @@ public:
 private:
     HFONT m_font;
     bool m_ownsHandle;
+    // The font again when it is owned, so that it is deleted with this object.
+    kavu::win32::TScopedGdiObject<HFONT> m_ownedFont;
     String m_name;
     int m_style;
     int m_quality;

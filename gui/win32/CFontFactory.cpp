@@ -3,6 +3,7 @@
 #include "core/errors/CError.h"
 #include "core/errors/Localize.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedWindowDC.h"
 #include "gui/win32/CFont.h"
 
 namespace kavu {
@@ -37,10 +38,8 @@ int CFontFactory::deviceHeightOfSize(int size, int resolution) {
 }
 
 int CFontFactory::deviceHeightOfSize(int size) {
-    HDC screen = GetDC(nullptr);
-    int resolution = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    return deviceHeightOfSize(size, resolution);
+    kavu::win32::CScopedWindowDC screen = kavu::win32::CScopedWindowDC::ofClientArea(nullptr);
+    return deviceHeightOfSize(size, GetDeviceCaps(screen.get(), LOGPIXELSX));
 }
 
 LOGFONTW CFontFactory::describeFont(const String& name, int size, int style, int quality) {
@@ -76,9 +75,8 @@ bool CFontFactory::hasFontFamily(const String& name) {
     description.lfCharSet = DEFAULT_CHARSET;
     copyFaceName(name, description);
     bool found = false;
-    HDC screen = GetWindowDC(nullptr);
-    EnumFontFamiliesExW(screen, &description, noteFamily, reinterpret_cast<LPARAM>(&found), 0);
-    ReleaseDC(nullptr, screen);
+    kavu::win32::CScopedWindowDC screen = kavu::win32::CScopedWindowDC::ofWindow(nullptr);
+    EnumFontFamiliesExW(screen.get(), &description, noteFamily, reinterpret_cast<LPARAM>(&found), 0);
     return found;
 }
 

@@ -14,12 +14,9 @@ namespace {
 
 CWin32Bitmap::CWin32Bitmap(HBITMAP bitmap) : m_bitmap(bitmap) {}
 
-CWin32Bitmap::~CWin32Bitmap() {
-    if (m_bitmap)
-        DeleteObject(m_bitmap);
-}
+CWin32Bitmap::~CWin32Bitmap() = default;
 
-HBITMAP CWin32Bitmap::getBitmap() const { return m_bitmap; }
+HBITMAP CWin32Bitmap::getBitmap() const { return m_bitmap.get(); }
 
 CSize CWin32Bitmap::getSize() const { notImplemented(); }
 bool CWin32Bitmap::isOpaque() const { notImplemented(); }

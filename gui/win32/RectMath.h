@@ -2,6 +2,8 @@
 // coordinates near the limits of int give clipped, never wrapped, rectangles.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 
 #include "core/values/CRect.h"
@@ -29,6 +31,12 @@ inline CRect inflated(const CRect& rect, int64_t dx, int64_t dy) {
 }
 
 inline bool isEmpty(const CRect& rect) { return rect.width < 1 || rect.height < 1; }
+
+// The rectangle as GDI takes it, by its edges; an end past the range of int stays at the limit.
+inline RECT toRECT(const CRect& rect) {
+    RECT edges = {rect.x, rect.y, saturate(int64_t(rect.x) + rect.width), saturate(int64_t(rect.y) + rect.height)};
+    return edges;
+}
 
 }  // namespace win32
 }  // namespace gui
