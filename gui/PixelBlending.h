@@ -19,7 +19,9 @@ namespace gui {
 
 bool copyScanToBuffer(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height);
 
-// Onto a destination whose pixels have their own alpha.
+// Onto a destination whose pixels have their own alpha, by straight-alpha "over": the out alpha is
+// sa' + da x (1 - sa') with sa' the source alpha scaled by the opacity, the colour is divided by it, and
+// a source pixel of sa' 0 leaves its destination pixel as it was.
 bool blendScanOverAlpha(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height,
                         double opacity);
 

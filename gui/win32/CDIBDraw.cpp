@@ -37,6 +37,41 @@ uint32_t keyColourOf(uint32_t colour) {
     return key;
 }
 
+// The text colour at the effective alpha a, blended into pixels of the DIB layout. Over an opaque
+// pixel each colour byte becomes c x a + old x (1 - a), cut toward zero, and the alpha stays; over a
+// translucent one, straight-alpha "over": the alpha becomes a + old alpha x (1 - a) and the colour the
+// two colours weighted by their shares of it, both rounded.
+class CColourBlend {
+public:
+    CColourBlend(uint32_t colour, double alpha, double inverseAlpha)
+        : m_scaled{double((colour >> 16) & 0xFF) * alpha, double((colour >> 8) & 0xFF) * alpha,
+                   double(colour & 0xFF) * alpha},
+          m_alpha(alpha),
+          m_inverseAlpha(inverseAlpha) {}
+
+    void into(uint8_t* pixel) const {
+        if (pixel[3] == 255) {
+            for (int channel = 0; channel < 3; ++channel)
+                pixel[channel] = uint8_t(m_scaled[channel] + pixel[channel] * m_inverseAlpha);
+            return;
+        }
+        double kept = double(pixel[3]) / 255.0 * m_inverseAlpha;
+        double covered = m_alpha + kept;
+        if (!(covered > 0.0))
+            return;
+        for (int channel = 0; channel < 3; ++channel)
+            pixel[channel] = toByte((m_scaled[channel] + pixel[channel] * kept) / covered);
+        pixel[3] = toByte(covered * 255.0);
+    }
+
+private:
+    static uint8_t toByte(double value) { return value >= 254.5 ? 255 : uint8_t(value + 0.5); }
+
+    double m_scaled[3];
+    double m_alpha;
+    double m_inverseAlpha;
+};
+
 }  // namespace
 
 CDIBDraw::CDIBDraw(const CSize& size) : m_bitmap(), m_image(), m_width(0), m_height(0), m_temporary() {
@@ -120,12 +155,7 @@ void CDIBDraw::setPixelBlended(const CPoint& point) {
     if (x < clip.x || y < clip.y || x >= int64_t(clip.x) + clip.width || y >= int64_t(clip.y) + clip.height)
         return;
     uint8_t* pixel = m_image->getFirstRow() + y * m_image->getStride() + x * 4;
-    double blue = double((m_textColor >> 16) & 0xFF);
-    double green = double((m_textColor >> 8) & 0xFF);
-    double red = double(m_textColor & 0xFF);
-    pixel[0] = uint8_t(blue * m_alpha + pixel[0] * m_inverseAlpha);
-    pixel[1] = uint8_t(green * m_alpha + pixel[1] * m_inverseAlpha);
-    pixel[2] = uint8_t(red * m_alpha + pixel[2] * m_inverseAlpha);
+    CColourBlend(m_textColor, m_alpha, m_inverseAlpha).into(pixel);
 }
 
 void CDIBDraw::drawLineBlended(const CPoint& from, const CPoint& to) {
@@ -178,6 +208,11 @@ void CDIBDraw::frameRectBlended(const CRect& rect) {
         return;
     int right = saturate(int64_t(rect.x) + rect.width - 1);
     int bottom = saturate(int64_t(rect.y) + rect.height - 1);
+    // A frame one pixel high or wide is one line: its sides would blend its pixels twice.
+    if (rect.height == 1 || rect.width == 1) {
+        drawLineBlended(CPoint(rect.x, rect.y), CPoint(right, bottom));
+        return;
+    }
     drawLineBlended(CPoint(rect.x, rect.y), CPoint(right, rect.y));
     drawLineBlended(CPoint(rect.x, bottom), CPoint(right, bottom));
     if (int64_t(rect.y) + 1 <= int64_t(rect.y) + rect.height - 2) {
@@ -192,18 +227,13 @@ void CDIBDraw::fillRectBlended(const CRect& rect) {
     CRect r = moved(rect, m_origin.x, m_origin.y).intersect(CRect(0, 0, m_width, m_height)).intersect(m_currentClip);
     if (isEmpty(r))
         return;
-    double blue = double((m_textColor >> 16) & 0xFF) * m_alpha;
-    double green = double((m_textColor >> 8) & 0xFF) * m_alpha;
-    double red = double(m_textColor & 0xFF) * m_alpha;
+    CColourBlend blend(m_textColor, m_alpha, m_inverseAlpha);
     int stride = m_image->getStride();
     uint8_t* row = m_image->getFirstRow() + r.y * stride + r.x * 4;
     for (int y = 0; y < r.height; ++y, row += stride) {
         uint8_t* pixel = row;
-        for (int x = 0; x < r.width; ++x, pixel += 4) {
-            pixel[0] = uint8_t(blue + pixel[0] * m_inverseAlpha);
-            pixel[1] = uint8_t(green + pixel[1] * m_inverseAlpha);
-            pixel[2] = uint8_t(red + pixel[2] * m_inverseAlpha);
-        }
+        for (int x = 0; x < r.width; ++x, pixel += 4)
+            blend.into(pixel);
     }
 }
 

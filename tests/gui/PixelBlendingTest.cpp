@@ -81,16 +81,28 @@ TEST(PixelBlending, OnePixelCases) {
          argb(255, 1, 2, 3)},
         {"opaque dst, clear src", blendScanOverOpaque, argb(0, 9, 9, 9), argb(255, 7, 8, 6), 1.0,
          argb(255, 7, 8, 6)},
+        // Straight alpha "over": alpha 128 + 128 x 127 / 255, the colour divided by it.
         {"alpha dst, alpha 128", blendScanOverAlpha, argb(128, 200, 200, 200), argb(128, 100, 100, 100), 1.0,
-         argb(192, 125, 125, 125)},
+         argb(192, 167, 167, 167)},
         {"alpha dst, opaque src", blendScanOverAlpha, argb(255, 1, 2, 3), argb(17, 200, 100, 50), 1.0,
          argb(255, 1, 2, 3)},
-        {"alpha dst, both clear", blendScanOverAlpha, argb(0, 0, 0, 0), argb(0, 0, 0, 0), 1.0, argb(1, 0, 0, 0)},
-        // The coverage is the unscaled source's, the colour weighted by the scaled alpha (127).
-        {"alpha dst, opacity 0.5", blendScanOverAlpha, argb(255, 200, 200, 200), argb(255, 100, 100, 100), 0.5,
-         argb(255, 149, 149, 149)},
+        {"alpha dst, both clear", blendScanOverAlpha, argb(0, 0, 0, 0), argb(0, 0, 0, 0), 1.0, argb(0, 0, 0, 0)},
+        {"alpha dst, clear src", blendScanOverAlpha, argb(0, 9, 9, 9), argb(127, 0, 0, 255), 1.0,
+         argb(127, 0, 0, 255)},
+        {"clear dst, alpha 128", blendScanOverAlpha, argb(128, 200, 100, 50), argb(0, 9, 9, 9), 1.0,
+         argb(128, 200, 100, 50)},
+        // The opacity scales the source's alpha (to 127 and 2), for the colour and the coverage.
+        {"alpha dst, opacity 0.5", blendScanOverAlpha, argb(255, 200, 200, 200), argb(128, 100, 100, 100), 0.5,
+         argb(191, 166, 166, 166)},
+        {"clear dst, opacity 0.01", blendScanOverAlpha, argb(255, 255, 255, 255), argb(0, 0, 0, 0), 0.01,
+         argb(2, 255, 255, 255)},
+        // An opaque destination pixel blends as over an opaque destination.
+        {"opaque pixel in alpha dst, opacity 0.5", blendScanOverAlpha, argb(255, 200, 200, 200),
+         argb(255, 100, 100, 100), 0.5, argb(255, 149, 149, 149)},
         {"alpha dst, opacity 0", blendScanOverAlpha, argb(200, 200, 0, 0), argb(255, 100, 50, 0), 0.0,
          argb(255, 100, 50, 0)},
+        {"alpha dst, opacity 0, clear dst", blendScanOverAlpha, argb(200, 200, 0, 0), argb(0, 100, 50, 0), 0.0,
+         argb(0, 100, 50, 0)},
     };
     for (const BlendCase& c : cases) {
         uint32_t dst = c.destination;

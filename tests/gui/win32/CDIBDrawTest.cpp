@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,10 @@ P<CDIBDraw> makeDraw(int width, int height, uint32_t colour = kRed, double opaci
 
 int red(IRGBAImage* image, int x, int y) { return pixelOf(image, x, y)[2]; }
 int alpha(IRGBAImage* image, int x, int y) { return pixelOf(image, x, y)[3]; }
+
+bool isInside(const CRect& rect, int x, int y) {
+    return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
+}
 
 bool allOpaque(IRGBAImage* image) {
     CSize size = image->getSize();
@@ -225,16 +230,90 @@ TEST(CDIBDraw, FrameRectDirectAndBlended) {
                 << x << "," << y;
 }
 
-TEST(CDIBDraw, BlendedFrameOfOneRowBlendsItTwice) {
-    P<CDIBDraw> draw = makeDraw(4, 3, kRed, 0.5);
+// A DIB drawing whose every pixel is transparent black.
+P<CDIBDraw> makeTransparentDraw(int width, int height, uint32_t colour = kRed, double opacity = 1.0) {
+    P<CDIBDraw> draw = makeDraw(width, height, colour, opacity);
+    draw->getRGBAImage()->fill(0, 0.0);
+    EXPECT_FALSE(draw->getRGBAImage()->isOpaque());
+    return draw;
+}
+
+TEST(CDIBDraw, OpaqueDrawingMakesTheTransparentPixelsItCoversOpaque) {
+    struct Case {
+        const char* name;
+        std::function<void(IDraw*)> draw;
+    };
+    const Case cases[] = {
+        {"fillRect", [](IDraw* d) { d->fillRect(CRect(1, 1, 3, 2)); }},
+        {"setPixel", [](IDraw* d) { d->setPixel(CPoint(4, 4)); }},
+        {"drawLine", [](IDraw* d) { d->drawLine(CPoint(0, 5), CPoint(5, 2)); }},
+        {"frameRect", [](IDraw* d) { d->frameRect(CRect(0, 0, 6, 6)); }},
+        {"fillEllipse", [](IDraw* d) { d->fillEllipse(CRect(0, 0, 6, 5)); }},
+        {"drawEllipse", [](IDraw* d) { d->drawEllipse(CRect(1, 0, 5, 6), 1); }},
+        {"drawImage", [](IDraw* d) { d->drawImage(CPoint(2, 3), makeDibImage(2, 2, kOpaqueRed, true), nullptr, false); }},
+    };
+    for (const Case& c : cases) {
+        // What the drawing covers: the pixels it changes on opaque black.
+        P<CDIBDraw> reference = makeDraw(6, 6);
+        c.draw(reference);
+        P<CDIBDraw> draw = makeTransparentDraw(6, 6);
+        c.draw(draw);
+        P<IRGBAImage> covered = reference->getRGBAImage();
+        P<IRGBAImage> image = draw->getRGBAImage();
+        EXPECT_GT(countPixelsOtherThan(covered, kOpaqueBlack), 0) << c.name;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) {
+                uint32_t expected = pixelValue(covered, x, y) == kOpaqueBlack ? 0u : kOpaqueRed;
+                EXPECT_EQ(pixelValue(image, x, y), expected) << c.name << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(CDIBDraw, TranslucentDrawingCombinesAlphaOverTransparentPixels) {
+    P<CDIBDraw> draw = makeTransparentDraw(4, 1, kRed, 0.4);
     P<IRGBAImage> image = draw->getRGBAImage();
-    draw->frameRect(CRect(0, 0, 3, 1));
-    // 127 after the first pass, trunc(127.5 + 63.5) after the second.
-    for (int x = 0; x < 3; ++x)
-        EXPECT_EQ(red(image, x, 0), 191);
-    EXPECT_EQ(countPixelsOtherThan(image, kOpaqueBlack), 3);
-    draw->frameRect(CRect(0, 1, 0, 2));
-    EXPECT_EQ(countPixelsOtherThan(image, kOpaqueBlack), 3) << "an empty rectangle frames nothing";
+    setPixelValue(image, 3, 0, 0x33FFFFFF);
+    draw->fillRect(CRect(0, 0, 1, 1));
+    draw->setPixel(CPoint(1, 0));
+    draw->fillRect(CRect(3, 0, 1, 1));
+    // Red at 0.4 over nothing is full red at coverage 0.4 (102).
+    EXPECT_EQ(pixelValue(image, 0, 0), 0x66FF0000u);
+    EXPECT_EQ(pixelValue(image, 1, 0), 0x66FF0000u);
+    EXPECT_EQ(pixelValue(image, 2, 0), 0u);
+    // Over white at 0.2: alpha 0.4 + 0.2 x 0.6 = 0.52 (133), red full, green and blue
+    // 255 x 0.12 / 0.52 (59).
+    EXPECT_EQ(pixelValue(image, 3, 0), 0x85FF3B3Bu);
+}
+
+TEST(CDIBDraw, TransparentImagesLeaveTranslucentPixelsAlone) {
+    P<CDIBDraw> draw = makeTransparentDraw(2, 1);
+    P<IRGBAImage> image = draw->getRGBAImage();
+    setPixelValue(image, 0, 0, 0x7FFF0000);
+    P<CRGBAImage> clear = makeDibImage(1, 1, 0x00000000, false);
+    for (int i = 0; i < 255; ++i)
+        draw->drawImage(CPoint(0, 0), clear, nullptr, false);
+    EXPECT_EQ(pixelValue(image, 0, 0), 0x7FFF0000u);
+    // Opaque white at opacity 0.01 over nothing is white at alpha 2.
+    draw->setOpacity(0.01);
+    draw->drawImage(CPoint(1, 0), makeDibImage(1, 1, 0xFFFFFFFF, true), nullptr, false);
+    EXPECT_EQ(pixelValue(image, 1, 0), 0x02FFFFFFu);
+}
+
+TEST(CDIBDraw, BlendedFrameOfOneRowOrColumnBlendsEachPixelOnce) {
+    const CRect frames[] = {CRect(0, 0, 3, 1), CRect(1, 0, 1, 3), CRect(2, 2, 1, 1)};
+    for (const CRect& frame : frames) {
+        P<CDIBDraw> draw = makeDraw(4, 3, kRed, 0.5);
+        P<IRGBAImage> image = draw->getRGBAImage();
+        draw->frameRect(frame);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(pixelValue(image, x, y), isInside(frame, x, y) ? kHalfRed : kOpaqueBlack)
+                    << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height << " at " << x << ","
+                    << y;
+        draw->frameRect(CRect(0, 1, 0, 2));
+        EXPECT_EQ(countPixelsOtherThan(image, kOpaqueBlack), frame.width * frame.height)
+            << "an empty rectangle frames nothing";
+    }
 }
 
 TEST(CDIBDraw, FillEllipseDirectAndBlendedThroughTheTemporaryDrawing) {
