@@ -81,20 +81,25 @@ int CFont::getDescent() const { return m_descent; }
 int CFont::getExternalLeading() const { return m_externalLeading; }
 HFONT CFont::getFont() const { return m_font; }
 
-P<IFont> CFont::createDerivedFont(int size, int style, PFrail<IBase>) const {
-    if (size == -1)
-        size = m_size;
-    if (style == -1)
-        style = m_style;
+LOGFONTW CFont::describeDerivedFont(const LOGFONTW& own, int ownSize, int size, int style, int resolution) {
     // Starting from the font's own description keeps face, character set, precisions and quality.
-    LOGFONTW description = {};
-    GetObjectW(m_font, sizeof(description), &description);
-    description.lfHeight = CFontFactory::deviceHeightOfSize(size);
+    LOGFONTW description = own;
+    if (size != -1 && size != ownSize)
+        description.lfHeight = CFontFactory::deviceHeightOfSize(size, resolution);
     description.lfWidth = 0;
     description.lfWeight = (style & IFont::kBold) ? FW_BOLD : FW_NORMAL;
     description.lfItalic = (style & IFont::kItalic) ? 1 : 0;
     description.lfUnderline = (style & IFont::kUnderline) ? 1 : 0;
     description.lfStrikeOut = (style & IFont::kStrikeOut) ? 1 : 0;
+    return description;
+}
+
+P<IFont> CFont::createDerivedFont(int size, int style, PFrail<IBase>) const {
+    if (style == -1)
+        style = m_style;
+    LOGFONTW own = {};
+    GetObjectW(m_font, sizeof(own), &own);
+    LOGFONTW description = describeDerivedFont(own, m_size, size, style, CFontFactory::screenResolution());
     HFONT font = CreateFontIndirectW(&description);
     if (!font) {
         throw CError(localize("kavu.gui.win32.CFont.createDerivedFont", "Error creating a derived font from '%NAME%'.")

@@ -36,6 +36,10 @@ public:
     // A cell height in pixels at the given vertical resolution, scaled back to 96 dots per inch and
     // cut toward zero. A resolution that GDI failed to report (0 or less) counts as 96.
     static int sizeOfCellHeight(int cellHeight, int resolution);
+    // The LOGFONTW of a font derived from one described by own whose size is ownSize, at a screen
+    // resolution. A size of -1 or ownSize keeps own's height: scaling the size there and back
+    // again would not give the same height at every resolution.
+    static LOGFONTW describeDerivedFont(const LOGFONTW& own, int ownSize, int size, int style, int resolution);
 
 private:
     HFONT m_font;

@@ -1,5 +1,7 @@
 #include "gui/win32/CFontFactory.h"
 
+#include <atomic>
+
 #include "core/errors/CError.h"
 #include "core/errors/Localize.h"
 #include "core/object/New.h"
@@ -30,21 +32,34 @@ int CALLBACK noteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found
     return 0;
 }
 
+int queryScreenResolution() {
+    kavu::win32::CScopedWindowDC screen = kavu::win32::CScopedWindowDC::ofClientArea(nullptr);
+    return GetDeviceCaps(screen.get(), LOGPIXELSX);
+}
+
+std::atomic<CFontFactory::ResolutionQuery> g_resolutionQuery(queryScreenResolution);
+
 }  // namespace
 
-int CFontFactory::deviceHeightOfSize(int size, int resolution) {
-    int height = int(double(size) / 96.0 * double(resolution));
-    return resolution > 96 ? -height : height;
+int CFontFactory::screenResolution() { return g_resolutionQuery.load()(); }
+
+CFontFactory::ResolutionQuery CFontFactory::setResolutionQuery(ResolutionQuery query) {
+    return g_resolutionQuery.exchange(query ? query : queryScreenResolution);
 }
 
-int CFontFactory::deviceHeightOfSize(int size) {
-    kavu::win32::CScopedWindowDC screen = kavu::win32::CScopedWindowDC::ofClientArea(nullptr);
-    return deviceHeightOfSize(size, GetDeviceCaps(screen.get(), LOGPIXELSX));
+int CFontFactory::deviceHeightOfSize(int size, int resolution) {
+    return int(double(size) / 96.0 * double(resolution));
 }
+
+int CFontFactory::deviceHeightOfSize(int size) { return deviceHeightOfSize(size, screenResolution()); }
 
 LOGFONTW CFontFactory::describeFont(const String& name, int size, int style, int quality) {
+    return describeFont(name, size, style, quality, screenResolution());
+}
+
+LOGFONTW CFontFactory::describeFont(const String& name, int size, int style, int quality, int resolution) {
     LOGFONTW description = {};
-    description.lfHeight = deviceHeightOfSize(size);
+    description.lfHeight = deviceHeightOfSize(size, resolution);
     description.lfWeight = (style & IFont::kBold) ? FW_BOLD : FW_NORMAL;
     description.lfItalic = (style & IFont::kItalic) ? 1 : 0;
     description.lfUnderline = (style & IFont::kUnderline) ? 1 : 0;
@@ -63,7 +78,11 @@ LOGFONTW CFontFactory::describeFont(const String& name, int size, int style, int
 }
 
 P<IFont> CFontFactory::createFont(const String& name, int size, int style, int quality, PFrail<IBase>) {
-    LOGFONTW description = describeFont(name, size, style, quality);
+    return createFontAtResolution(name, size, style, quality, screenResolution());
+}
+
+P<IFont> CFontFactory::createFontAtResolution(const String& name, int size, int style, int quality, int resolution) {
+    LOGFONTW description = describeFont(name, size, style, quality, resolution);
     HFONT font = CreateFontIndirectW(&description);
     if (!font)
         throw CError(localize("kavu.gui.win32.CFont.createFont", "Error creating font '%NAME%'.").replace("%NAME%", name));

@@ -68,6 +68,36 @@ TEST(CFont, DerivedFontsKeepTheFaceAndChangeSizeOrStyle) {
     expectMetricsOfHandle(cast<IWin32Font>(larger));
 }
 
+TEST(CFont, ADerivedFontOfTheSameSizeKeepsItsHeightAtEveryResolution) {
+    const int resolutions[] = {72, 96, 97, 120, 144, 192};
+    for (int resolution : resolutions) {
+        for (int size : {13, 36}) {
+            LOGFONTW own = CFontFactory::describeFont("Segoe UI", size, IFont::kItalic, -1, resolution);
+            // The size such a font reports: its cell height, which GDI matches, scaled back.
+            int ownSize = CFont::sizeOfCellHeight(own.lfHeight, resolution);
+            LOGFONTW derived = own;
+            for (int generation = 0; generation < 5; ++generation) {
+                derived = CFont::describeDerivedFont(derived, ownSize, generation % 2 ? ownSize : -1, IFont::kItalic,
+                                                     resolution);
+                EXPECT_EQ(derived.lfHeight, own.lfHeight) << size << " at " << resolution << ", " << generation;
+            }
+            EXPECT_EQ(CFont::describeDerivedFont(own, ownSize, 48, 0, resolution).lfHeight,
+                      CFontFactory::deviceHeightOfSize(48, resolution));
+        }
+    }
+}
+
+TEST(CFont, DerivingTheSameSizeAgainAndAgainGivesTheSameFont) {
+    P<IFont> font = CFontFactory().createFont("Segoe UI", 36, 0, -1, PFrail<IBase>());
+    TEXTMETRICW first = test::metricsOfHandle(cast<IWin32Font>(font)->getFont());
+    for (int generation = 0; generation < 5; ++generation) {
+        font = font->createDerivedFont(-1, -1, PFrail<IBase>());
+        TEXTMETRICW metrics = test::metricsOfHandle(cast<IWin32Font>(font)->getFont());
+        EXPECT_EQ(metrics.tmHeight, first.tmHeight) << generation;
+        EXPECT_EQ(metrics.tmAveCharWidth, first.tmAveCharWidth) << generation;
+    }
+}
+
 TEST(CFont, ReportsADerivedFontGdiCannotMake) {
     P<IFont> font = CFontFactory().createFont("Segoe UI", 12, 0, -1, PFrail<IBase>());
     String expected = String("Error creating a derived font from '") + font->getName() + "'.";
