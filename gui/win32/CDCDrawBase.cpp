@@ -323,6 +323,9 @@ void CDCDrawBase::setState(IDrawState* state) {
     if (!state)
         throw CInvalidArgError("state", "CDCDrawBase::setState", this);
     P<IDCDrawBaseState> saved = castOrThrow<IDCDrawBaseState>(state);
+    // The context's clip stack never loses its base entry; a state without one changes nothing.
+    if (saved->getClipStack().count < 1)
+        throw CInvalidArgError("state", "CDCDrawBase::setState", this);
     setTextColor(saved->getTextColor());
     m_baseOpacity = saved->getBaseOpacity();
     setOpacity(saved->getOpacity());
@@ -332,8 +335,7 @@ void CDCDrawBase::setState(IDrawState* state) {
     const CPoint& origin = saved->getOrigin();
     offsetOrigin(CPoint(origin.x - m_origin.x, origin.y - m_origin.y));
     copyClipStack(m_clipStack, saved->getClipStack());
-    if (m_clipStack.count > 0)
-        applyClip(m_clipStack[m_clipStack.count - 1]);
+    applyClip(m_clipStack[m_clipStack.count - 1]);
 }
 
 // Direct or blended
