@@ -1,5 +1,7 @@
 #include "gui/win32/CDCDrawBase.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/errors/CInvalidArgError.h"
@@ -262,9 +264,26 @@ void CDCDrawBase::setFont(IFont* font) {
 P<IFont> CDCDrawBase::getFont() const { return m_font; }
 
 void CDCDrawBase::offsetOrigin(const CPoint& delta) {
-    m_origin.x += delta.x;
-    m_origin.y += delta.y;
-    OffsetWindowOrgEx(m_dc, -delta.x, -delta.y, nullptr);
+    // The origin is a device position of GDI's window origin, so it stays within GDI's range too.
+    CPoint origin(clamped(int64_t(m_origin.x) + delta.x, -kGdiCoordinateLimit, kGdiCoordinateLimit),
+                  clamped(int64_t(m_origin.y) + delta.y, -kGdiCoordinateLimit, kGdiCoordinateLimit));
+    int dx = origin.x - m_origin.x;
+    int dy = origin.y - m_origin.y;
+    m_origin = origin;
+    OffsetWindowOrgEx(m_dc, -dx, -dy, nullptr);
+}
+
+RECT CDCDrawBase::toGdiRect(const CRect& logical) const {
+    RECT edges = toRECT(logical);
+    int64_t lowX = -int64_t(kGdiCoordinateLimit) - m_origin.x;
+    int64_t highX = int64_t(kGdiCoordinateLimit) - m_origin.x;
+    int64_t lowY = -int64_t(kGdiCoordinateLimit) - m_origin.y;
+    int64_t highY = int64_t(kGdiCoordinateLimit) - m_origin.y;
+    edges.left = clamped(edges.left, lowX, highX);
+    edges.right = clamped(edges.right, lowX, highX);
+    edges.top = clamped(edges.top, lowY, highY);
+    edges.bottom = clamped(edges.bottom, lowY, highY);
+    return edges;
 }
 
 // Clip stack
@@ -274,7 +293,7 @@ void CDCDrawBase::pushClip(const CRect& rect) {
     m_currentClip = m_currentClip.intersect(device);
     m_clipStack.add(m_currentClip);
     // GDI moves the logical rectangle by the window origin itself.
-    RECT logical = toRECT(rect);
+    RECT logical = toGdiRect(rect);
     IntersectClipRect(m_dc, logical.left, logical.top, logical.right, logical.bottom);
 }
 
@@ -309,7 +328,10 @@ void CDCDrawBase::applyClip(const CRect& deviceRect) {
     OffsetWindowOrgEx(m_dc, m_origin.x, m_origin.y, nullptr);
     SelectClipRgn(m_dc, m_baseRegion.get());
     RECT device = toRECT(deviceRect);
-    IntersectClipRect(m_dc, device.left, device.top, device.right, device.bottom);
+    IntersectClipRect(m_dc, clamped(device.left, -kGdiCoordinateLimit, kGdiCoordinateLimit),
+                      clamped(device.top, -kGdiCoordinateLimit, kGdiCoordinateLimit),
+                      clamped(device.right, -kGdiCoordinateLimit, kGdiCoordinateLimit),
+                      clamped(device.bottom, -kGdiCoordinateLimit, kGdiCoordinateLimit));
     OffsetWindowOrgEx(m_dc, -m_origin.x, -m_origin.y, nullptr);
 }
 
@@ -397,14 +419,56 @@ void CDCDrawBase::drawLine(const CPoint& from, const CPoint& to) {
                  saturate(std::llabs(int64_t(to.x) - from.x) + 1), saturate(std::llabs(int64_t(to.y) - from.y) + 1));
     if (canDrawDirect(bounds)) {
         selectPen(1);
-        MoveToEx(m_dc, from.x, from.y, nullptr);
-        LineTo(m_dc, to.x, to.y);
-        // LineTo leaves the end point out.
-        SetPixel(m_dc, to.x, to.y, m_textColor);
+        drawLineThroughGdi(from, to);
         finishDirect(bounds);
     } else {
         drawLineBlended(from, to);
     }
+}
+
+void CDCDrawBase::drawLineThroughGdi(const CPoint& from, const CPoint& to) {
+    const double low[2] = {-double(kGdiCoordinateLimit) - m_origin.x, -double(kGdiCoordinateLimit) - m_origin.y};
+    const double high[2] = {double(kGdiCoordinateLimit) - m_origin.x, double(kGdiCoordinateLimit) - m_origin.y};
+    const double start[2] = {double(from.x), double(from.y)};
+    const double step[2] = {double(to.x) - from.x, double(to.y) - from.y};
+    bool inside = true;
+    for (int axis = 0; axis < 2; ++axis)
+        inside = inside && start[axis] >= low[axis] && start[axis] <= high[axis] &&
+                 start[axis] + step[axis] >= low[axis] && start[axis] + step[axis] <= high[axis];
+    if (inside) {
+        MoveToEx(m_dc, from.x, from.y, nullptr);
+        LineTo(m_dc, to.x, to.y);
+        // LineTo leaves the end point out.
+        SetPixel(m_dc, to.x, to.y, m_textColor);
+        return;
+    }
+    // The part of the line inside the range, its ends rounded to the nearest points.
+    double first = 0.0;
+    double last = 1.0;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (step[axis] == 0.0) {
+            if (start[axis] < low[axis] || start[axis] > high[axis])
+                return;
+            continue;
+        }
+        double a = (low[axis] - start[axis]) / step[axis];
+        double b = (high[axis] - start[axis]) / step[axis];
+        if (a > b)
+            std::swap(a, b);
+        first = std::max(first, a);
+        last = std::min(last, b);
+    }
+    if (last < first)
+        return;
+    auto pointAt = [&](double t) {
+        return CPoint(clamped(int64_t(std::floor(start[0] + step[0] * t + 0.5)), int64_t(low[0]), int64_t(high[0])),
+                      clamped(int64_t(std::floor(start[1] + step[1] * t + 0.5)), int64_t(low[1]), int64_t(high[1])));
+    };
+    CPoint a = pointAt(first);
+    CPoint b = pointAt(last);
+    MoveToEx(m_dc, a.x, a.y, nullptr);
+    LineTo(m_dc, b.x, b.y);
+    SetPixel(m_dc, b.x, b.y, m_textColor);
 }
 
 void CDCDrawBase::frameRect(const CRect& rect) {
@@ -412,7 +476,7 @@ void CDCDrawBase::frameRect(const CRect& rect) {
         return;
     if (canDrawDirect(rect)) {
         makeBrush();
-        RECT r = toRECT(rect);
+        RECT r = toGdiRect(rect);
         FrameRect(m_dc, &r, m_brush.get());
         finishDirect(rect);
     } else {
@@ -425,7 +489,7 @@ void CDCDrawBase::fillRect(const CRect& rect) {
         return;
     if (canDrawDirect(rect)) {
         makeBrush();
-        RECT r = toRECT(rect);
+        RECT r = toGdiRect(rect);
         FillRect(m_dc, &r, m_brush.get());
         finishDirect(rect);
     } else {
@@ -439,7 +503,7 @@ void CDCDrawBase::drawEllipse(const CRect& bounds, int penWidth) {
     CRect ink = getEllipseInkBounds(bounds, penWidth);
     if (canDrawDirect(ink)) {
         selectPen(penWidth);
-        RECT r = toRECT(bounds);
+        RECT r = toGdiRect(bounds);
         {
             CScopedSelectObject hollow(m_dc, GetStockObject(NULL_BRUSH));
             Ellipse(m_dc, r.left, r.top, r.right, r.bottom);
@@ -456,7 +520,7 @@ void CDCDrawBase::fillEllipse(const CRect& bounds) {
     if (canDrawDirect(bounds)) {
         selectPen(1);
         makeBrush();
-        RECT r = toRECT(bounds);
+        RECT r = toGdiRect(bounds);
         Ellipse(m_dc, r.left, r.top, r.right, r.bottom);
         finishDirect(bounds);
     } else {

@@ -146,6 +146,9 @@ protected:
     void dropBrush();
     // The current clip moved back by the origin.
     CRect getLogicalClip() const;
+    // A logical rectangle as GDI takes it: its edges clamped so that their device positions stay
+    // within the range GDI accepts.
+    RECT toGdiRect(const CRect& logical) const;
     // Cuts a scaled drawing's source to the image and its destination to the part that shows what
     // is left; false when nothing is left to draw.
     static bool clipScaledSource(CRect& source, CRect& destination, const CSize& imageSize);
@@ -203,6 +206,8 @@ private:
     // msimg32's AlphaBlend, looked up by the first context of the process; null when missing.
     static AlphaBlendFunction processAlphaBlend();
 
+    // MoveToEx and LineTo of the part of the line within GDI's range, and its end point.
+    void drawLineThroughGdi(const CPoint& from, const CPoint& to);
     void drawImageThroughGdi(const CRect& target, IImage* image, const CRect& source, const CSize* scaledSize,
                              int skipX, int skipY);
 };

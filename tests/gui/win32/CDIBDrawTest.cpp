@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -297,6 +298,34 @@ TEST(CDIBDraw, TransparentImagesLeaveTranslucentPixelsAlone) {
     draw->setOpacity(0.01);
     draw->drawImage(CPoint(1, 0), makeDibImage(1, 1, 0xFFFFFFFF, true), nullptr, false);
     EXPECT_EQ(pixelValue(image, 1, 0), 0x02FFFFFFu);
+}
+
+TEST(CDIBDraw, CoordinatesFarOutsideWhatGdiTakesAreClampedBeforeTheyReachIt) {
+    struct Case {
+        const char* name;
+        std::function<void(IDraw*)> draw;
+        int drawnPixels;
+    };
+    const Case cases[] = {
+        {"ellipse left of the image", [](IDraw* d) { d->fillEllipse(CRect(INT_MIN, 0, INT_MAX, 5)); }, 0},
+        {"ellipse outline", [](IDraw* d) { d->drawEllipse(CRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), 3); }, 0},
+        {"rectangle across", [](IDraw* d) { d->fillRect(CRect(-2000000000, 2, INT_MAX, 2)); }, 16},
+        {"frame around", [](IDraw* d) { d->frameRect(CRect(-2000000000, -2000000000, INT_MAX, INT_MAX)); }, 0},
+        {"line across", [](IDraw* d) { d->drawLine(CPoint(-2000000000, 4), CPoint(2000000000, 4)); }, 8},
+        {"clip and origin", [](IDraw* d) {
+             P<IDrawState> start = d->getState();
+             d->offsetOrigin(CPoint(INT_MAX, INT_MIN));
+             d->pushClip(CRect(INT_MIN, INT_MAX - 5, INT_MAX, INT_MAX));
+             d->fillEllipse(CRect(INT_MIN, 0, INT_MAX, INT_MAX));
+             d->setState(start);
+             d->fillRect(CRect(0, 0, 1, 1));
+         }, 1},
+    };
+    for (const Case& c : cases) {
+        P<CDIBDraw> draw = makeDraw(8, 8);
+        c.draw(draw);
+        EXPECT_EQ(countPixelsOtherThan(draw->getRGBAImage(), kOpaqueBlack), c.drawnPixels) << c.name;
+    }
 }
 
 TEST(CDIBDraw, BlendedFrameOfOneRowOrColumnBlendsEachPixelOnce) {
