@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
 #include "core/errors/CInvalidArgError.h"
+#include "core/object/Cast.h"
 #include "core/object/New.h"
 #include "core/win32/CScopedMemoryDC.h"
 #include "core/win32/TScopedGdiObject.h"
@@ -351,6 +353,25 @@ CRect CDIBDraw::getDeviceDrawingClip() const {
     return isEmpty(m_currentClip) ? m_currentClip : m_currentClip.intersect(CRect(0, 0, m_width, m_height));
 }
 
+P<IImage> CDIBDraw::readableSource(IImage* image, CRect& source) const {
+    IRGBAImage* pixels = cast<IRGBAImage>(image);
+    if (!pixels || !pixels->getBuffer() || !m_image->getBuffer())
+        return P<IImage>(image);
+    uintptr_t begin = reinterpret_cast<uintptr_t>(pixels->getBuffer());
+    uintptr_t end = begin + uintptr_t(pixels->getBufferSize());
+    uintptr_t ownBegin = reinterpret_cast<uintptr_t>(m_image->getBuffer());
+    uintptr_t ownEnd = ownBegin + uintptr_t(m_image->getBufferSize());
+    if (end <= ownBegin || ownEnd <= begin)
+        return P<IImage>(image);
+    CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
+    P<IImageScan> scan = image->createScanOrThrow(&format, &source, false, nullptr);
+    P<CRGBAImage> copy = New<CRGBAImage>(nullptr, CSize(source.width, source.height), &format, 0, false);
+    copyScanToBuffer(copy->getFirstRow(), copy->getStride(), scan, 0, source.width, source.height);
+    copy->setOpaque(image->isOpaque());
+    source = CRect(0, 0, source.width, source.height);
+    return copy;
+}
+
 void CDIBDraw::drawImage(const CPoint& topLeft, IImage* image, const CRect* sourceRect, bool) {
     // GDI may batch its drawing; the pixels are read or written directly next.
     GdiFlush();
@@ -359,8 +380,9 @@ void CDIBDraw::drawImage(const CPoint& topLeft, IImage* image, const CRect* sour
                    getDeviceDrawingClip(), placement) != kDrawPlacement)
         return;
     const CRect& q = placement.visible;
+    P<IImage> readable = readableSource(image, placement.source);
     CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
-    P<IImageScan> scan = image->createScanOrThrow(&format, &placement.source, false, nullptr);
+    P<IImageScan> scan = readable->createScanOrThrow(&format, &placement.source, false, nullptr);
     int stride = m_image->getStride();
     blendScanToBuffer(m_image->getFirstRow() + q.y * stride + q.x * 4, stride, scan, 0, q.width, q.height, m_alpha,
                       m_image->isOpaque(), image->isOpaque());
@@ -382,8 +404,9 @@ void CDIBDraw::drawImageScaled(const CRect& destination, IImage* image, const CR
     }
     const CRect& d = placement.target;
     const CRect& q = placement.visible;
+    P<IImage> readable = readableSource(image, placement.source);
     CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
-    P<IImageScan> scan = image->createScanOrThrow(&format, &placement.source, false, nullptr);
+    P<IImageScan> scan = readable->createScanOrThrow(&format, &placement.source, false, nullptr);
     P<IImageScan> scaled = New<CScalingImageScan>(scan, CSize(d.width, d.height));
     scaled->skipLines(q.y - d.y);
     int stride = m_image->getStride();

@@ -61,6 +61,10 @@ private:
 
     // The clip given to the image drawing helper: the current clip within the image.
     CRect getDeviceDrawingClip() const;
+    // The image to read a drawing's source from: the image itself, or, when its pixels share memory
+    // with this image's, a copy of the source rectangle (which source then describes in the copy),
+    // so that every pixel is read before the drawing writes over it.
+    P<IImage> readableSource(IImage* image, CRect& source) const;
 
     P<IWin32Bitmap> m_bitmap;
     P<IRGBAImage> m_image;

@@ -328,6 +328,55 @@ TEST(CDIBDraw, CoordinatesFarOutsideWhatGdiTakesAreClampedBeforeTheyReachIt) {
     }
 }
 
+// A DIB drawing of distinct pixels, some translucent when asked.
+P<CDIBDraw> makePatternDraw(int width, int height, bool translucent) {
+    P<CDIBDraw> draw = makeDraw(width, height);
+    P<IRGBAImage> image = draw->getRGBAImage();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            setPixelValue(image, x, y, (translucent && (x + y) % 2 ? 0x80000000u : 0xFF000000u) | uint32_t(y * 40 + x * 7) << 8 | uint32_t(x * 30));
+    image->setOpaque(!translucent);
+    return draw;
+}
+
+TEST(CDIBDraw, DrawingItsOwnImageShiftedCopiesAsFromASeparateOne) {
+    struct Case {
+        CPoint at;
+        CRect source;
+        double opacity;
+        bool translucent;
+        bool scaled;
+    };
+    const Case cases[] = {
+        {CPoint(1, 1), CRect(0, 0, 5, 4), 1.0, false, false}, {CPoint(0, 0), CRect(1, 1, 5, 4), 1.0, false, false},
+        {CPoint(2, 0), CRect(0, 0, 4, 5), 1.0, false, false}, {CPoint(0, 2), CRect(0, 0, 6, 3), 0.5, false, false},
+        {CPoint(1, 0), CRect(0, 0, 5, 5), 1.0, true, false},  {CPoint(0, 1), CRect(0, 0, 3, 3), 1.0, false, true},
+    };
+    for (const Case& c : cases) {
+        P<CDIBDraw> draw = makePatternDraw(6, 5, c.translucent);
+        P<CDIBDraw> reference = makePatternDraw(6, 5, c.translucent);
+        draw->setOpacity(c.opacity);
+        reference->setOpacity(c.opacity);
+        P<IRGBAImage> own = draw->getRGBAImage();
+        // The same pixels in an image of their own.
+        P<CRGBAImage> separate = makeDibImage(6, 5, 0, !c.translucent);
+        std::memcpy(separate->getFirstRow(), own->getFirstRow(), 6 * 5 * 4);
+        if (c.scaled) {
+            CRect destination(c.at.x, c.at.y, c.source.width * 2, c.source.height * 2);
+            draw->drawImageScaled(destination, own, &c.source, false);
+            reference->drawImageScaled(destination, separate, &c.source, false);
+        } else {
+            draw->drawImage(c.at, own, &c.source, false);
+            reference->drawImage(c.at, separate, &c.source, false);
+        }
+        P<IRGBAImage> expected = reference->getRGBAImage();
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x)
+                EXPECT_EQ(pixelValue(own, x, y), pixelValue(expected, x, y))
+                    << "to " << c.at.x << "," << c.at.y << " at " << x << "," << y;
+    }
+}
+
 TEST(CDIBDraw, BlendedFrameOfOneRowOrColumnBlendsEachPixelOnce) {
     const CRect frames[] = {CRect(0, 0, 3, 1), CRect(1, 0, 1, 3), CRect(2, 2, 1, 1)};
     for (const CRect& frame : frames) {
