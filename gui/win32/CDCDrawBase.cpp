@@ -682,7 +682,7 @@ void CDCDrawBase::drawImageThroughGdi(const CRect& q, IImage* image, const CRect
     auto scanIn = [&](const CRGBAPixelFormat& format) {
         P<IImageScan> scan = image->createScanOrThrow(&format, &source, false, nullptr);
         if (scaledSize) {
-            scan = New<CScalingImageScan>(scan, *scaledSize);
+            scan = New<CScalingImageScan>(scan, *scaledSize, skipX, q.width);
             scan->skipLines(skipY);
         }
         return scan;
@@ -695,7 +695,7 @@ void CDCDrawBase::drawImageThroughGdi(const CRect& q, IImage* image, const CRect
             const uint8_t* line = scan->getLine(0);
             if (!line)
                 break;
-            rowOp(r, line + skipX * 4);
+            rowOp(r, line);
         }
     };
     if (image->isOpaque() && m_alphaByte == 255) {
@@ -741,7 +741,7 @@ void CDCDrawBase::drawImageThroughGdi(const CRect& q, IImage* image, const CRect
         m_alphaBlend(m_dc, q.x, q.y, q.width, q.height, memory.get(), 0, 0, q.width, q.height, blend);
     } else {
         BitBlt(memory.get(), 0, 0, q.width, q.height, m_dc, q.x, q.y, SRCCOPY);
-        blendScanOverOpaque(pixels, stride, scan, skipX, q.width, q.height, m_alpha);
+        blendScanOverOpaque(pixels, stride, scan, 0, q.width, q.height, m_alpha);
         BitBlt(m_dc, q.x, q.y, q.width, q.height, memory.get(), 0, 0, SRCCOPY);
     }
 }

@@ -407,11 +407,12 @@ void CDIBDraw::drawImageScaled(const CRect& destination, IImage* image, const CR
     P<IImage> readable = readableSource(image, placement.source);
     CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
     P<IImageScan> scan = readable->createScanOrThrow(&format, &placement.source, false, nullptr);
-    P<IImageScan> scaled = New<CScalingImageScan>(scan, CSize(d.width, d.height));
+    // Only the visible columns and rows are interpolated.
+    P<IImageScan> scaled = New<CScalingImageScan>(scan, CSize(d.width, d.height), q.x - d.x, q.width);
     scaled->skipLines(q.y - d.y);
     int stride = m_image->getStride();
-    blendScanToBuffer(m_image->getFirstRow() + q.y * stride + q.x * 4, stride, scaled, q.x - d.x, q.width, q.height,
-                      m_alpha, m_image->isOpaque(), image->isOpaque());
+    blendScanToBuffer(m_image->getFirstRow() + q.y * stride + q.x * 4, stride, scaled, 0, q.width, q.height, m_alpha,
+                      m_image->isOpaque(), image->isOpaque());
 }
 
 }  // namespace win32

@@ -377,6 +377,30 @@ TEST(CDIBDraw, DrawingItsOwnImageShiftedCopiesAsFromASeparateOne) {
     }
 }
 
+TEST(CDIBDraw, AScaledImageIsInterpolatedOnlyWhereItShows) {
+    // The visible part of a zoom gives the pixels it gives in a drawing that shows all of it.
+    P<CRGBAImage> pattern = makeDibImage(10, 10, 0, true);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            setPixelValue(pattern, x, y, 0xFF000000u | uint32_t(x * 25) << 16 | uint32_t(y * 25));
+    for (double opacity : {1.0, 0.5}) {
+        P<CDIBDraw> whole = makeDraw(70, 70, kRed, opacity);
+        whole->drawImageScaled(CRect(0, 0, 70, 70), pattern, nullptr, false);
+        P<CDIBDraw> part = makeDraw(9, 7, kRed, opacity);
+        part->drawImageScaled(CRect(-31, -23, 70, 70), pattern, nullptr, false);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 9; ++x)
+                ASSERT_EQ(pixelValue(part->getRGBAImage(), x, y), pixelValue(whole->getRGBAImage(), x + 31, y + 23))
+                    << opacity << " at " << x << "," << y;
+    }
+
+    // Zoomed by ten million, the two hundred pixels that show are all that is made.
+    P<CRGBAImage> plain = makeDibImage(100, 100, 0xFF336699, true);
+    P<CDIBDraw> draw = makeDraw(200, 200);
+    draw->drawImageScaled(CRect(-500000000, -500000000, 1000000000, 1000000000), plain, nullptr, false);
+    EXPECT_EQ(countPixelsOtherThan(draw->getRGBAImage(), 0xFF336699), 0);
+}
+
 TEST(CDIBDraw, BlendedFrameOfOneRowOrColumnBlendsEachPixelOnce) {
     const CRect frames[] = {CRect(0, 0, 3, 1), CRect(1, 0, 1, 3), CRect(2, 2, 1, 1)};
     for (const CRect& frame : frames) {
