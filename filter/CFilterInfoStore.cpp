@@ -1,5 +1,6 @@
 #include "filter/CFilterInfoStore.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -9,10 +10,14 @@
 #include "core/errors/CException.h"
 #include "core/object/New.h"
 #include "core/text/String.h"
+#include "subtitle/CDrawSurfacePool.h"
+#include "subtitle/CPixelBufferPool.h"
 
 namespace {
 
 const char kUnspecified[] = "Unspecified error";
+
+std::atomic<int> liveInstances{0};
 
 // A UTF-8 copy of a framework text: conversions allocate, and a handler that reports a failed
 // allocation must still report something.
@@ -34,6 +39,18 @@ bool codePageToUTF8(const char* text, kavu::String& out) noexcept {
 }
 
 }  // namespace
+
+CFilterInfoStore::CLiveInstance::CLiveInstance() noexcept {
+    ++liveInstances;
+}
+
+CFilterInfoStore::CLiveInstance::~CLiveInstance() {
+    // Pools emptied while another thread makes a new instance only cost that instance a reuse.
+    if (--liveInstances == 0) {
+        subtitle::CDrawSurfacePool::shared().releaseSpares();
+        subtitle::CPixelBufferPool::shared().releaseSpares();
+    }
+}
 
 CFilterInfoStore::CFilterInfoStore() : subtitles(kavu::New<kavu::CArray>()) {}
 

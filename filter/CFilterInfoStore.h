@@ -22,7 +22,7 @@ struct CFilterInfoStore {
     CFilterInfoStore(const CFilterInfoStore&) = delete;
     CFilterInfoStore& operator=(const CFilterInfoStore&) = delete;
     // The members go in reverse order of declaration: the subtitle array, the blank block, the
-    // picture, the current subtitle, then the URI.
+    // picture, the current subtitle, the URI, then the live-instance count.
     ~CFilterInfoStore();
 
     // Drops what was read and rendered; the URI, the size and the last-error text stay, and the next
@@ -67,6 +67,16 @@ struct CFilterInfoStore {
     // and writes the NUL there; returns the new length. The text holds at least limit + 1 bytes.
     static int cutAtCharacterBoundary(char* text, int length, int limit) noexcept;
 
+    // Counts the live instances. Declared first, so it goes last, after the picture has given its
+    // buffer back: the last instance to go releases the renderer's pools of drawing surfaces and
+    // picture buffers, which would otherwise keep tens of megabytes committed in the host.
+    struct CLiveInstance {
+        CLiveInstance() noexcept;
+        ~CLiveInstance();
+        CLiveInstance(const CLiveInstance&) = delete;
+        CLiveInstance& operator=(const CLiveInstance&) = delete;
+    };
+    CLiveInstance live;
     // The subtitle file; null until the "uri" parameter is set.
     kavu::P<kavu::IURI> uri;
     // The frame size in pixels; 0 until set.

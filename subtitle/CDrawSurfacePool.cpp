@@ -92,6 +92,19 @@ void CDrawSurfacePool::giveBack(kavu::P<kavu::gui::win32::CDIBDraw> surface) noe
     surface = nullptr;
 }
 
+void CDrawSurfacePool::releaseSpares() noexcept {
+    kavu::P<kavu::gui::win32::CDIBDraw> spares[kSpareCount];
+    try {
+        kavu::CScopedLock lock(m_lock);
+        for (int i = 0; i < m_count; ++i)
+            spares[i] = std::move(m_spares[i]);
+        m_count = 0;
+    } catch (...) {
+        // Taking the lock failed; the surfaces wait until the next time.
+    }
+    // Destroyed here, outside the lock, as the array goes.
+}
+
 int CDrawSurfacePool::getSpareCount() const {
     kavu::CScopedLock lock(m_lock);
     return m_count;

@@ -33,6 +33,10 @@ public:
     // Null is ignored. The surface must not be used by the caller any more.
     void giveBack(kavu::P<kavu::gui::win32::CDIBDraw> surface) noexcept;
 
+    // Destroys the waiting surfaces. The filter calls it when its last instance goes, so that a
+    // host keeps no device contexts and frame-wide sections for subtitles to come.
+    void releaseSpares() noexcept;
+
     // How many surfaces wait, for tests.
     int getSpareCount() const;
 

@@ -51,6 +51,22 @@ kavu::P<CPixelBufferPool::CBuffer> CPixelBufferPool::take(int32_t size) {
     }
 }
 
+void CPixelBufferPool::releaseSpares() noexcept {
+    Spare spares[kSpareCount];
+    int count = 0;
+    try {
+        kavu::CScopedLock lock(m_lock);
+        count = m_count;
+        for (int i = 0; i < count; ++i)
+            spares[i] = m_spares[i];
+        m_count = 0;
+    } catch (...) {
+        // Taking the lock failed; the buffers wait until the next time.
+    }
+    for (int i = 0; i < count; ++i)
+        delete[] spares[i].data;
+}
+
 int CPixelBufferPool::getSpareCount() const {
     kavu::CScopedLock lock(m_lock);
     return m_count;

@@ -47,6 +47,10 @@ public:
     };
     kavu::P<CBuffer> take(int32_t size);
 
+    // Frees the waiting buffers; buffers in use still come back later. The filter calls it when
+    // its last instance goes, so that a host keeps no frame-sized memory for pictures to come.
+    void releaseSpares() noexcept;
+
     // How many buffers wait, for tests.
     int getSpareCount() const;
 

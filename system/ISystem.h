@@ -1,9 +1,13 @@
 // The process-wide system object, reached through getGlobal<ISystem>(): a registry of sub-systems by
 // type name, periodic and deferred work on the thread that made it (workers, queued actions,
-// callbacks, a message loop), existence tests and the conversion between URIs and Windows paths.
-// File errors ask it for the Windows paths they show.
+// callbacks, a message loop), the user's and the machine's folders, existence tests, the conversion
+// between URIs and Windows paths and the cleaning of file names.
+// It is made only by code that needs its work loop: its windows belong to the thread that makes it.
 #pragma once
 
+#include <cstdint>
+
+#include "core/collections/IArray.h"
 #include "core/collections/IEnum.h"
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/IBase.h"
@@ -13,7 +17,10 @@
 #include "core/threads/IWorkLoopListener.h"
 #include "core/threads/IWorkerManager.h"
 #include "data/uri/IURI.h"
+#include "filesystem/IFileTimes.h"
 #include "system/CCallbackNode.h"
+#include "system/info/IProcessorInformation.h"
+#include "system/network/CHardwareId.h"
 
 namespace kavu {
 
@@ -21,6 +28,39 @@ namespace kavu {
 // of the system services take their own places among these as they come.
 class ISystem : public virtual IWorkerManager {
 public:
+    // The running Windows as getOsVersion reports it.
+    struct OsVersion {
+        uint32_t major = 0;
+        // 3 for Windows 8.1 and Server 2012 R2 also where Windows reports 6.2.
+        uint32_t minor = 0;
+        uint32_t build = 0;
+        uint32_t platformId = 0;
+        // 0 when they cannot be read.
+        uint32_t servicePackMajor = 0;
+        uint32_t servicePackMinor = 0;
+        bool isNT = false;
+        // The display name of getOsName.
+        String name;
+    };
+
+    // Bytes, as GlobalMemoryStatusEx reports them; zeros when it fails.
+    struct MemoryStatus {
+        uint64_t totalVirtual = 0;
+        uint64_t availableVirtual = 0;
+        uint64_t totalPhysical = 0;
+        uint64_t availablePhysical = 0;
+    };
+
+    virtual uint32_t getProcessId() = 0;
+    // "Microsoft Windows 7 Ultimate Edition Service Pack 1 (build 7601), 64-bit"; never raises.
+    virtual String getOsName() = 0;
+    virtual OsVersion getOsVersion() = 0;
+    virtual MemoryStatus getMemoryStatus() = 0;
+    // The operating system's count of processors.
+    virtual int getProcessorCount() = 0;
+    // A new description on every call.
+    virtual P<IProcessorInformation> getProcessorInformation() = 0;
+
     // The address of the head of the callback list. Nodes linked in there belong to the system
     // object, which deletes them when it goes. Only the system's thread touches the list.
     virtual CCallbackNode** getCallbackList() = 0;
@@ -36,6 +76,29 @@ public:
     virtual P<IBase> findSubSystem(const String& typeName) = 0;
     // The objects under the name in the order added; the null name gives every type's objects.
     virtual P<IEnum> getSubSystems(const String& typeName) = 0;
+
+    // Folders come as folder URIs (ending with "/"): "file" URIs, or "shellid" URIs for shell folders
+    // without a Windows path. Null when the folder cannot be found, unless said otherwise.
+    // The user's local application data folder.
+    virtual P<IURI> getLocalAppDataFolder() = 0;
+    // The folder the user's desktop shows.
+    virtual P<IURI> getDesktopFolder() = 0;
+    // The process's current folder; raises the system's error when Windows cannot tell it.
+    virtual P<IURI> getCurrentFolder() = 0;
+    // "DOMAIN\account" where Windows can tell the domain, else the account name. Raises the system
+    // error of the failing call.
+    virtual String getUserName() = 0;
+    // A folder by kind: 0 and 4 documents, 1 music, 2 videos, 3 pictures, 5 start-up, 6 to 8 the
+    // shared pictures, videos and music, 9 the user's profile, 10 the network, 11 the computer. Other
+    // kinds, and kinds whose folder is missing, give the documents folder when there is one.
+    virtual P<IURI> getFolder(int kind) = 0;
+    // The "shellid" URI of the folder of kinds 0 to 9 (the documents folder's for other kinds), or
+    // null.
+    virtual P<IURI> getFolderItem(int kind) = 0;
+    // Raises the system's error when Windows cannot tell it.
+    virtual P<IURI> getWindowsFolder() = 0;
+    // Raises the system's error when Windows cannot tell it, rather than name the current folder.
+    virtual P<IURI> getTempFolder() = 0;
 
     // "\r\n".
     virtual String getLineSeparator() = 0;
@@ -66,6 +129,9 @@ public:
     // The "file" URI of a drive or network path, else a relative URI with that path.
     virtual P<IURI> fromWindowsPath(const String& path) = 0;
 
+    // Whether a ready digitiser takes touch input (never on Windows XP).
+    virtual bool isTouchEnabled() = 0;
+
     // Disabling removes the work timer and the message window; enabling makes both anew on the
     // calling thread, which then receives the ticks.
     virtual void setWorkTimerEnabled(bool enabled) = 0;
@@ -75,6 +141,29 @@ public:
     // This one is held with a reference.
     virtual void addOwnedWorkLoopListener(IWorkLoopListener* listener) = 0;
     virtual bool removeWorkLoopListener(IWorkLoopListener* listener) = 0;
+
+    // An array of IDisplayInformation, one per display device attached to the desktop.
+    virtual P<IArray> getDisplays() = 0;
+    // INetworkAdapterInformation of each Ethernet and wireless adapter, in the system's order.
+    virtual P<IEnum> getNetworkAdapters() = 0;
+    // The times of the disk file or folder; zeros for what cannot be read.
+    virtual P<IFileTimes> getFileTimes(IURI* uri) = 0;
+    // Names that Windows accepts. Each character below 32, DEL and each of < > : " / \ | ? * becomes
+    // the replacement, or its percent escape ("%3A") for a null replacement. Names that Windows would
+    // still refuse or change are mended the same way: a trailing run of dots and blanks (so "." and
+    // "..") has each character replaced, and a device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to
+    // LPT9, also before an extension) gets the replacement after it, or its last letter escaped. Those
+    // two mends use the escapes also for an empty replacement or one ending with a dot or blank, which
+    // would not mend them. A replacement holding a character invalid in names raises CInvalidArgError.
+    virtual String toValidFileName(const String& name, const String& replacement) = 0;
+    // The same for each "/"-separated segment of a path, "/" being kept; a ":" right after a drive
+    // letter (at index 1, or 2 after a leading "/") is kept when allowDriveColon is set.
+    virtual String toValidPathName(const String& name, const String& replacement, bool allowDriveColon) = 0;
+    // 2 keeps the request in force (ES_CONTINUOUS), 4 keeps the display on, 8 the system; other
+    // bits do nothing. False when Windows refuses.
+    virtual bool setExecutionState(int flags) = 0;
+    // The identifier of this machine: its first two network adapters and its processor.
+    virtual P<CHardwareId> getHardwareId() = 0;
 };
 
 template <>

@@ -3,6 +3,7 @@
 
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/New.h"
+#include "system/CMersenneTwisterRandomNumberGenerator.h"
 #include "system/win32/CSystem.h"
 #include "system/win32/CTimeManager.h"
 
@@ -16,6 +17,11 @@ P<ISystem> createGlobal<ISystem>() {
 template <>
 P<ITimeManager> createGlobal<ITimeManager>() {
     return New<win32::CTimeManager>();
+}
+
+template <>
+P<CMersenneTwisterRandomNumberGenerator> createGlobal<CMersenneTwisterRandomNumberGenerator>() {
+    return New<CMersenneTwisterRandomNumberGenerator>();
 }
 
 }  // namespace kavu

@@ -64,12 +64,11 @@ void CArray::addAll(IEnum* source) {
 }
 
 bool CArray::remove(IBase* object) {
-    return m_storage->remove(P<IBase>(object));
+    return removePointer(*m_storage, object);
 }
 
 void CArray::removeAll(IEnum* source) {
-    while (source->hasMore())
-        remove(source->next());
+    objectArrayImpl::removeAll(*m_storage, source);
 }
 
 void CArray::clear() {

@@ -40,12 +40,11 @@ void CConstArray::addAll(IConstEnum* source) {
 }
 
 bool CConstArray::remove(const IBase* object) {
-    return m_storage->remove(PC<IBase>(object));
+    return removePointer(*m_storage, object);
 }
 
 void CConstArray::removeAll(IConstEnum* source) {
-    while (source->hasMore())
-        remove(source->next().get());
+    objectArrayImpl::removeAll(*m_storage, source);
 }
 
 void CConstArray::clear() {

@@ -47,6 +47,8 @@ void CPartitionedBucket::addAll(const String& key, IEnum* source) {
 
 bool CPartitionedBucket::remove(const String& key, IBase* object) {
     if (key->isNull()) {
+        // Held for the whole walk: the partition that drops the last reference may not be the last one.
+        P<IBase> held(object);
         bool removed = false;
         for (const String& name : names()) {
             if (remove(name, object))

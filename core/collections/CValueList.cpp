@@ -201,6 +201,8 @@ IValueList* CValueList::assign(IValueList* other) {
     // Clearing first would empty the source too.
     if (other == static_cast<IValueList*>(this))
         return this;
+    // The source may live only inside this list: clearing would destroy it before it is read.
+    P<IValueList> held(other);
     clear();
     m_caseSensitive = other->isCaseSensitive();
     P<IConstEnum> names = other->createNameEnum();

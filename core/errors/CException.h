@@ -21,8 +21,8 @@ public:
     ~CException() override;
 
     // The description in the ANSI code page: the description's own bytes when it is NUL-terminated
-    // code-page text, else a converted copy in a per-thread buffer that stays valid until the next
-    // conversion on the same thread.
+    // code-page text, else a converted copy that this error keeps, so the text stays valid while the
+    // error lives and its description is not changed.
     const char* what() const noexcept override;
 
     virtual String getTitle() const;
@@ -34,11 +34,16 @@ public:
 protected:
     // For subclasses whose texts are complete only once their own fields are stored.
     void setTitle(const String& title) { m_title = title; }
-    void setDescription(const String& description) { m_description = description; }
+    void setDescription(const String& description) {
+        m_description = description;
+        m_narrowDescription = String(null);
+    }
 
 private:
     String m_title;
     String m_description;
+    // The converted description, made at the first what() that needs it.
+    mutable String m_narrowDescription{null};
 };
 
 }  // namespace kavu

@@ -1,14 +1,8 @@
-// CException::what: the description as narrow text in the ANSI code page. A converted text lives in
-// a per-thread buffer (a memory block in the process-wide thread-local slot) until the next
-// conversion on the same thread.
+// CException::what: the description as narrow text in the ANSI code page, converted once and kept
+// with the error.
 #include "core/errors/CException.h"
 
-#include "core/globals/CGlobalObjFactory.h"
-#include "core/memory/CMemoryBlock.h"
-#include "core/object/Cast.h"
-#include "core/object/New.h"
 #include "core/text/ICharEncoding.h"
-#include "core/threads/CThreadLocalStorage.h"
 
 namespace kavu {
 
@@ -16,23 +10,6 @@ namespace {
 
 // what() may not raise, so a text that cannot be produced is reported by this one.
 const char kUnavailableText[] = "The error text could not be converted.";
-
-const char* convertIntoThreadBuffer(const String& description) {
-    const String narrow = String::toCodePage(description);
-    const int length = narrow->getByteLength();
-    const P<CThreadLocalStorage>& slot = getGlobal<CThreadLocalStorage>();
-    IMemoryBlock* buffer = castOrThrow<IMemoryBlock>(slot->getObject());
-    if (!buffer) {
-        P<CMemoryBlock> made = New<CMemoryBlock>(length + 1);
-        slot->setObject(made);
-        buffer = made;
-    }
-    // The code page encodes the character 0 as one zero byte.
-    buffer->assign(narrow.narrowChars(), length);
-    const char terminator = 0;
-    buffer->append(&terminator, 1);
-    return reinterpret_cast<const char*>(buffer->getData());
-}
 
 }  // namespace
 
@@ -43,7 +20,10 @@ const char* CException::what() const noexcept {
     if (description->getEncodingId() == ICharEncoding::ID_CODEPAGE && description->isNullTerminated())
         return static_cast<const char*>(description->getData());
     try {
-        return convertIntoThreadBuffer(description);
+        if (m_narrowDescription->isNull())
+            m_narrowDescription = String::toCodePage(description);
+        // toCodePage gives NUL-terminated text; the code page encodes the character 0 as one zero byte.
+        return m_narrowDescription.narrowChars();
     } catch (...) {
         return kUnavailableText;
     }

@@ -3,19 +3,11 @@
 namespace kavu {
 
 void CAllocationTracker::allocated(int32_t bytes) {
-    for (int i = 0; i < m_listeners.getCount(); ++i) {
-        PFrail<IAllocationTrackerListener> listener = m_listeners.get(i);
-        if (listener)
-            listener->allocated(bytes);
-    }
+    m_listeners.forEachOldestFirst([bytes](IAllocationTrackerListener* listener) { listener->allocated(bytes); });
 }
 
 void CAllocationTracker::freed(int32_t bytes) {
-    for (int i = 0; i < m_listeners.getCount(); ++i) {
-        PFrail<IAllocationTrackerListener> listener = m_listeners.get(i);
-        if (listener)
-            listener->freed(bytes);
-    }
+    m_listeners.forEachOldestFirst([bytes](IAllocationTrackerListener* listener) { listener->freed(bytes); });
 }
 
 void CAllocationTracker::addListener(IAllocationTrackerListener* listener) {

@@ -12,8 +12,8 @@ namespace kavu {
 
 class CAllocationTracker : public CObject, public virtual IAllocationTracker {
 public:
-    // Listeners run in the order they were added; one added or removed during a report counts for
-    // that report, since the count is read again before each call.
+    // Listeners run in the order they were added, each once per report; one added during a report
+    // hears it, one removed before its turn does not, and removals never make another miss it.
     void allocated(int32_t bytes) override;
     void freed(int32_t bytes) override;
     void addListener(IAllocationTrackerListener* listener) override;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <functional>
 
+#include "core/memory/CheckedSize.h"
+
 namespace kavu {
 
 void CMemoryBlockBase::reserve(int32_t capacity) {
@@ -73,16 +75,17 @@ void CMemoryBlockBase::append(const void* bytes, int32_t length) {
         return;
     const uint8_t* source = static_cast<const uint8_t*>(bytes);
     int32_t oldSize = m_size;
+    const int32_t newSize = checkedSize(int64_t(oldSize) + length, "A memory block holds at most 2147483647 bytes.");
     if (m_data && !std::less<const uint8_t*>()(source, m_data) &&
         std::less<const uint8_t*>()(source, m_data + m_capacity)) {
         // The bytes are this block's own (appending a block to itself): growing may move the buffer,
         // so find them again by their offset afterwards.
         int32_t offset = static_cast<int32_t>(source - m_data);
-        setSize(oldSize + length);
+        setSize(newSize);
         std::memmove(m_data + oldSize, m_data + offset, static_cast<size_t>(length));
         return;
     }
-    setSize(oldSize + length);
+    setSize(newSize);
     std::memcpy(m_data + oldSize, source, static_cast<size_t>(length));
 }
 

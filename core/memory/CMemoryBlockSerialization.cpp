@@ -1,7 +1,8 @@
 // The stream operations of memory blocks: a 32-bit length, least significant byte first, then the
 // contents.
+#include <algorithm>
 #include <cstring>
-#include <memory>
+#include <vector>
 
 #include "core/errors/CParseError.h"
 #include "core/memory/CMemoryBlockBase.h"
@@ -26,13 +27,20 @@ bool CMemoryBlockBase::readFrom(IInStream* in) {
                                               static_cast<uint32_t>(length[3]) << 24);
     if (size < 0)
         throw CParseError(String("A memory block cannot have a negative size."));
-    // Read aside first, so a stream that ends early leaves the block as it was.
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size > 0 ? size : 1]);
-    in->readFully(bytes.get(), size);
+    // Read aside first, so a stream that ends early leaves the block as it was, and in bounded
+    // pieces, so that a length header larger than the stream costs no more than the stream holds.
+    const int32_t kPiece = 1 << 20;
+    std::vector<uint8_t> bytes;
+    while (static_cast<int32_t>(bytes.size()) < size) {
+        const int32_t piece = std::min(kPiece, size - static_cast<int32_t>(bytes.size()));
+        const size_t at = bytes.size();
+        bytes.resize(at + static_cast<size_t>(piece));
+        in->readFully(bytes.data() + at, piece);
+    }
     setSize(size);
     makeOwned();
     if (size > 0)
-        std::memcpy(m_data, bytes.get(), static_cast<size_t>(size));
+        std::memcpy(m_data, bytes.data(), static_cast<size_t>(size));
     return true;
 }
 

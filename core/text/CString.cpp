@@ -47,7 +47,7 @@ CString::CString(IString* source, ICharEncoding* target) {
             each(count);
         }
     };
-    int total = 0;
+    int64_t total = 0;
     int kept = 0;
     forEachRun([&](int count) {
         for (int i = 0; i < count; ++i) {
@@ -58,13 +58,15 @@ CString::CString(IString* source, ICharEncoding* target) {
             }
         }
     });
+    // A Latin-1 text of a billion characters takes two billion bytes in UTF-16: sized in 64 bits.
     const int terminator = target->getEncodedSize(0);
-    TextBuffer<unsigned char> buffer(allocateText<unsigned char>(total + terminator));
+    TextBuffer<unsigned char> buffer(allocateResult(total, terminator));
+    const int textBytes = static_cast<int>(total);
     int offset = 0;
     forEachRun([&](int count) {
         for (int i = 0; i < count; ++i) {
             if (!toUTF16) {
-                offset = target->encode(codePoints[i], buffer.get(), total, offset);
+                offset = target->encode(codePoints[i], buffer.get(), textBytes, offset);
                 continue;
             }
             const int size = utf16EncodedSize(codePoints[i]);
@@ -74,8 +76,8 @@ CString::CString(IString* source, ICharEncoding* target) {
             }
         }
     });
-    target->encode(0, buffer.get() + total, terminator, 0);
-    initialize(buffer.release(), total, kept, true, target, ADOPT);
+    target->encode(0, buffer.get() + textBytes, terminator, 0);
+    initialize(buffer.release(), textBytes, kept, true, target, ADOPT);
 }
 
 CString::CString(const char* latin1, int length, int storageMode) {
@@ -98,7 +100,7 @@ void CString::initialize(const unsigned char* bytes, int byteLength, int charCou
         m_nullTerminated = nullTerminated;
     } else {
         const int terminator = encoding->getEncodedSize(0);
-        unsigned char* copy = allocateText<unsigned char>(byteLength + terminator);
+        unsigned char* copy = allocateResult(byteLength, terminator).release();
         if (byteLength > 0)
             std::memcpy(copy, bytes, byteLength);
         encoding->encode(0, copy + byteLength, terminator, 0);

@@ -41,18 +41,20 @@ CString::Cursor::Cursor(const wchar_t* utf16, int length, const Position* start)
     if (length == -1)
         length = static_cast<int>(std::wcslen(utf16));
     // Surrogate pairs make the character count differ from the unit count: unknown until read.
-    initialize(reinterpret_cast<const unsigned char*>(utf16), 2 * length, utf16Encoding(),
+    initialize(reinterpret_cast<const unsigned char*>(utf16), unitBytes(length, 2), utf16Encoding(),
                start ? *start : Position(), -1, true);
 }
 
 CString::Cursor::Cursor(CharSet<unsigned int>& set) {
     const int count = resolveSetCount(set);
-    initialize(reinterpret_cast<const unsigned char*>(set.chars), 4 * count, utf32Encoding(), Position(), count, true);
+    initialize(reinterpret_cast<const unsigned char*>(set.chars), unitBytes(count, 4), utf32Encoding(), Position(),
+               count, true);
 }
 
 CString::Cursor::Cursor(CharSet<wchar_t>& set) {
     const int count = resolveSetCount(set);
-    initialize(reinterpret_cast<const unsigned char*>(set.chars), 2 * count, utf16Encoding(), Position(), -1, true);
+    initialize(reinterpret_cast<const unsigned char*>(set.chars), unitBytes(count, 2), utf16Encoding(), Position(), -1,
+               true);
 }
 
 CString::Cursor::Cursor(CharSet<char>& set) {

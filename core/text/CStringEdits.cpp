@@ -17,10 +17,12 @@ using namespace stringImpl;
 
 namespace {
 
-// Not even UTF-8 holds a value above U+10FFFF (a UTF-32 text may carry one): it goes in as the
-// replacement character, so the UTF-8 fallback always succeeds.
-unsigned int insertable(unsigned int codePoint) {
-    return codePoint > 0x10FFFF ? 0xFFFD : codePoint;
+// A UTF-32 text may carry values above U+10FFFF. A target that holds them (UTF-32) keeps them; in
+// any other they go in as the replacement character, which the UTF-8 fallback always holds.
+unsigned int insertable(ICharEncoding* target, unsigned int codePoint) {
+    if (codePoint > 0x10FFFF && target->getEncodedSize(codePoint) == 0)
+        return 0xFFFD;
+    return codePoint;
 }
 
 [[noreturn]] void throwBadRange(const CString& s, const char* method) {
@@ -43,21 +45,21 @@ public:
 class CString::Replacement {
 public:
     explicit Replacement(Cursor& text) : m_text(&text), m_codePoint(0) {}
-    explicit Replacement(unsigned int codePoint) : m_text(nullptr), m_codePoint(insertable(codePoint)) {}
+    explicit Replacement(unsigned int codePoint) : m_text(nullptr), m_codePoint(codePoint) {}
 
     // The bytes and characters the text takes in target; false when one of its characters cannot
     // be encoded there.
-    bool measure(ICharEncoding* target, int& bytes, int& characters) {
+    bool measure(ICharEncoding* target, int64_t& bytes, int64_t& characters) {
         bytes = 0;
         characters = 0;
         if (!m_text) {
-            bytes = target->getEncodedSize(m_codePoint);
+            bytes = target->getEncodedSize(insertable(target, m_codePoint));
             characters = 1;
             return bytes > 0;
         }
         m_text->rewind();
         while (m_text->next()) {
-            const int size = target->getEncodedSize(insertable(m_text->get()));
+            const int size = target->getEncodedSize(insertable(target, m_text->get()));
             if (size == 0)
                 return false;
             bytes += size;
@@ -69,10 +71,10 @@ public:
     // Encodes the text at offset, never beyond limit; returns the offset behind it.
     int encodeInto(ICharEncoding* target, unsigned char* buffer, int limit, int offset) {
         if (!m_text)
-            return target->encode(m_codePoint, buffer, limit, offset);
+            return target->encode(insertable(target, m_codePoint), buffer, limit, offset);
         m_text->rewind();
         while (m_text->next())
-            offset = target->encode(insertable(m_text->get()), buffer, limit, offset);
+            offset = target->encode(insertable(target, m_text->get()), buffer, limit, offset);
         return offset;
     }
 
@@ -204,8 +206,8 @@ P<IString> CString::replaceRange(Position at, int count, Cursor& text) const {
         count = following;
 
     Replacement insert(text);
-    int insertedBytes = 0;
-    int insertedChars = 0;
+    int64_t insertedBytes = 0;
+    int64_t insertedChars = 0;
     if (!insert.measure(m_encoding.get(), insertedBytes, insertedChars)) {
         P<CString> copy = New<CString>(static_cast<IString*>(const_cast<CString*>(this)), utf8Encoding());
         return copy->replaceRange(copy->getPosition(at.charIndex), count, text);
@@ -215,13 +217,15 @@ P<IString> CString::replaceRange(Position at, int count, Cursor& text) const {
     if (end.byteOffset < 0)
         throwBadRange(*this, "CString::replaceRange");
     const int tail = m_byteLength - end.byteOffset;
-    const int newBytes = at.byteOffset + insertedBytes + tail;
-    const int newChars = m_charCount - count + insertedChars;
+    const int64_t newBytes = int64_t(at.byteOffset) + insertedBytes + tail;
+    const int64_t newChars = int64_t(m_charCount) - count + insertedChars;
     const int terminator = m_encoding->getEncodedSize(0);
-    TextBuffer<unsigned char> buffer(allocateText<unsigned char>(newBytes + terminator));
+    TextBuffer<unsigned char> buffer(allocateResult(newBytes, terminator));
+    // From here every offset lies inside the checked buffer size.
+    const int insertEnd = at.byteOffset + static_cast<int>(insertedBytes);
     std::memcpy(buffer.get(), m_bytes, at.byteOffset);
-    insert.encodeInto(m_encoding.get(), buffer.get(), at.byteOffset + insertedBytes, at.byteOffset);
-    std::memcpy(buffer.get() + at.byteOffset + insertedBytes, m_bytes + end.byteOffset, tail);
+    insert.encodeInto(m_encoding.get(), buffer.get(), insertEnd, at.byteOffset);
+    std::memcpy(buffer.get() + insertEnd, m_bytes + end.byteOffset, tail);
     m_encoding->encode(0, buffer.get() + newBytes, terminator, 0);
     return adoptText(buffer, newBytes, newChars, m_encoding.get());
 }
@@ -243,17 +247,18 @@ P<IString> CString::replaceMatches(Matcher& matcher, Replacement& replacement, b
     if (matches == 0)
         return self(this);
 
-    int withBytes = 0;
-    int withChars = 0;
+    int64_t withBytes = 0;
+    int64_t withChars = 0;
     if (!replacement.measure(m_encoding.get(), withBytes, withChars)) {
         P<CString> copy = New<CString>(static_cast<IString*>(const_cast<CString*>(this)), utf8Encoding());
         return copy->replaceMatches(matcher, replacement, ignoreCase);
     }
 
-    const int newBytes = m_byteLength + matches * withBytes - removedBytes;
-    const int newChars = m_charCount + matches * withChars - removedChars;
+    // 64 bits: a million matches of a text of a few kilobytes would wrap 32.
+    const int64_t newBytes = int64_t(m_byteLength) + matches * withBytes - removedBytes;
+    const int64_t newChars = int64_t(m_charCount) + matches * withChars - removedChars;
     const int terminator = m_encoding->getEncodedSize(0);
-    TextBuffer<unsigned char> buffer(allocateText<unsigned char>(newBytes + terminator));
+    TextBuffer<unsigned char> buffer(allocateResult(newBytes, terminator));
     // The second pass finds the same matches again and fills the buffer; inserted text is never
     // searched.
     int offset = 0;
@@ -262,7 +267,7 @@ P<IString> CString::replaceMatches(Matcher& matcher, Replacement& replacement, b
         const int kept = match.byteOffset - from.byteOffset;
         std::memcpy(buffer.get() + offset, m_bytes + from.byteOffset, kept);
         offset += kept;
-        offset = replacement.encodeInto(m_encoding.get(), buffer.get(), offset + withBytes, offset);
+        offset = replacement.encodeInto(m_encoding.get(), buffer.get(), offset + static_cast<int>(withBytes), offset);
         from = end;
     }
     std::memcpy(buffer.get() + offset, m_bytes + from.byteOffset, m_byteLength - from.byteOffset);

@@ -72,7 +72,7 @@ P<IString> mapCase(const CString& s, bool upper) {
     Cursor reader = s.cursor();
     bool changed = false;
     bool fits = true;
-    int bytes = 0;
+    int64_t bytes = 0;
     while (reader.next()) {
         const unsigned int c = reader.get();
         const unsigned int mapped = mapCase(c, upper);
@@ -98,12 +98,14 @@ P<IString> mapCase(const CString& s, bool upper) {
         }
     }
     const int terminator = target->getEncodedSize(0);
-    TextBuffer<unsigned char> buffer(allocateText<unsigned char>(bytes + terminator));
+    // Case mapping may lengthen a text (U+023F takes two bytes in UTF-8, U+2C7E three): sized in 64 bits.
+    TextBuffer<unsigned char> buffer(allocateResult(bytes, terminator));
+    const int length = static_cast<int>(bytes);
     reader.rewind();
     int offset = 0;
     while (reader.next())
-        offset = target->encode(mapCase(reader.get(), upper), buffer.get(), bytes, offset);
-    target->encode(0, buffer.get() + bytes, terminator, 0);
+        offset = target->encode(mapCase(reader.get(), upper), buffer.get(), length, offset);
+    target->encode(0, buffer.get() + length, terminator, 0);
     return adoptText(buffer, bytes, characters, target);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/errors/CParseError.h"
+#include "core/memory/CheckedSize.h"
 
 namespace kavu {
 
@@ -25,17 +26,18 @@ String bytesToHex(const void* bytes, int32_t length) {
     if (length <= 0)
         return String::fromCodePage("", 0);
     const uint8_t* source = static_cast<const uint8_t*>(bytes);
-    std::vector<char> text(static_cast<size_t>(length) * 2);
+    const int digits = checkedSize(int64_t(length) * 2, "A text of hex digits holds at most 2147483647 of them.");
+    std::vector<char> text(static_cast<size_t>(digits));
     for (int32_t i = 0; i < length; ++i) {
         text[static_cast<size_t>(i) * 2] = kDigits[source[i] >> 4];
         text[static_cast<size_t>(i) * 2 + 1] = kDigits[source[i] & 0x0F];
     }
-    return String::fromCodePage(text.data(), length * 2);
+    return String::fromCodePage(text.data(), digits);
 }
 
 void hexToBytes(const String& text, IMemoryBlock* block, int32_t offset) {
     int32_t n = text->getLength() / 2;
-    block->setSize(offset + n);
+    block->setSize(checkedSize(int64_t(offset) + n, "A memory block holds at most 2147483647 bytes."));
     uint8_t* out = block->getData() + offset;
     IString::Position pos;
     for (int32_t i = 0; i < n; ++i) {

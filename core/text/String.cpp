@@ -8,6 +8,7 @@
 #include "core/text/CUTF8String.h"
 #include "core/text/CWCharString.h"
 #include "core/text/SharedStrings.h"
+#include "core/text/StringImpl.h"
 #include "core/text/TextBuffer.h"
 
 namespace kavu {
@@ -92,7 +93,7 @@ String String::copyOf(const unsigned int* codePoints) {
 String String::fromUTF16(const wchar_t* text, int length) {
     if (!text)
         return String(getNullUTF16String());
-    return take(New<CWCharString>(text, length == -1 ? -1 : 2 * length, -1, CString::COPY));
+    return take(New<CWCharString>(text, stringImpl::unitBytes(length, 2), -1, CString::COPY));
 }
 
 String String::fromCodePage(const char* bytes, int length) {
@@ -139,7 +140,7 @@ String String::decodeUTF16Bytes(const unsigned char* bytes, int length) {
 }
 
 String String::wrapUTF16(const wchar_t* text, int length) {
-    return take(New<CWCharString>(text, 2 * length, -1, CString::REFERENCE));
+    return take(New<CWCharString>(text, stringImpl::unitBytes(length, 2), -1, CString::REFERENCE));
 }
 
 String String::adoptUTF16(wchar_t* text) {

@@ -29,8 +29,8 @@ CUTF8String::CUTF8String(const unsigned char* data, int byteLength, int charCoun
 CUTF8String::CUTF8String(IString* source) : CString(source, utf8Encoding()) {}
 
 CUTF32String::CUTF32String(const unsigned int* data, int count, int storageMode)
-    : CString(reinterpret_cast<const unsigned char*>(data), count == -1 ? -1 : 4 * count, count, count == -1,
-              utf32Encoding(), storageMode) {}
+    : CString(reinterpret_cast<const unsigned char*>(data), unitBytes(count, 4), count, count == -1, utf32Encoding(),
+              storageMode) {}
 
 CCPString::CCPString(const unsigned char* data, int byteLength, int charCount, int storageMode)
     : CString(data, byteLength, charCount, byteLength == -1, codePageEncoding(), storageMode) {}

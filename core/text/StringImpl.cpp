@@ -1,6 +1,7 @@
 #include "core/text/StringImpl.h"
 
 #include "core/globals/CGlobalObjFactory.h"
+#include "core/memory/CheckedSize.h"
 #include "core/text/CLatin1CharEncoding.h"
 #include "core/text/CUTF16CharEncoding.h"
 #include "core/text/CUTF32CharEncoding.h"
@@ -9,6 +10,17 @@
 
 namespace kavu {
 namespace stringImpl {
+
+TextBuffer<unsigned char> allocateResult(int64_t byteLength, int terminator) {
+    const int size = checkedSize(byteLength + terminator, "A string holds at most 2147483647 bytes.");
+    return TextBuffer<unsigned char>(allocateText<unsigned char>(size));
+}
+
+int unitBytes(int count, int unitSize) {
+    if (count == -1)
+        return -1;
+    return checkedSize(int64_t(count) * unitSize, "A string holds at most 2147483647 bytes.");
+}
 
 ICharEncoding* utf8Encoding() {
     return getGlobal<CUTF8CharEncoding>().get();

@@ -3,6 +3,7 @@
 // Only the string implementation includes this header.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 
@@ -74,11 +75,21 @@ inline P<IString> self(const CString* string) {
     return P<IString>(const_cast<CString*>(string));
 }
 
+// A buffer for a text of byteLength bytes and its terminator, sized in 64 bits: past the largest
+// string (2147483647 bytes with the terminator) COutOfmemoryException, before anything is allocated.
+TextBuffer<unsigned char> allocateResult(int64_t byteLength, int terminator);
+
+// The bytes of count units of unitSize bytes, checked as allocateResult checks; a count of -1 ("up
+// to the terminator") stays -1.
+int unitBytes(int count, int unitSize);
+
 // A new string that takes over buffer, NUL-terminated; the buffer stays with the caller when
 // making the string fails.
-inline P<IString> adoptText(TextBuffer<unsigned char>& buffer, int byteLength, int charCount,
+inline P<IString> adoptText(TextBuffer<unsigned char>& buffer, int64_t byteLength, int64_t charCount,
                             ICharEncoding* encoding) {
-    P<IString> result = New<CString>(buffer.get(), byteLength, charCount, true, encoding, CString::ADOPT);
+    // allocateResult checked the byte length; a character takes at least one byte.
+    P<IString> result = New<CString>(buffer.get(), static_cast<int>(byteLength), static_cast<int>(charCount), true,
+                                     encoding, CString::ADOPT);
     buffer.release();
     return result;
 }

@@ -1,6 +1,6 @@
 // A framework thread-local slot of the global thread-local storage manager. The global instance
-// (getGlobal<CThreadLocalStorage>) is the process-wide slot in which errors keep each thread's narrow
-// copy of their description.
+// (getGlobal<CThreadLocalStorage>) is one process-wide slot for code that needs a slot of its own
+// without owning one.
 #pragma once
 
 #include "core/object/CObject.h"

@@ -1,7 +1,9 @@
 #include "core/threads/CThreadLocalStorageManager.h"
 
+#include <climits>
 #include <cstring>
 
+#include "core/errors/COutOfmemoryException.h"
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/threads/CScopedLock.h"
 #include "core/threads/IMutexFactory.h"
@@ -31,6 +33,28 @@ CThreadLocalStorageManager::~CThreadLocalStorageManager() {
 
 int CThreadLocalStorageManager::allocateSlot() {
     CScopedLock lock(m_mutex);
+    // Every entry of a released index was emptied when it was released.
+    for (int slot = m_lowestReleased; slot < m_slotCount && slot < m_releasedSize; ++slot) {
+        if (m_released[slot] == 1) {
+            m_released[slot] = 0;
+            m_lowestReleased = slot + 1;
+            return slot;
+        }
+    }
+    if (m_slotCount == INT_MAX)
+        throw COutOfmemoryException(String("No thread-local slot index is left."), uint64_t(INT_MAX) + 1);
+    if (m_slotCount >= m_releasedSize) {
+        const int64_t doubled = 2 * static_cast<int64_t>(m_releasedSize);
+        const int size = static_cast<int>(doubled < 16 ? 16 : doubled > INT_MAX ? INT_MAX : doubled);
+        unsigned char* grown = new unsigned char[static_cast<size_t>(size)];
+        if (m_releasedSize > 0)
+            std::memcpy(grown, m_released, static_cast<size_t>(m_releasedSize));
+        std::memset(grown + m_releasedSize, 0, static_cast<size_t>(size - m_releasedSize));
+        delete[] m_released;
+        m_released = grown;
+        m_releasedSize = size;
+    }
+    m_lowestReleased = m_slotCount + 1;
     return m_slotCount++;
 }
 
@@ -50,22 +74,16 @@ void CThreadLocalStorageManager::releaseSlot(int slot) {
     if (slot == m_slotCount - 1) {
         m_slotCount = slot;
         // Released indexes directly below the end go back with it.
-        while (m_slotCount > 0 && m_slotCount - 1 < m_releasedSize && m_released[m_slotCount - 1] == 1) {
+        while (m_slotCount > 0 && m_released[m_slotCount - 1] == 1) {
             m_released[m_slotCount - 1] = 0;
             --m_slotCount;
         }
-        return;
+    } else {
+        // Every index below m_slotCount has its byte: allocateSlot grew the map before handing it out.
+        m_released[slot] = 1;
     }
-    if (slot >= m_releasedSize) {
-        unsigned char* grown = new unsigned char[m_slotCount];
-        if (m_releasedSize > 0)
-            std::memcpy(grown, m_released, m_releasedSize);
-        std::memset(grown + m_releasedSize, 0, m_slotCount - m_releasedSize);
-        delete[] m_released;
-        m_released = grown;
-        m_releasedSize = m_slotCount;
-    }
-    m_released[slot] = 1;
+    if (slot < m_lowestReleased)
+        m_lowestReleased = slot;
 }
 
 CThreadLocalStorageManager::Node* CThreadLocalStorageManager::getNode(int slot) {

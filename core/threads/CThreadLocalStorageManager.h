@@ -25,10 +25,11 @@ public:
     CThreadLocalStorageManager(const CThreadLocalStorageManager&) = delete;
     CThreadLocalStorageManager& operator=(const CThreadLocalStorageManager&) = delete;
 
-    // A new slot index: one above the highest in use. Released indexes below the end are given out
-    // again only once every index above them has been released too.
+    // A new slot index: the lowest released one, else one above the highest in use. A released index
+    // is empty in every thread, so a new slot never sees an old value.
     int allocateSlot();
-    // Empties the slot in every thread, then gives the index back.
+    // Empties the slot in every thread, then gives the index back. It allocates nothing, so a
+    // destructor may call it.
     void releaseSlot(int slot);
 
     void setInt(int slot, int value);
@@ -71,9 +72,12 @@ private:
     P<IThreadManager> m_threadManager;
     Node* m_nodes = nullptr;  // newest first
     int m_slotCount = 0;
-    // One byte per index below m_releasedSize: 1 = released while below m_slotCount.
+    // One byte per index below m_releasedSize: 1 = released while below m_slotCount. Grown ahead by
+    // allocateSlot, so that releaseSlot never needs memory.
     unsigned char* m_released = nullptr;
     int m_releasedSize = 0;
+    // No released index lies below this one.
+    int m_lowestReleased = 0;
 };
 
 template <class T>

@@ -1,5 +1,10 @@
 #include "core/threads/CWorkerManager.h"
 
+#include <algorithm>
+#include <typeinfo>
+#include <vector>
+
+#include "core/errors/CInvalidArgError.h"
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/values/Gcd.h"
 #include "system/ITimeManager.h"
@@ -9,23 +14,43 @@ namespace kavu {
 CWorkerManager::CWorkerManager() = default;
 
 CWorkerManager::~CWorkerManager() {
-    for (int i = m_workers.getCount() - 1; i >= 0; --i) {
-        if (i >= m_workers.getCount())
-            continue;
-        PFrail<IWorker> worker = m_workers.get(i);
-        if (worker)
-            worker->onDetached(this);
-    }
+    m_workers.forEachNewestFirst([this](IWorker* worker) { worker->onDetached(this); });
     m_interval = 0;
 }
 
+void CWorkerManager::refuseCycle(IWorker* worker) {
+    IWorkerManager* added = dynamic_cast<IWorkerManager*>(worker);
+    if (!added)
+        return;
+    // This manager and every manager above it, through the parents each one knows.
+    std::vector<CWorkerManager*> pending{this};
+    std::vector<CWorkerManager*> seen;
+    while (!pending.empty()) {
+        CWorkerManager* manager = pending.back();
+        pending.pop_back();
+        // Adding it would close a cycle, and every interval change or work step would run round it.
+        if (static_cast<IWorkerManager*>(manager) == added)
+            throw CInvalidArgError(String("worker"), String("CWorkerManager::addWorker"), this, &typeid(*this));
+        if (std::find(seen.begin(), seen.end(), manager) != seen.end())
+            continue;
+        seen.push_back(manager);
+        for (int i = 0; i < manager->m_parents.getCount(); ++i) {
+            PFrail<IWorkerManager> parent = manager->m_parents.get(i);
+            if (CWorkerManager* above = dynamic_cast<CWorkerManager*>(parent.get()))
+                pending.push_back(above);
+        }
+    }
+}
+
 void CWorkerManager::addWorker(IWorker* worker) {
+    refuseCycle(worker);
     m_workers.add(worker);
     computeInterval();
     worker->onAttached(this);
 }
 
 void CWorkerManager::addOwnedWorker(IWorker* worker) {
+    refuseCycle(worker);
     m_workers.addStrong(worker);
     computeInterval();
     worker->onAttached(this);
@@ -57,24 +82,12 @@ void CWorkerManager::computeInterval() {
             break;
         }
     }
-    for (int i = m_parents.getCount() - 1; i >= 0; --i) {
-        if (i >= m_parents.getCount())
-            continue;
-        PFrail<IWorkerManager> parent = m_parents.get(i);
-        if (parent)
-            parent->updateInterval(this);
-    }
+    m_parents.forEachNewestFirst([this](IWorkerManager* parent) { parent->updateInterval(this); });
 }
 
 void CWorkerManager::work() {
     m_lastWorkTime = getGlobal<ITimeManager>()->getTimeMs();
-    for (int i = m_workers.getCount() - 1; i >= 0; --i) {
-        if (i >= m_workers.getCount())
-            continue;
-        PFrail<IWorker> worker = m_workers.get(i);
-        if (worker)
-            worker->work();
-    }
+    m_workers.forEachNewestFirst([](IWorker* worker) { worker->work(); });
 }
 
 int64_t CWorkerManager::getLastWorkTime() {

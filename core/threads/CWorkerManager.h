@@ -19,6 +19,7 @@ public:
     CWorkerManager(const CWorkerManager&) = delete;
     CWorkerManager& operator=(const CWorkerManager&) = delete;
 
+    // A worker manager that contains this one, directly or through others, raises CInvalidArgError.
     void addWorker(IWorker* worker) override;
     void addOwnedWorker(IWorker* worker) override;
     // Tells the worker first, then removes its first entry; a worker not in the list is still told.
@@ -26,7 +27,8 @@ public:
     void updateInterval(IWorker* worker) override;
 
     // Stamps the step with the global time manager's time, then runs every worker from the newest to
-    // the oldest; a worker may remove itself or others during its step.
+    // the oldest, each once; a worker may remove itself or others during its step, and one removed
+    // before its turn does not run.
     void work() override;
     int64_t getLastWorkTime() override;
     int getInterval() override;
@@ -39,6 +41,9 @@ public:
     int getWorkerCount() const { return m_workers.getCount(); }
 
 protected:
+    // Raises CInvalidArgError when worker is this manager or one above it.
+    void refuseCycle(IWorker* worker);
+
     TFrailArray<IWorker> m_workers;
     int m_interval = 0;
     int64_t m_lastWorkTime = 0;

@@ -275,12 +275,10 @@ P<IVariant> CJsonParser::parseNumber() {
                 addDigit(unit, false);
         }
     }
-    bool hasExponent = false;
     bool negativeExponent = false;
     int64_t exponent = 0;
     if (!isAtEnd() && (peek() == L'e' || peek() == L'E')) {
         advance(1);
-        hasExponent = true;
         if (!isAtEnd() && peek() == L'-') {
             advance(1);
             negativeExponent = true;
@@ -294,10 +292,16 @@ P<IVariant> CJsonParser::parseNumber() {
         }
     }
 
+    // A number always has something behind it in a whole text (a separator or a closing bracket):
+    // the end here means the text was cut off inside the number.
+    if (isAtEnd())
+        throw CParseError(String("unexpected end of stream"));
+
     // An integer when nothing after the point counts and the exponent keeps the value whole (1e1 is
-    // 10; larger exponents make doubles), as long as the value fits 64 bits.
+    // 10; larger exponents make doubles), as long as the value fits 64 bits. Only a zero with a
+    // fraction keeps its minus ("-0.0"); "-0" and "-0e0" are the integer 0.
     const bool whole = !nonZeroFraction && (exponent == 0 || (exponent == 1 && !negativeExponent));
-    const bool negativeZero = negative && digits.empty() && (hasFraction || hasExponent);
+    const bool negativeZero = negative && digits.empty() && hasFraction;
     if (whole && !negativeZero && !droppedNonZero) {
         // The fraction is all zeros: only the integer digits count.
         uint64_t magnitude = 0;
@@ -324,7 +328,7 @@ P<IVariant> CJsonParser::parseNumber() {
 
     // value = 0.digits x 10^(integerDigits - leadingFractionZeros + exponent)
     if (digits.empty())
-        return New<CVariantDouble>(negative ? -0.0 : 0.0);
+        return New<CVariantDouble>(negativeZero ? -0.0 : 0.0);
     if (droppedNonZero)
         digits += '1';
     const int64_t signedExponent = negativeExponent ? -exponent : exponent;

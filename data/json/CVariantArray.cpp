@@ -3,21 +3,24 @@
 #include "core/collections/CArray.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "data/text/CWideTextBuilder.h"
 
 namespace kavu {
 
 CVariantArray::CVariantArray() : m_items(New<CArray>()) {}
 
 String CVariantArray::asString() const {
-    String text;
     const int count = m_items->getCount();
+    if (count == 0)
+        return String();
+    CWideTextBuilder text;
     for (int i = 0; i < count; ++i) {
         if (i > 0)
-            text += ", ";
+            text.append(L", ");
         if (IVariant* item = cast<IVariant>(m_items->get(i)))
-            text += item->asString();
+            text.append(item->asString());
     }
-    return text;
+    return text.toString();
 }
 
 P<IVariant> CVariantArray::clone() const {

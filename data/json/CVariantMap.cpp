@@ -8,16 +8,22 @@
 #include "data/json/CVariantDouble.h"
 #include "data/json/CVariantInt64.h"
 #include "data/json/CVariantString.h"
+#include "data/text/CWideTextBuilder.h"
 
 namespace kavu {
 
 String CVariantMap::asString() const {
-    String text;
+    if (m_entries.empty())
+        return String();
+    CWideTextBuilder text;
     for (const auto& entry : m_entries) {
-        text += String("Key: ") + entry.first + "\n";
-        text += String("Value: ") + entry.second->asString() + "\n";
+        text.append(L"Key: ");
+        text.append(entry.first);
+        text.append(L"\nValue: ");
+        text.append(entry.second->asString());
+        text.append(L"\n");
     }
-    return text;
+    return text.toString();
 }
 
 P<IVariant> CVariantMap::clone() const {

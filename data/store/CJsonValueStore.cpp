@@ -1,17 +1,20 @@
 #include "data/store/CJsonValueStore.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
 #include "core/collections/CArray.h"
 #include "core/errors/CError.h"
 #include "core/errors/CException.h"
+#include "core/errors/CInvalidObjectStateError.h"
 #include "core/errors/Localize.h"
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
 #include "data/json/CJsonParser.h"
 #include "data/json/CJsonPrinter.h"
+#include "data/json/CVariantArray.h"
 #include "data/json/CVariantBoolean.h"
 #include "data/json/CVariantDouble.h"
 #include "data/json/CVariantInt64.h"
@@ -28,6 +31,29 @@ namespace {
     throw CException(String("Not implemented"));
 }
 
+// Levels of nested objects and arrays from value down, its own included; a tree deeper than limit
+// counts as limit + 1, so that any depth is measured on a short stack.
+int levelsOf(IVariant* value, int limit) {
+    CVariantMap* map = cast<CVariantMap>(value);
+    CVariantArray* array = map ? nullptr : cast<CVariantArray>(value);
+    if (!map && !array)
+        return 0;
+    if (limit <= 0)
+        return 1;
+    int deepest = 0;
+    if (map) {
+        P<IArray> keys = map->getKeys();
+        for (int i = 0, n = keys->getCount(); i < n && deepest < limit; ++i) {
+            P<IVariant> child = map->get(String(cast<IString>(keys->get(i))));
+            deepest = std::max(deepest, levelsOf(child.get(), limit - 1));
+        }
+    } else {
+        for (int i = 0, n = array->getCount(); i < n && deepest < limit; ++i)
+            deepest = std::max(deepest, levelsOf(array->get(i).get(), limit - 1));
+    }
+    return 1 + deepest;
+}
+
 // The parsed content as the store's map: an object as it is, anything else as an empty object.
 P<CVariantMap> mapOf(const P<IVariant>& parsed) {
     CVariantMap* map = cast<CVariantMap>(parsed.get());
@@ -41,39 +67,73 @@ CJsonValueStore::CJsonValueStore(IURI* uri, int flags)
     reload();
 }
 
-CJsonValueStore::CJsonValueStore(CVariantMap* map) : m_flags(kValueStoreRead), m_map(map) {}
+CJsonValueStore::CJsonValueStore(CJsonValueStore* parent, const String& name)
+    : m_flags(kValueStoreRead), m_parent(parent), m_name(name) {}
+
+P<CVariantMap> CJsonValueStore::findMap() {
+    if (!m_parent)
+        return m_map;
+    P<CVariantMap> parentMap = m_parent->findMap();
+    if (!parentMap)
+        return nullptr;
+    P<IVariant> member = parentMap->get(m_name);
+    return P<CVariantMap>(cast<CVariantMap>(member.get()));
+}
+
+P<CVariantMap> CJsonValueStore::requireMap() {
+    P<CVariantMap> map = findMap();
+    if (!map)
+        throw CInvalidObjectStateError(localize(String("kavu.CJsonValueStore.childRemoved"),
+                                                String("the child store was removed from its parent")),
+                                       this, &typeid(*this));
+    return map;
+}
+
+P<CVariantMap> CJsonValueStore::readMap() {
+    P<CVariantMap> map = findMap();
+    return map ? map : New<CVariantMap>();
+}
 
 void CJsonValueStore::load(P<IInStream> stream) {
     P<CTextFileReader> reader = New<CTextFileReader>(stream, CTextFileReader::ENCODING_UTF8);
     P<CVariantMap> map = mapOf(New<CJsonParser>()->parse(reader->getText()));
     m_uri = nullptr;
-    m_map = map;
+    if (m_parent)
+        m_parent->requireMap()->set(m_name, map);
+    else
+        m_map = map;
 }
 
 void CJsonValueStore::store(P<IOutStream> stream) {
-    const String text = printJson(m_map, m_pretty).toUTF8();
+    P<CVariantMap> map = readMap();
+    // A file the parser would refuse is never written: the old one stays.
+    if (levelsOf(map.get(), CJsonParser::kMaxDepth) > CJsonParser::kMaxDepth)
+        throw CError(
+            String("The JSON value store cannot write values nested deeper than 512 levels: they could not be "
+                   "read back."));
+    const String text = printJson(map, m_pretty).toUTF8();
     stream->writeFully(text.narrowChars(), text->getByteLength());
     stream->flush();
 }
 
 void CJsonValueStore::setString(const String& name, const String& value) {
-    m_map->set(name, New<CVariantString>(value));
+    requireMap()->set(name, New<CVariantString>(value));
 }
 
 void CJsonValueStore::setInt(const String& name, int value) {
-    m_map->setInt64(name, value);
+    requireMap()->setInt64(name, value);
 }
 
 void CJsonValueStore::setInt64(const String& name, int64_t value) {
-    m_map->setInt64(name, value);
+    requireMap()->setInt64(name, value);
 }
 
 void CJsonValueStore::setBool(const String& name, bool value) {
-    m_map->set(name, New<CVariantBoolean>(value));
+    requireMap()->set(name, New<CVariantBoolean>(value));
 }
 
 void CJsonValueStore::setDouble(const String& name, double value) {
-    m_map->setDouble(name, value);
+    requireMap()->setDouble(name, value);
 }
 
 void CJsonValueStore::setMemoryBlock(const String&, P<IMemoryBlock>) {
@@ -85,7 +145,7 @@ void CJsonValueStore::setBinary(const String&, const void*, int) {
 }
 
 String CJsonValueStore::getString(const String& name, const String& defaultValue, bool* found) {
-    P<IVariant> value = m_map->get(name);
+    P<IVariant> value = readMap()->get(name);
     const CVariantString* text = cast<CVariantString>(value.get());
     if (found)
         *found = text != nullptr;
@@ -93,7 +153,7 @@ String CJsonValueStore::getString(const String& name, const String& defaultValue
 }
 
 int CJsonValueStore::getInt(const String& name, int defaultValue, bool* found) {
-    P<IVariant> value = m_map->get(name);
+    P<IVariant> value = readMap()->get(name);
     const CVariantInt64* number = cast<CVariantInt64>(value.get());
     const bool fits = number && number->getValue() >= INT_MIN && number->getValue() <= INT_MAX;
     if (found)
@@ -102,7 +162,7 @@ int CJsonValueStore::getInt(const String& name, int defaultValue, bool* found) {
 }
 
 int64_t CJsonValueStore::getInt64(const String& name, int64_t defaultValue, bool* found) {
-    P<IVariant> value = m_map->get(name);
+    P<IVariant> value = readMap()->get(name);
     const CVariantInt64* number = cast<CVariantInt64>(value.get());
     if (found)
         *found = number != nullptr;
@@ -110,7 +170,7 @@ int64_t CJsonValueStore::getInt64(const String& name, int64_t defaultValue, bool
 }
 
 bool CJsonValueStore::getBool(const String& name, bool defaultValue, bool* found) {
-    P<IVariant> value = m_map->get(name);
+    P<IVariant> value = readMap()->get(name);
     bool result = defaultValue;
     bool read = true;
     if (const CVariantBoolean* flag = cast<CVariantBoolean>(value.get()))
@@ -125,7 +185,7 @@ bool CJsonValueStore::getBool(const String& name, bool defaultValue, bool* found
 }
 
 double CJsonValueStore::getDouble(const String& name, double defaultValue, bool* found) {
-    P<IVariant> value = m_map->get(name);
+    P<IVariant> value = readMap()->get(name);
     double result = defaultValue;
     bool read = true;
     // A double without fraction is written like an integer and reads back as one.
@@ -145,7 +205,8 @@ P<IMemoryBlock> CJsonValueStore::getMemoryBlock(const String&, P<IMemoryBlock>, 
 }
 
 P<IValueStore> CJsonValueStore::getChild(const String& name, int) {
-    P<IVariant> value = m_map->get(name);
+    P<CVariantMap> map = requireMap();
+    P<IVariant> value = map->get(name);
     P<CVariantMap> child = cast<CVariantMap>(value.get());
     if (!child) {
         if (value)
@@ -153,26 +214,26 @@ P<IValueStore> CJsonValueStore::getChild(const String& name, int) {
                                   String("The value '%NAME%' is not a child store."))
                              .replace(String("%NAME%"), name));
         child = New<CVariantMap>();
-        m_map->set(name, child);
+        map->set(name, child);
     }
-    return New<CJsonValueStore>(child.get());
+    return New<CJsonValueStore>(this, name);
 }
 
 bool CJsonValueStore::hasValue(const String& name) {
-    return m_map->contains(name);
+    return readMap()->contains(name);
 }
 
 bool CJsonValueStore::hasChild(const String& name) {
-    P<IVariant> value = m_map->get(name);
+    P<IVariant> value = readMap()->get(name);
     return cast<CVariantMap>(value.get()) != nullptr;
 }
 
 P<IConstEnum> CJsonValueStore::getValueNames() {
-    return m_map->getKeys()->createConstEnum();
+    return readMap()->getKeys()->createConstEnum();
 }
 
 P<IConstEnum> CJsonValueStore::getChildNames() {
-    P<IArray> keys = m_map->getKeys();
+    P<IArray> keys = readMap()->getKeys();
     const int count = keys->getCount();
     std::vector<String> children;
     for (int i = 0; i < count; ++i) {
@@ -189,15 +250,15 @@ P<IConstEnum> CJsonValueStore::getChildNames() {
 }
 
 void CJsonValueStore::removeValue(const String& name) {
-    m_map->remove(name);
+    requireMap()->remove(name);
 }
 
 void CJsonValueStore::removeChild(const String& name) {
-    m_map->remove(name);
+    requireMap()->remove(name);
 }
 
 void CJsonValueStore::flush() {
-    if (m_flags == kValueStoreRead || !m_uri)
+    if (m_flags == kValueStoreRead || !m_uri || m_parent)
         return;
     CReplacingFileWriter writer(m_uri);
     store(writer.open());
@@ -205,7 +266,7 @@ void CJsonValueStore::flush() {
 }
 
 void CJsonValueStore::reload() {
-    if (!m_uri || m_flags == kValueStoreWrite)
+    if (!m_uri || m_flags == kValueStoreWrite || m_parent)
         return;
     if (!getGlobal<ISystem>()->exists(m_uri))
         return;
@@ -213,11 +274,17 @@ void CJsonValueStore::reload() {
 }
 
 void CJsonValueStore::assignTo(IValueStore* target) {
-    P<IArray> keys = m_map->getKeys();
+    // A deep copy first: the target may be a child of this store, which the copy changes.
+    P<IVariant> snapshot = readMap()->clone();
+    assignMap(cast<CVariantMap>(snapshot.get()), target);
+}
+
+void CJsonValueStore::assignMap(CVariantMap* source, IValueStore* target) {
+    P<IArray> keys = source->getKeys();
     const int count = keys->getCount();
     for (int i = 0; i < count; ++i) {
         const String name(cast<IString>(keys->get(i)));
-        P<IVariant> value = m_map->get(name);
+        P<IVariant> value = source->get(name);
         if (const CVariantInt64* integer = cast<CVariantInt64>(value.get())) {
             target->setInt64(name, integer->getValue());
         } else if (const CVariantString* text = cast<CVariantString>(value.get())) {
@@ -229,7 +296,7 @@ void CJsonValueStore::assignTo(IValueStore* target) {
         } else if (CVariantMap* map = cast<CVariantMap>(value.get())) {
             P<IValueStore> destination = target->getChild(name, kValueStoreReadWrite);
             if (destination)
-                New<CJsonValueStore>(map)->assignTo(destination);
+                assignMap(map, destination);
         }
     }
 }

@@ -23,8 +23,10 @@ public:
     // Keeps a copy of the URI and reads the file when it exists (flags 2, write only, start empty);
     // the parser's errors leave the constructor. Flags 1 never write the file.
     CJsonValueStore(IURI* uri, int flags);
-    // A child store over the map of a member; used by getChild.
-    explicit CJsonValueStore(CVariantMap* map);
+    // A child store over the member name of the parent; used by getChild. It finds the member's map
+    // again at every call, so it follows a reload; where the member is gone or no longer an object,
+    // it reads as empty and writing raises CInvalidObjectStateError.
+    CJsonValueStore(CJsonValueStore* parent, const String& name);
     CJsonValueStore(const CJsonValueStore&) = delete;
     CJsonValueStore& operator=(const CJsonValueStore&) = delete;
 
@@ -61,7 +63,7 @@ public:
     // Every member name in key order, child objects included.
     P<IConstEnum> getValueNames() override;
     P<IConstEnum> getChildNames() override;
-    // Remove the member, whatever its kind; a child store object over it keeps the detached map.
+    // Remove the member, whatever its kind; a child store object over it is then gone (see above).
     void removeValue(const String& name) override;
     void removeChild(const String& name) override;
     // Writes the file, except for flags 1, a child store and a store without URI.
@@ -70,14 +72,26 @@ public:
     // be read or parsed, or that has gone, leaves the store as it was.
     void reload() override;
     // Integers, strings, doubles, booleans and (recursively) child objects; nulls and arrays are
-    // skipped.
+    // skipped. The copy is of the content as it was when the call began, so the target may be a
+    // child of this store.
     void assignTo(IValueStore* target) override;
 
 private:
+    // This store's map: the root's own, a child's looked up through its parent; null when gone.
+    P<CVariantMap> findMap();
+    // The same, raising CInvalidObjectStateError when gone.
+    P<CVariantMap> requireMap();
+    // An empty map when gone, for reads.
+    P<CVariantMap> readMap();
+    static void assignMap(CVariantMap* source, IValueStore* target);
+
     const bool m_pretty = true;
     int m_flags;
     P<IURI> m_uri;
+    // The root's map; null at a child.
     P<CVariantMap> m_map;
+    P<CJsonValueStore> m_parent;
+    String m_name;
 };
 
 }  // namespace kavu

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "core/errors/CException.h"
 #include "core/errors/CFileAccessDeniedError.h"
 #include "core/errors/win32/SystemError.h"
 #include "core/object/New.h"
@@ -34,8 +33,8 @@ CReplacingFileWriter::~CReplacingFileWriter() {
         m_stream->close();
         m_stream = nullptr;
         DeleteFileW(windowsPathOf(m_temporary, false).toUTF16().wideChars());
-    } catch (const CException&) {
-        // Cleaning up after a failed save must not hide the failure itself.
+    } catch (...) {
+        // Cleaning up after a failed save must not hide the failure itself, nor end the process.
     }
 }
 

@@ -1,5 +1,6 @@
 #include "data/store/CXmlValueStore.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "tinyxml.h"
 
 #include "core/collections/CArray.h"
+#include "core/errors/CError.h"
 #include "core/errors/CInvalidObjectStateError.h"
 #include "core/errors/CMethodNotImplementedError.h"
 #include "core/errors/CParseError.h"
@@ -101,6 +103,17 @@ bool matchEscape(const std::vector<unsigned int>& s, size_t at, size_t* length, 
     *length = q + 2 - at;
     *character = value;
     return true;
+}
+
+// TinyXML skips these as byte-order marks wherever a name starts, so they never stay in a name as
+// they are.
+bool isByteOrderMarkLike(unsigned int c) {
+    return c == 0xFEFF || c == 0xFFFE || c == 0xFFFF;
+}
+
+// The serial that tells an element apart from those that were removed; 0 for none.
+uintptr_t serialOf(const TiXmlElement* element) {
+    return reinterpret_cast<uintptr_t>(element->GetUserData());
 }
 
 void appendEscape(std::vector<unsigned int>& out, unsigned int c) {
@@ -333,6 +346,27 @@ private:
     int m_line = 1;
 };
 
+// Levels of elements from root down, its own included, walked without recursion.
+int levelsOf(const TiXmlElement* root) {
+    int deepest = 1;
+    int depth = 1;
+    const TiXmlElement* element = root;
+    for (;;) {
+        if (const TiXmlElement* child = element->FirstChildElement()) {
+            element = child;
+            deepest = std::max(deepest, ++depth);
+            continue;
+        }
+        while (element != root && !element->NextSiblingElement()) {
+            element = element->Parent()->ToElement();
+            --depth;
+        }
+        if (element == root)
+            return deepest;
+        element = element->NextSiblingElement();
+    }
+}
+
 }  // namespace
 
 String CXmlValueStore::escapeName(const String& name) {
@@ -347,7 +381,7 @@ String CXmlValueStore::escapeName(const String& name) {
     for (size_t i = 0; i < in.size(); ++i) {
         const unsigned int c = in[i];
         std::vector<unsigned int> token;
-        if (c != ' ' && isNameChar(c, i == 0 && !prefixed))
+        if (c != ' ' && !isByteOrderMarkLike(c) && isNameChar(c, i == 0 && !prefixed))
             token.push_back(c);
         else
             appendEscape(token, c);
@@ -418,13 +452,48 @@ CXmlValueStore* CXmlValueStore::getRoot() {
 TiXmlElement* CXmlValueStore::findElement() {
     if (!m_parent)
         return m_element;
-    const unsigned int version = getRoot()->m_treeVersion;
-    if (!m_element || m_treeVersion != version) {
-        TiXmlElement* parentElement = m_parent->findElement();
-        m_element = parentElement ? parentElement->FirstChildElement(m_elementName.c_str()) : nullptr;
-        m_treeVersion = version;
+    CXmlValueStore* root = getRoot();
+    if (m_element && m_treeVersion == root->m_treeVersion)
+        return m_element;
+    m_treeVersion = root->m_treeVersion;
+    TiXmlElement* parentElement = m_parent->findElement();
+    TiXmlElement* found = nullptr;
+    if (parentElement && m_serial != 0 && m_documentVersion == root->m_documentVersion) {
+        // Still this element, found by its serial; once it is gone, only an element made under the
+        // name after the last removal takes its place, never a sibling that was there before.
+        for (TiXmlElement* e = parentElement->FirstChildElement(m_elementName.c_str()); e && !found;
+             e = e->NextSiblingElement(m_elementName.c_str())) {
+            if (serialOf(e) == m_serial)
+                found = e;
+        }
+        TiXmlElement* first = parentElement->FirstChildElement(m_elementName.c_str());
+        if (!found && first && serialOf(first) > root->m_removalMark)
+            found = first;
+    } else if (parentElement) {
+        // The first look, or the first after a reload: the first element of the name.
+        found = parentElement->FirstChildElement(m_elementName.c_str());
+    }
+    m_element = found;
+    if (found) {
+        m_serial = serialOf(found);
+        m_documentVersion = root->m_documentVersion;
     }
     return m_element;
+}
+
+void CXmlValueStore::numberElements(TiXmlElement* top) {
+    // Without recursion: the depth of a file is limited only by kMaxDepth.
+    for (TiXmlNode* node = top; node;) {
+        if (TiXmlElement* element = node->ToElement())
+            element->SetUserData(reinterpret_cast<void*>(++m_elementSerial));
+        if (TiXmlNode* child = node->FirstChildElement()) {
+            node = child;
+            continue;
+        }
+        while (node && node != top && !node->NextSiblingElement())
+            node = node->Parent();
+        node = node && node != top ? node->NextSiblingElement() : nullptr;
+    }
 }
 
 TiXmlElement* CXmlValueStore::requireElement() {
@@ -545,7 +614,9 @@ P<IValueStore> CXmlValueStore::getChild(const String& name, int flags) {
     if (!element->FirstChildElement(elementName.c_str())) {
         if (!create)
             return P<IValueStore>();
-        element->InsertEndChild(TiXmlElement(elementName.c_str()));
+        TiXmlNode* made = element->InsertEndChild(TiXmlElement(elementName.c_str()));
+        if (made)
+            made->SetUserData(reinterpret_cast<void*>(++getRoot()->m_elementSerial));
         markChanged();
     }
     return New<CXmlValueStore>(this, elementName);
@@ -591,7 +662,9 @@ void CXmlValueStore::removeChild(const String& name) {
     if (!child)
         return;
     element->RemoveChild(child);
-    ++getRoot()->m_treeVersion;
+    CXmlValueStore* root = getRoot();
+    ++root->m_treeVersion;
+    root->m_removalMark = root->m_elementSerial;
     markChanged();
 }
 
@@ -617,7 +690,10 @@ void CXmlValueStore::reload() {
         document->InsertEndChild(TiXmlElement("valuestore"));
     m_document = std::move(document);
     m_element = m_document->FirstChildElement();
+    numberElements(m_element);
+    m_removalMark = m_elementSerial;
     ++m_treeVersion;
+    ++m_documentVersion;
 }
 
 void CXmlValueStore::assignTo(IValueStore*) {
@@ -657,6 +733,11 @@ std::unique_ptr<TiXmlDocument> CXmlValueStore::readDocument() {
 void CXmlValueStore::writeDocument(IOutStream* stream) {
     if (stream->isClosed())
         return;
+    // A file the store would refuse to read is never written: the old one stays.
+    if (levelsOf(m_element) > kMaxDepth)
+        throw CError(
+            String("The XML value store cannot write values nested deeper than 1000 levels: they could not be "
+                   "read back."));
     TiXmlPrinter printer;
     printer.SetIndent("\t");
     printer.SetLineBreak("\n");

@@ -75,7 +75,8 @@ public:
     P<IConstEnum> getChildNames() override;
     void removeValue(const String& name) override;
     // Removes the first child element of that name. Child store objects over it read as empty from
-    // then on, and raise CInvalidObjectStateError when written to.
+    // then on, and raise CInvalidObjectStateError when written to, until a child of that name is
+    // made again or the file is reloaded; they never move to a sibling of the same name.
     void removeChild(const String& name) override;
     // Writes the whole file when the tree was ever changed; a child passes the call to its root.
     void flush() override;
@@ -103,6 +104,8 @@ private:
     const char* findAttribute(const String& name);
     // Marks this store and its ancestors changed and writes the file.
     void markChanged();
+    // Gives top and every element below it a serial of its own (root only).
+    void numberElements(TiXmlElement* top);
     std::unique_ptr<TiXmlDocument> readDocument();
     void writeDocument(IOutStream* stream);
 
@@ -117,6 +120,14 @@ private:
     // At the root: raised whenever elements leave the tree (removeChild, reload). At a child: the
     // root's value when its element was last looked up.
     unsigned int m_treeVersion = 0;
+    // At the root: raised by every reload. At a child: the document its serial belongs to.
+    unsigned int m_documentVersion = 0;
+    // At the root: the last serial given to an element (kept as each element's user data), and the
+    // last one given before the latest removal.
+    uintptr_t m_elementSerial = 0;
+    uintptr_t m_removalMark = 0;
+    // At a child: its element's serial, 0 before it was first found.
+    uintptr_t m_serial = 0;
 };
 
 }  // namespace kavu

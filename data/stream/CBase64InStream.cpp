@@ -46,18 +46,24 @@ P<IURI> CBase64InStream::getURI() {
     return m_source->getURI();
 }
 
-void CBase64InStream::refill(int count) {
+void CBase64InStream::refill() {
     m_buffer->clear();
-    P<IMemoryBlock> block = m_memoryManager->allocate(count > kFirstBufferSize ? count : kFirstBufferSize);
+    // Sized by what the source holds: the memory stream grows as the text comes in.
+    P<IMemoryBlock> block = m_memoryManager->allocate(kFirstBufferSize);
     block->setSize(0);
     P<CMemoryIOStream> text = New<CMemoryIOStream>(block);
     text->copyFrom(m_source, nullptr, 1024, nullptr);
+    // Earlier writers ended the text of every flush with a NUL: each piece between NULs is a text of
+    // its own, and the pieces' bytes follow one another.
     const char* chars = reinterpret_cast<const char*>(block->getData());
-    const int size = block->getSize();
-    const void* nul = size > 0 ? std::memchr(chars, 0, static_cast<size_t>(size)) : nullptr;
-    const int length = nul ? static_cast<int>(static_cast<const char*>(nul) - chars) : size;
-    const std::vector<uint8_t> bytes = unpaddedBase64::decode(chars, length);
-    m_buffer->writeFully(bytes.data(), static_cast<int>(bytes.size()));
+    const char* const end = chars + block->getSize();
+    while (chars < end) {
+        const void* nul = std::memchr(chars, 0, static_cast<size_t>(end - chars));
+        const char* pieceEnd = nul ? static_cast<const char*>(nul) : end;
+        const std::vector<uint8_t> bytes = unpaddedBase64::decode(chars, static_cast<int>(pieceEnd - chars));
+        m_buffer->writeFully(bytes.data(), static_cast<int>(bytes.size()));
+        chars = nul ? pieceEnd + 1 : end;
+    }
     m_buffer->seek(0);
 }
 
@@ -68,7 +74,7 @@ int CBase64InStream::read(void* buffer, int count) {
         if (isEndOfStream())
             break;
         if (m_buffer->isEndOfStream() && !m_source->isEndOfStream())
-            refill(count);
+            refill();
         const int r = m_buffer->read(bytes + n, count);
         n += r;
         count -= r;
@@ -92,7 +98,7 @@ int CBase64InStream::skip(int count) {
         if (isEndOfStream())
             break;
         if (m_buffer->isEndOfStream() && !m_source->isEndOfStream())
-            refill(count);
+            refill();
         const int s = m_buffer->skip(count);
         n += s;
         count -= s;

@@ -1,7 +1,7 @@
 // CBase64InStream: reads unpadded base64 text from its source and hands out the decoded bytes. The
 // icon factory reads the pixel rows of its embedded-icon URIs back with one. The whole source is
 // read and decoded when the first read finds nothing decoded, and again only when the source has
-// grown since.
+// grown since. NUL bytes separate pieces of one text (earlier writers ended every flush with one).
 #pragma once
 
 #include <cstdint>
@@ -30,7 +30,6 @@ public:
     void close() override;
     P<IURI> getURI() override;
 
-    // The text ends at its first NUL byte or at the end of the source.
     int read(void* buffer, int count) override;
     int readSome(void* buffer, int count) override;
     // Raises CEndOfStreamError when fewer than count bytes are left, after reading them.
@@ -41,7 +40,7 @@ public:
     bool isEndOfStream() override;
 
 private:
-    void refill(int count);
+    void refill();
 
     P<IInStream> m_source;
     P<IMemoryManager> m_memoryManager;

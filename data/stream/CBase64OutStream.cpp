@@ -1,7 +1,5 @@
 #include "data/stream/CBase64OutStream.h"
 
-#include <vector>
-
 #include "core/errors/CInvalidArgError.h"
 #include "core/memory/CMemoryManager.h"
 #include "core/object/New.h"
@@ -26,9 +24,12 @@ CBase64OutStream::CBase64OutStream(P<IOutStream> target, P<IMemoryManager> memor
 
 CBase64OutStream::~CBase64OutStream() {
     try {
-        flush();
+        if (!m_finished) {
+            finish();
+            m_target->flush();
+        }
     } catch (...) {
-        // A destructor must not throw; flush explicitly to learn of the failure.
+        // A destructor must not throw; close explicitly to learn of the failure.
     }
 }
 
@@ -45,6 +46,8 @@ bool CBase64OutStream::isClosed() {
 }
 
 void CBase64OutStream::close() {
+    finish();
+    m_target->flush();
     m_target->close();
 }
 
@@ -57,22 +60,57 @@ void CBase64OutStream::writeFully(const void* data, int count) {
 }
 
 int CBase64OutStream::write(const void* data, int count) {
-    const int written = m_buffer->write(data, count);
-    m_unsent = true;
-    return written;
+    return m_buffer->write(data, count);
 }
 
 void CBase64OutStream::flush() {
-    if (m_unsent) {
-        P<IMemoryBlock> block = m_buffer->getMemoryBlock();
-        std::vector<char> text = unpaddedBase64::encode(block->getData(), block->getSize());
-        text.push_back('\0');
-        m_target->writeFully(text.data(), static_cast<int>(text.size()));
-        // Only once the target took the text: a failed write keeps the bytes for another try.
-        m_buffer->clear();
-        m_unsent = false;
+    if (m_textSent < m_text.size())
+        sendText();
+    P<IMemoryBlock> block = m_buffer->getMemoryBlock();
+    const int whole = block->getSize() / 3 * 3;
+    if (whole > 0) {
+        m_text = unpaddedBase64::encode(block->getData(), whole);
+        m_textSent = 0;
+        block->erase(0, whole);
+        m_buffer->seekFromEnd(0);
+        sendText();
     }
     m_target->flush();
+}
+
+void CBase64OutStream::finish() {
+    if (m_finished)
+        return;
+    if (m_textSent < m_text.size())
+        sendText();
+    if (!m_lastTextMade) {
+        P<IMemoryBlock> block = m_buffer->getMemoryBlock();
+        m_text = unpaddedBase64::encode(block->getData(), block->getSize());
+        m_text.push_back('\0');
+        m_textSent = 0;
+        m_buffer->clear();
+        m_lastTextMade = true;
+    }
+    sendText();
+    m_finished = true;
+}
+
+void CBase64OutStream::sendText() {
+    const int64_t before = m_target->getPosition();
+    const char* rest = m_text.data() + m_textSent;
+    const size_t count = m_text.size() - m_textSent;
+    try {
+        m_target->writeFully(rest, static_cast<int>(count));
+    } catch (...) {
+        // Only the progress is recorded, so that the next flush does not send again what the target
+        // kept; the failure itself goes on to the caller.
+        const int64_t after = m_target->getPosition();
+        if (before >= 0 && after > before && static_cast<uint64_t>(after - before) <= count)
+            m_textSent += static_cast<size_t>(after - before);
+        throw;
+    }
+    m_text.clear();
+    m_textSent = 0;
 }
 
 }  // namespace kavu

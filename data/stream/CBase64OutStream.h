@@ -1,7 +1,10 @@
-// CBase64OutStream: takes bytes and writes them to its target as unpadded base64 text ending in a
-// NUL byte. The icon factory puts pixel rows into the text of its embedded-icon URIs with one.
-// Bytes are collected until flush (or destruction) encodes them in one piece.
+// CBase64OutStream: takes bytes and writes them to its target as one unpadded base64 text ending in
+// a NUL byte. The icon factory puts pixel rows into the text of its embedded-icon URIs with one.
+// Bytes are collected until flush, close or destruction encodes them.
 #pragma once
+
+#include <cstddef>
+#include <vector>
 
 #include "core/memory/IMemoryManager.h"
 #include "core/object/CObject.h"
@@ -15,8 +18,8 @@ class CBase64OutStream : public CObject, public virtual IOutStream {
 public:
     // Buffers through the given memory manager, or a new one of its own with 30 size classes.
     explicit CBase64OutStream(P<IOutStream> target, P<IMemoryManager> memoryManager = nullptr);
-    // Flushes what was not flushed yet. A failure of the target cannot be reported from here and
-    // is dropped; call flush first to see it.
+    // Ends the text as close does, unless it was closed. A failure of the target cannot be reported
+    // from here and is dropped; call close to see it.
     ~CBase64OutStream() override;
     CBase64OutStream(const CBase64OutStream&) = delete;
     CBase64OutStream& operator=(const CBase64OutStream&) = delete;
@@ -25,22 +28,34 @@ public:
     int64_t getPosition() override;
     int64_t getSize() override;
     bool isClosed() override;
+    // Writes the rest of the text and its NUL, flushes the target and closes it.
     void close() override;
     P<IURI> getURI() override;
 
     void writeFully(const void* data, int count) override;
     int write(const void* data, int count) override;
-    // Writes the text of the bytes written since the last flush and its NUL to the target, then
-    // flushes the target. Every byte goes out once: a flush with nothing new since the last one
-    // only flushes the target, and a later flush sends the new bytes as a text of their own.
+    // Writes the text of every whole group of three bytes written since the last flush, then
+    // flushes the target. The last one or two bytes wait for more, or for close, so that the pieces
+    // of all flushes make one text; the NUL is written once, by close or destruction.
     void flush() override;
 
 private:
+    // Sends the bytes not yet sent and the NUL, once.
+    void finish();
+    // Writes the rest of m_text to the target.
+    void sendText();
+
     P<IOutStream> m_target;
     P<IMemoryManager> m_memoryManager;
+    // The bytes not yet sent.
     P<CMemoryIOStream> m_buffer;
-    // Bytes (or, before the first flush, the empty text) not yet sent.
-    bool m_unsent = true;
+    bool m_finished = false;
+    // The last piece, with its NUL, is in m_text.
+    bool m_lastTextMade = false;
+    // The encoded text of the last flush and how much of it the target has taken: a target that took
+    // part of it before failing gets only the rest at the next flush.
+    std::vector<char> m_text;
+    size_t m_textSent = 0;
 };
 
 }  // namespace kavu

@@ -1,7 +1,9 @@
 #include "data/stream/CMemoryIOStream.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 
 #include "core/errors/CEndOfStreamError.h"
 #include "core/errors/CInvalidArgError.h"
@@ -116,13 +118,22 @@ void CMemoryIOStream::writeFully(const void* data, int count) {
     if (end > INT_MAX)
         throw COutOfmemoryException(String("A memory stream holds at most 2147483647 bytes."),
                                     static_cast<uint64_t>(end));
+    // Bytes from this stream's own block are found again by their offset once the block has grown,
+    // since growing may move it.
+    const uint8_t* source = static_cast<const uint8_t*>(data);
+    const uint8_t* oldData = m_block->getData();
+    const bool own = oldData && !std::less<const uint8_t*>()(source, oldData) &&
+                     std::less<const uint8_t*>()(source, oldData + m_block->getCapacity());
+    const ptrdiff_t ownOffset = own ? source - oldData : 0;
     // Doubling ahead keeps a run of small appends linear; the block itself grows only as asked.
     if (end >= m_block->getCapacity()) {
         const int64_t doubled = 2 * static_cast<int64_t>(m_block->getSize());
         m_block->reserve(doubled > INT_MAX ? INT_MAX : static_cast<int32_t>(doubled));
     }
     m_block->reserve(static_cast<int32_t>(end));
-    std::memcpy(m_block->getData() + m_position, data, static_cast<size_t>(count));
+    if (own)
+        source = m_block->getData() + ownOffset;
+    std::memmove(m_block->getData() + m_position, source, static_cast<size_t>(count));
     m_position = end;
     if (m_position > m_block->getSize())
         m_block->setSize(static_cast<int32_t>(m_position));

@@ -1,6 +1,8 @@
 #include "data/stream/CPeekableInStream.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/errors/CInvalidArgError.h"
 #include "core/object/New.h"
@@ -20,9 +22,17 @@ void CPeekableInStream::applyRewind() {
     m_rewindPosition = -1;
 }
 
+namespace {
+
+// The most a look-ahead block starts with and the most a search peeks at once: a count asked for is
+// an upper bound, not what the stream holds.
+constexpr int kLookAheadPiece = 1 << 16;
+
+}  // namespace
+
 void CPeekableInStream::preparePeek(int count) {
     if (!m_lookAhead) {
-        P<IMemoryBlock> block = m_memoryManager->allocate(count);
+        P<IMemoryBlock> block = m_memoryManager->allocate(std::min(count, kLookAheadPiece));
         block->setSize(0);
         m_lookAhead = New<CMemoryIOStream>(block);
     }
@@ -50,9 +60,18 @@ int64_t CPeekableInStream::find(IMemoryBlock* pattern, int maxLookAhead, ICancel
     int64_t found = -1;
     if (maxLookAhead > 0) {
         preparePeek(maxLookAhead);
-        P<IMemoryBlock> window = m_memoryManager->allocate(maxLookAhead);
-        const uint8_t* bytes = window->getData();
-        const int length = peek(window->getData(), maxLookAhead);
+        // The window gathers in the look-ahead itself, from where the search begins: held bytes come
+        // first, fresh ones are appended right behind them.
+        const int64_t start = m_lookAhead->getPosition();
+        std::vector<uint8_t> piece(static_cast<size_t>(std::min(maxLookAhead, kLookAheadPiece)));
+        int length = 0;
+        while (length < maxLookAhead) {
+            const int got = peek(piece.data(), std::min(maxLookAhead - length, kLookAheadPiece));
+            if (got <= 0)
+                break;
+            length += got;
+        }
+        const uint8_t* bytes = m_lookAhead->getMemoryBlock()->getData() + start;
         const uint8_t* wanted = pattern->getData();
         const int wantedLength = pattern->getSize();
         if (wantedLength == 0) {

@@ -4,18 +4,21 @@
 #include <cwchar>
 
 #include "core/memory/CMemoryBlock.h"
+#include "core/memory/CheckedSize.h"
 #include "core/object/New.h"
 
 namespace kavu {
 
 CStringInStream::CStringInStream(const char* text) {
     const size_t length = text ? std::strlen(text) : 0;
-    m_stream = New<CMemoryIOStream>(New<CMemoryBlock>(static_cast<int32_t>(length), length ? text : nullptr));
+    const int32_t size = checkedSize(static_cast<int64_t>(length), "A memory stream holds at most 2147483647 bytes.");
+    m_stream = New<CMemoryIOStream>(New<CMemoryBlock>(size, length ? text : nullptr));
 }
 
 CStringInStream::CStringInStream(const wchar_t* text) {
     const size_t length = text ? std::wcslen(text) : 0;
-    P<CMemoryBlock> block = New<CMemoryBlock>(static_cast<int32_t>(2 * length));
+    P<CMemoryBlock> block = New<CMemoryBlock>(
+        checkedSize(2 * static_cast<int64_t>(length), "A memory stream holds at most 2147483647 bytes."));
     uint8_t* bytes = block->getData();
     for (size_t i = 0; i < length; ++i) {
         const unsigned unit = static_cast<unsigned>(text[i]) & 0xFFFFu;

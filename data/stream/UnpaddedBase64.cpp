@@ -1,6 +1,7 @@
 #include "data/stream/UnpaddedBase64.h"
 
 #include "core/errors/CParseError.h"
+#include "core/memory/CheckedSize.h"
 
 namespace kavu {
 namespace unpaddedBase64 {
@@ -37,7 +38,10 @@ std::vector<char> encode(const uint8_t* data, int size) {
     std::vector<char> text;
     if (size <= 0)
         return text;
-    text.reserve(static_cast<size_t>((static_cast<int64_t>(size) * 8 + 5) / 6));
+    // Room for the NUL the out-stream adds: the text and it are written with one int count.
+    const int length = checkedSize((static_cast<int64_t>(size) * 8 + 5) / 6 + 1,
+                                   "A base64 text holds at most 2147483646 characters and its NUL.");
+    text.reserve(static_cast<size_t>(length));
     int i = 0;
     for (; i + 3 <= size; i += 3) {
         const unsigned b0 = data[i], b1 = data[i + 1], b2 = data[i + 2];

@@ -4,6 +4,7 @@
 
 #include "core/errors/CParseError.h"
 #include "core/memory/CMemoryBlock.h"
+#include "core/memory/CheckedSize.h"
 #include "core/object/New.h"
 
 namespace kavu {
@@ -28,8 +29,11 @@ String base64Encode(const unsigned char* data, int size) {
         return String::fromCodePageBytes(reinterpret_cast<const unsigned char*>(""), 0);
     const int groups = size / 3;
     const int tail = size % 3;
+    // Four characters for every three bytes pass 32 bits from 1,610,612,734 bytes on.
+    const int length =
+        checkedSize(4 * (int64_t(groups) + (tail ? 1 : 0)), "A base64 text holds at most 2147483647 characters.");
     std::vector<unsigned char> text;
-    text.reserve(static_cast<size_t>(4 * (groups + (tail ? 1 : 0))));
+    text.reserve(static_cast<size_t>(length));
     for (int g = 0; g < groups; ++g) {
         const unsigned b0 = data[3 * g], b1 = data[3 * g + 1], b2 = data[3 * g + 2];
         text.push_back(kAlphabet[b0 >> 2]);

@@ -80,6 +80,7 @@ void CStringFormat::goToNextFormatField() {
         return;
     m_kind = kNone;
     m_conversion = 0;
+    m_wideValue = false;
     m_widthFromArgument = false;
     m_precisionFromArgument = false;
     m_width = -1;
@@ -174,6 +175,7 @@ void CStringFormat::goToNextFormatField() {
         pos = behind;
         c = peek(behind);
         if (c == letter) {
+            m_wideValue = letter == 'l';
             pos = behind;
             c = peek(behind);
         }
@@ -189,6 +191,7 @@ void CStringFormat::goToNextFormatField() {
             raise(kInvalidFormat, kGoToNext);
         pos = behind;
         c = peek(behind);
+        m_wideValue = true;
     }
 
     int kind;
@@ -249,7 +252,11 @@ void CStringFormat::doInt(int64_t value, bool isSigned) {
 void CStringFormat::formatInteger(uint64_t value, bool isSigned) {
     const bool hex = m_conversion == 'x' || m_conversion == 'X';
     const unsigned int base = hex ? 16 : m_conversion == 'o' ? 8 : 10;
-    const bool signedValue = base == 10 && isSigned;
+    // x, X, o and u read the value as unsigned at the field's width, as printf does.
+    const bool unsignedField = m_conversion != 'd' && m_conversion != 'i';
+    if (unsignedField && !m_wideValue)
+        value = static_cast<uint32_t>(value);
+    const bool signedValue = !unsignedField && isSigned;
     const bool negative = signedValue && static_cast<int64_t>(value) < 0;
     const uint64_t magnitude = negative ? 0 - value : value;
 
@@ -378,7 +385,7 @@ void CStringFormat::doChar(unsigned int codePoint) {
         raise(kMismatch, "CStringFormat::doChar");
     if (codePoint <= 0x7F) {
         completeSpec('c');
-        appendFromRuntime(static_cast<int>(codePoint), 21 + std::max(m_width, 1));
+        appendFromRuntime(static_cast<int>(codePoint), 21 + std::max<int64_t>(m_width, 1));
         goToNextFormatField();
         return;
     }

@@ -76,6 +76,8 @@ private:
     String m_result;
     int m_kind = kNone;
     char m_conversion = 0;
+    // The field names a 64-bit value ("ll" or "I64"); otherwise x, X, o and u read the low 32 bits.
+    bool m_wideValue = false;
     bool m_widthFromArgument = false;
     bool m_precisionFromArgument = false;
     int m_width = -1;

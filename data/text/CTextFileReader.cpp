@@ -11,6 +11,7 @@
 #include "core/object/New.h"
 #include "data/stream/CMemoryIOStream.h"
 #include "data/stream/IStreamManager.h"
+#include "data/text/CWideTextBuilder.h"
 
 namespace kavu {
 
@@ -165,13 +166,13 @@ String CTextFileReader::readLine() {
 }
 
 String CTextFileReader::readAll() {
-    String result;
+    CWideTextBuilder result;
     while (lines().hasMoreTokens()) {
-        if (!result->isEmpty())
-            result += "\n";
-        result += lines().nextToken();
+        if (!result.isEmpty())
+            result.append(L"\n");
+        result.append(lines().nextToken());
     }
-    return result;
+    return result.isEmpty() ? String() : result.toString();
 }
 
 int CTextFileReader::getLineCount() {

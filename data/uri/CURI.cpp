@@ -11,6 +11,7 @@
 #include "core/text/UTF8Codec.h"
 #include "data/text/CStringTokenizerEnum.h"
 #include "data/text/NumberConversion.h"
+#include "data/uri/URIPathSegments.h"
 
 namespace kavu {
 
@@ -190,67 +191,6 @@ OptText quote(const OptText& text, const char32_t* allowed) {
     return quote(*text, allowed);
 }
 
-bool isSeparator(char32_t c) {
-    // A backslash separates too: Windows reads it as one, so a "..\" must not slip past the
-    // dot-segment removal into a Windows path.
-    return c == U'/' || c == U'\\';
-}
-
-// Removes "." segments, then each ".." with the segment before it, left to right. A ".." at the
-// start, right after a leading separator, or after a kept ".." has nothing to remove and stays.
-Text removeDotSegments(const Text& path) {
-    std::vector<Text> segments;
-    std::vector<char32_t> separators;  // separators[i] lies between segments[i] and segments[i + 1]
-    Text current;
-    for (char32_t c : path) {
-        if (isSeparator(c)) {
-            segments.push_back(current);
-            separators.push_back(c);
-            current.clear();
-        } else {
-            current.push_back(c);
-        }
-    }
-    segments.push_back(current);
-
-    for (size_t i = 0; i < segments.size();) {
-        if (segments[i] != U".") {
-            ++i;
-        } else if (i + 1 < segments.size()) {
-            segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(i));
-            separators.erase(separators.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            segments[i].clear();
-            ++i;
-        }
-    }
-
-    for (size_t i = 0; i < segments.size();) {
-        if (segments[i] != U".." || i == 0 || (i == 1 && segments[0].empty()) || segments[i - 1] == U"..") {
-            ++i;
-            continue;
-        }
-        auto first = static_cast<std::ptrdiff_t>(i - 1);
-        bool last = i + 1 == segments.size();
-        segments.erase(segments.begin() + first, segments.begin() + first + 2);
-        if (!last) {
-            separators.erase(separators.begin() + first, separators.begin() + first + 2);
-        } else {
-            separators.erase(separators.begin() + first);
-            // The path now ends with the separator that preceded the removed segment.
-            segments.emplace_back();
-        }
-        i -= 1;
-    }
-
-    Text out = segments[0];
-    for (size_t i = 0; i < separators.size(); ++i) {
-        out.push_back(separators[i]);
-        out += segments[i + 1];
-    }
-    return out;
-}
-
 // The pieces between delimiters: a trailing delimiter adds no piece, two adjacent ones an empty one.
 std::vector<Text> splitAt(const Text& text, wchar_t delimiter) {
     std::vector<Text> pieces;
@@ -299,6 +239,9 @@ struct CURI::RawParts {
     OptText rawQuery;
     OptText rawFragment;
     bool hierarchical = true;
+
+    // The path of a "file" URI starts at its drive: dot segments never climb above it.
+    bool onDrive() const { return scheme && sameTextIgnoreCase(stringOf(*scheme), String("file")); }
 
     // User info, host and port from the raw authority; a port that is not a number leaves all
     // three absent and keeps the raw authority as written.
@@ -456,7 +399,7 @@ CURI::CURI(const String& scheme, const String& path, const String& host, const S
         if (parts.host && !startsWith(p, U'/'))
             p.insert(p.begin(), U'/');
         // Dot segments go before quoting, while a backslash is still a separator.
-        parts.rawPath = quote(removeDotSegments(p), kPathAllowed);
+        parts.rawPath = quote(uriPath::removeDotSegments(p, uriPath::Form::kDecoded, parts.onDrive()), kPathAllowed);
     }
     parts.rawQuery = quote(optTextOf(query), kQueryAllowed);
     parts.rawFragment = quote(optTextOf(fragment), kQueryAllowed);
@@ -548,32 +491,36 @@ void CURI::store(const RawParts& parts) {
     m_port = parts.port;
 
     m_rawPath = stringOf(parts.rawPath);
+    const bool onDrive = parts.onDrive();
     OptText path = decode(parts.rawPath);
     if (path)
-        path = removeDotSegments(*path);
+        path = uriPath::removeDotSegments(*path, uriPath::Form::kDecoded, onDrive);
     m_path = stringOf(path);
 
-    // The parts come from the path without its dot segments, so that a parent or file name never
-    // disagrees with the path itself ("/a/b/.." has the name "a", not the file name "..").
+    // The parts come from the raw path without its dot segments, split where the decoded path is, so
+    // that a parent or file name never disagrees with the path itself ("/a/b/.." has the name "a",
+    // not the file name "..", and neither has "/a/b/%2E%2E").
     OptText fileName, name, extension, parentPath;
     if (parts.rawPath && !parts.rawPath->empty()) {
-        Text p = removeDotSegments(*parts.rawPath);
+        Text p = uriPath::removeDotSegments(*parts.rawPath, uriPath::Form::kRaw, onDrive);
+        size_t trailing = 0;
+        const size_t last = uriPath::lastSeparator(p, p.size(), uriPath::Form::kRaw, &trailing);
         if (p == U"/") {
             parentPath = p;
-        } else if (!p.empty() && p.back() != U'/') {
-            size_t slash = p.rfind(U'/');
-            fileName = slash == Text::npos ? p : p.substr(slash + 1);
+        } else if (!p.empty() && (last == Text::npos || last + trailing != p.size())) {
+            fileName = last == Text::npos ? p : p.substr(last + trailing);
             name = fileName;
             size_t dot = fileName->rfind(U'.');
             if (dot != Text::npos)
                 extension = fileName->substr(dot);
-            if (slash != Text::npos)
-                parentPath = p.substr(0, slash + 1);
-        } else if (p.size() > 1) {
-            size_t slash = p.rfind(U'/', p.size() - 2);
-            if (slash != Text::npos) {
-                name = p.substr(slash + 1, p.size() - slash - 2);
-                parentPath = p.substr(0, slash + 1);
+            if (last != Text::npos)
+                parentPath = p.substr(0, last + trailing);
+        } else if (p.size() > trailing) {
+            size_t length = 0;
+            const size_t previous = uriPath::lastSeparator(p, last, uriPath::Form::kRaw, &length);
+            if (previous != Text::npos) {
+                name = p.substr(previous + length, last - previous - length);
+                parentPath = p.substr(0, previous + length);
             }
         }
     }
@@ -767,7 +714,7 @@ P<IURI> CURI::getParent() const {
     Text path = textOf(m_parentPath);
     if (parts.host && !startsWith(path, U'/'))
         path.insert(path.begin(), U'/');
-    parts.rawPath = quote(removeDotSegments(path), kPathAllowed);
+    parts.rawPath = quote(uriPath::removeDotSegments(path, uriPath::Form::kDecoded, parts.onDrive()), kPathAllowed);
     parts.hierarchical = true;
     P<CURI> parent = New<CURI>();
     parent->store(parts);
@@ -859,13 +806,14 @@ void CURI::resolve(const IURI& base) {
         if (!startsWith(parts.rawPath, U'/')) {
             if ((!basePath || basePath->empty()) && baseAuthority && parts.rawPath) {
                 // Below an authority a path starts at the root, never right behind the host.
-                parts.rawPath = removeDotSegments(U"/" + *parts.rawPath);
+                parts.rawPath =
+                    uriPath::removeDotSegments(U"/" + *parts.rawPath, uriPath::Form::kDecoded, parts.onDrive());
             } else if (basePath) {
                 size_t slash = basePath->rfind(U'/');
                 Text merged = slash == Text::npos ? Text() : basePath->substr(0, slash + 1);
                 if (parts.rawPath)
                     merged += *parts.rawPath;
-                parts.rawPath = removeDotSegments(merged);
+                parts.rawPath = uriPath::removeDotSegments(merged, uriPath::Form::kDecoded, parts.onDrive());
             }
         }
         parts.splitAuthority();
@@ -892,9 +840,13 @@ void CURI::relativize(const IURI& base) {
         }
     }
 
-    Text path = m_rawPath->isNull() ? Text() : removeDotSegments(textOf(m_rawPath));
-    String baseRawPath = base.getRawPath();
-    Text basePath = baseRawPath->isNull() ? Text() : removeDotSegments(textOf(baseRawPath));
+    const bool onDrive = rawParts().onDrive();
+    auto dotFree = [&](const String& rawPath) {
+        return rawPath->isNull() ? Text()
+                                 : uriPath::removeDotSegments(textOf(rawPath), uriPath::Form::kDecoded, onDrive);
+    };
+    Text path = dotFree(m_rawPath);
+    Text basePath = dotFree(base.getRawPath());
     bool folder = path.empty() || path.back() == U'/';
     std::vector<Text> segments = splitAt(startsWith(path, U'/') ? path.substr(1) : path, L'/');
     std::vector<Text> baseFolders = splitAt(startsWith(basePath, U'/') ? basePath.substr(1) : basePath, L'/');

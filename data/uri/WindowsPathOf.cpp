@@ -13,4 +13,8 @@ String& windowsPathOf(String& out, IURI* uri, bool uriTextIfNotFile) {
     return out;
 }
 
+P<IURI> uriOfWindowsPath(const String& path) {
+    return getGlobal<IPathes>()->fromWindowsPath(path);
+}
+
 }  // namespace kavu

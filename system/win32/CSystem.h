@@ -13,6 +13,7 @@
 #include "core/collections/TFrailArray.h"
 #include "core/threads/CWorkerManager.h"
 #include "core/threads/Mutex.h"
+#include "core/win32/CScopedModule.h"
 #include "data/uri/IPathes.h"
 #include "system/win32/CMessageWindow.h"
 #include "system/win32/CWindowTimer.h"
@@ -26,6 +27,9 @@ class CSystem : public CWorkerManager, public virtual IWin32System, public virtu
 public:
     // The message posted to the message window by quit, to end a wait in GetMessageW.
     static const UINT kWakeUpMessage = WM_USER + 333;
+    // The most messages one work step takes from the queue; the rest wait for the next step or the
+    // thread's own loop.
+    static const int kMaxMessagesPerStep = 100;
 
     // Sets the process's error mode so that Windows shows no critical-error and no open-file boxes,
     // and starts the work timer on the calling thread. CError "Error creating window." when the
@@ -39,22 +43,37 @@ public:
     void removeWorker(IWorker* worker) override;
     void updateInterval(IWorker* worker) override;
 
-    // One work step: the workers (newest first), every waiting message, the queued actions (oldest
-    // first, those queued meanwhile included), then the callbacks when a message or an action was
-    // handled. The lock is released around each worker, the pumping and each action. An error of
-    // any of them ends the step.
+    // One work step: the workers (newest first), the waiting messages (at most kMaxMessagesPerStep),
+    // the actions queued before the step (oldest first; those queued meanwhile wait for the next
+    // one), then the callbacks when a message or an action was handled. The lock is released around
+    // each worker, the pumping, each action and the callbacks. An error of any of them ends the
+    // step. A step asked for while one runs (a tick that its pump dispatched) does nothing.
     void work() override;
     int64_t getLastWorkTime() override;
     int getInterval() override;
     void onAttached(IWorkerManager* manager) override;
     bool onDetached(IWorkerManager* manager) override;
 
+    uint32_t getProcessId() override;
+    String getOsName() override;
+    OsVersion getOsVersion() override;
+    MemoryStatus getMemoryStatus() override;
+    int getProcessorCount() override;
+    P<IProcessorInformation> getProcessorInformation() override;
     CCallbackNode** getCallbackList() override;
     void addSubSystem(const String& typeName, IBase* object) override;
     bool removeSubSystem(const String& typeName, IBase* object) override;
     P<IBase> getSubSystem(const String& typeName) override;
     P<IBase> findSubSystem(const String& typeName) override;
     P<IEnum> getSubSystems(const String& typeName) override;
+    P<IURI> getLocalAppDataFolder() override;
+    P<IURI> getDesktopFolder() override;
+    P<IURI> getCurrentFolder() override;
+    String getUserName() override;
+    P<IURI> getFolder(int kind) override;
+    P<IURI> getFolderItem(int kind) override;
+    P<IURI> getWindowsFolder() override;
+    P<IURI> getTempFolder() override;
     String getLineSeparator() override;
     bool exists(IURI* uri) override;
     void runWorkLoop() override;
@@ -66,18 +85,45 @@ public:
     int getExitCode() override;
     String toWindowsPath(IURI* uri, bool uriTextIfNotFile) override;
     P<IURI> fromWindowsPath(const String& path) override;
+    bool isTouchEnabled() override;
     void setWorkTimerEnabled(bool enabled) override;
     void addWorkLoopListener(IWorkLoopListener* listener) override;
     void addOwnedWorkLoopListener(IWorkLoopListener* listener) override;
     bool removeWorkLoopListener(IWorkLoopListener* listener) override;
+    P<IArray> getDisplays() override;
+    P<IEnum> getNetworkAdapters() override;
+    P<IFileTimes> getFileTimes(IURI* uri) override;
+    String toValidFileName(const String& name, const String& replacement) override;
+    String toValidPathName(const String& name, const String& replacement, bool allowDriveColon) override;
+    bool setExecutionState(int flags) override;
+    P<CHardwareId> getHardwareId() override;
 
+    int getDllVersion(const String& dllName) override;
+    int getShell32Version() override;
+    int getShlwapiVersion() override;
+    int getComctl32Version() override;
+    bool isShell32VersionAtLeast(int major, int minor) override;
+    bool isShlwapiVersionAtLeast(int major, int minor) override;
+    bool isComctl32VersionAtLeast(int major, int minor) override;
     bool isWindowsNT() override;
+    bool isWindows98Or2000OrLater() override;
+    bool isWindowsMEOr2000OrLater() override;
+    bool isWindows2000OrLater() override;
+    bool isWindowsXP() override;
+    bool isWindowsXPOrLater() override;
+    bool isWindowsVistaOrLater() override;
+    bool isWindows7OrLater() override;
+    bool isWindows8OrLater() override;
+    P<IURI> getSpecialFolderURI(int csidl) override;
 
     // A tick of the work timer runs the work step.
     void onTimer(CWindowTimer* timer) override;
 
     // Offers the message to the message handlers, newest first; true when one consumed it.
     virtual bool dispatchToHandlers(MSG* message);
+
+    // The Windows execution state for the flags of setExecutionState.
+    static EXECUTION_STATE executionStateOf(int flags);
 
     // The work timer's interval for a computed worker interval: 100 ms for none, at least 20 ms.
     static int workTimerIntervalOf(int workerInterval);
@@ -86,7 +132,19 @@ public:
     P<CWindowTimer> getWorkTimer();
     P<CMessageWindow> getMessageWindow();
 
+    // The root of the first fixed drive from C on, or null: the folder of last resort on Windows 9x,
+    // which keeps no per-user folders.
+    P<IURI> getFirstFixedDrive();
+
+    // The signature of GetUserNameExW (EXTENDED_NAME_FORMAT passed as its number).
+    using GetUserNameExWFunction = BOOLEAN(WINAPI*)(int nameFormat, wchar_t* buffer, ULONG* size);
+
 private:
+    // Looks GetUserNameExW up in secur32 on Windows 2000 and later.
+    void loadGetUserNameEx();
+    // A cached DLL version: read once through getDllVersion, 4.0 where that gives 0.
+    int cachedDllVersion(int& cache, const wchar_t* dllName);
+
     enum class PumpResult { kNothing, kMessage, kQuit };
 
     // The pumps of the calling thread's queue. A WM_QUIT that they take makes the system quit and is
@@ -104,6 +162,9 @@ private:
     void makeWorkTimer();
     void dropWorkTimer();
     void applyWorkTimerInterval();
+    // Under the lock: the step's actions, oldest first; how many ran.
+    int runQueuedActions();
+    // Every node from the head; the first error is raised once all have run.
     void callCallbacks();
     void clearCallbacks();
 
@@ -117,11 +178,24 @@ protected:
 private:
     TFrailArray<IWorkLoopListener> m_workLoopListeners;
     P<CMessageWindow> m_messageWindow;
+    // GetUserNameExW of secur32, which the module keeps loaded; null before Windows 2000 or where
+    // either is missing.
+    CScopedModule m_secur32;
+    GetUserNameExWFunction m_getUserNameEx;
+    // The DLL versions, -1 until first read. Written without the lock: two first readers store
+    // the same value.
+    int m_shell32Version;
+    int m_shlwapiVersion;
+    int m_comctl32Version;
     Mutex m_mutex;
     CPartitionedBucket m_subSystems;
     bool m_quitting;
     int m_exitCode;
     P<IArray> m_actions;
+    // The running step's actions and the next to run; what an error left is run by the next step.
+    P<IArray> m_takenActions;
+    int m_nextTakenAction;
+    bool m_inWorkStep;
     String m_lineSeparator;
     CCallbackNode* m_callbacks;
 };

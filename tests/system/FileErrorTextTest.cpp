@@ -13,6 +13,7 @@
 #include "core/errors/CFileError.h"
 #include "core/errors/CFileNotFoundError.h"
 #include "core/errors/CURIError.h"
+#include "core/errors/CURIFormatError.h"
 #include "core/errors/CURITypeNotSupportedError.h"
 #include "core/errors/IStringLocalizer.h"
 #include "core/errors/win32/SystemError.h"
@@ -116,6 +117,10 @@ TEST(FileErrorTextTest, EveryFormWithAURIHasItsTitleTextKeyAndClone) {
          "[%FILE%|http://example.com/a%20b.srt]"},
         {"CURITypeNotSupportedError (file uri)", [&] { throw CURITypeNotSupportedError(file); }, "Error",
          "This type of URI ('file:///C:/dir/a%20b.srt') is not supported.", "kavu.CURITypeNotSupportedError.Desc",
+         "[%FILE%|file:///C:/dir/a%20b.srt]"},
+        // Its own text, not a Windows path, even for a file URI.
+        {"CURIFormatError (uri)", [&] { throw CURIFormatError(file); }, "Error",
+         "The URI ('file:///C:/dir/a%20b.srt') has an invalid format.", "kavu.CURIFormatError.Desc",
          "[%FILE%|file:///C:/dir/a%20b.srt]"},
     };
     IStringLocalizer* localizer = getGlobal<IStringLocalizer>();

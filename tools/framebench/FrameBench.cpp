@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,28 @@ void growth(const Filter& filter, const std::string& uri) {
                     -gdiEarly, -gdiLate, gdiLate - gdiEarly);
 }
 
+// What instances keep committed: four live ones that each showed a few subtitles and a blank frame,
+// then none, measured from the commit charge before the first was made.
+void committedMemory(const Filter& filter, const std::string& uri, int width, int height) {
+    constexpr int kInstances = 4;
+    const SIZE_T before = privateBytes();
+    {
+        std::vector<std::unique_ptr<Instance>> instances;
+        for (int i = 0; i < kInstances; ++i) {
+            instances.push_back(std::make_unique<Instance>(filter, uri, width, height));
+            for (int k = 0; k < 4; ++k)
+                instances.back()->frame(k + 0.25);
+            instances.back()->frame(0.75);
+        }
+        const SIZE_T live = privateBytes();
+        std::printf("\n%d x %d: committed per live instance (of %d): %.1f MB\n", width, height, kInstances,
+                    (static_cast<double>(live) - static_cast<double>(before)) / kInstances / 1048576.0);
+    }
+    const SIZE_T after = privateBytes();
+    std::printf("  committed after the last release: %+.1f MB  (goal: about 0)\n",
+                (static_cast<double>(after) - static_cast<double>(before)) / 1048576.0);
+}
+
 }  // namespace
 
 int wmain() {
@@ -320,6 +343,8 @@ int wmain() {
     longText(filter, folder, 640, 360);
     longText(filter, folder, 1920, 1080);
     growth(filter, uri);
+    for (const SIZE size : {SIZE{640, 360}, SIZE{1920, 1080}, SIZE{3840, 2160}})
+        committedMemory(filter, uri, size.cx, size.cy);
     DeleteFileW(path.c_str());
     FreeLibrary(dll);
     return 0;

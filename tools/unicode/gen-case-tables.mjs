@@ -126,9 +126,12 @@ namespace unicodecase {
 const int kLimit = 0x${LIMIT.toString(16).toUpperCase()};
 const int kPageCount = ${pool.length};
 
+// Sixteen bytes a line, as the generator writes them.
+// clang-format off
 ${byteArray('kLowerPageIndex', packedLower)}
 ${byteArray('kUpperPageIndex', packedUpper)}
-${byteArray('kPagePool', packedPool)}
+${byteArray('kPagePool', packedPool)}// clang-format on
+
 }  // namespace unicodecase
 }  // namespace kavu
 `;

@@ -76,6 +76,10 @@ void CThreadImpl::run() {
     // The joiner that returns must find this thread's entries released.
     m_storageManager->dropNode();
     m_finished.set();
+    // A body that is a strong delegate to the thread's owner would keep both alive for good. The
+    // owner may go now, on this thread, and may join first: the finished signal is already set.
+    m_body.clear();
+    m_storageManager->dropNode();
     release();
 }
 

@@ -1,5 +1,6 @@
 // A framework thread: started through the runtime's thread start function, it runs its body, drops
-// its thread-local node, sets its finished signal and then lets go of itself. Made by CThreadManager.
+// its thread-local node, sets its finished signal, lets go of its body and then of itself. Made by
+// CThreadManager.
 #pragma once
 
 #include <windows.h>

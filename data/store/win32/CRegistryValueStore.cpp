@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/collections/CArray.h"
@@ -295,7 +297,44 @@ void CRegistryValueStore::flush() {}
 
 void CRegistryValueStore::reload() {}
 
+// The values and sub keys of a key as they were read, to be written elsewhere.
+struct CRegistryValueStore::Snapshot {
+    struct Value {
+        String name;
+        DWORD type;  // REG_SZ, REG_BINARY, REG_DWORD or REG_QWORD
+        String text;
+        P<IMemoryBlock> block;
+        int64_t number;
+    };
+    std::vector<Value> values;
+    std::vector<std::pair<String, std::unique_ptr<Snapshot>>> children;
+};
+
+void CRegistryValueStore::writeSnapshot(const Snapshot& snapshot, IValueStore* target) {
+    for (const auto& value : snapshot.values) {
+        switch (value.type) {
+        case REG_SZ: target->setString(value.name, value.text); break;
+        case REG_BINARY: target->setMemoryBlock(value.name, value.block); break;
+        case REG_DWORD: target->setInt(value.name, static_cast<int>(value.number)); break;
+        default: target->setInt64(value.name, value.number); break;
+        }
+    }
+    for (const auto& child : snapshot.children) {
+        P<IValueStore> destination = target->getChild(child.first, kValueStoreWrite);
+        if (destination)
+            writeSnapshot(*child.second, destination);
+    }
+}
+
 void CRegistryValueStore::assignTo(IValueStore* target) {
+    if (!m_key)
+        return;
+    Snapshot snapshot;
+    takeSnapshot(snapshot);
+    writeSnapshot(snapshot, target);
+}
+
+void CRegistryValueStore::takeSnapshot(Snapshot& snapshot) {
     if (!m_key)
         return;
     P<IArray> values = listNames(false);
@@ -312,17 +351,16 @@ void CRegistryValueStore::assignTo(IValueStore* target) {
         switch (type) {
         case REG_SZ:
         case REG_EXPAND_SZ:
-            target->setString(name, readText(name, REG_SZ, REG_EXPAND_SZ, String("failed"), nullptr));
+            snapshot.values.push_back(
+                {name, REG_SZ, readText(name, REG_SZ, REG_EXPAND_SZ, String("failed"), nullptr), nullptr, 0});
             break;
         case REG_BINARY: {
             P<CMemoryBlock> fallback = New<CMemoryBlock>(1024);
             std::memset(fallback->getData(), 0, 1024);
-            target->setMemoryBlock(name, getMemoryBlock(name, fallback));
+            snapshot.values.push_back({name, REG_BINARY, String(null), getMemoryBlock(name, fallback), 0});
             break;
         }
-        case REG_DWORD:
-            target->setInt(name, getInt(name, -1));
-            break;
+        case REG_DWORD: snapshot.values.push_back({name, REG_DWORD, String(null), nullptr, getInt(name, -1)}); break;
         case REG_DWORD_BIG_ENDIAN: {
             // Most significant byte first, as the type says.
             unsigned char bytes[4];
@@ -330,12 +368,10 @@ void CRegistryValueStore::assignTo(IValueStore* target) {
                                   ? static_cast<int>((uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) |
                                                      (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]))
                                   : -1;
-            target->setInt(name, value);
+            snapshot.values.push_back({name, REG_DWORD, String(null), nullptr, value});
             break;
         }
-        case REG_QWORD:
-            target->setInt64(name, getInt64(name, -1));
-            break;
+        case REG_QWORD: snapshot.values.push_back({name, REG_QWORD, String(null), nullptr, getInt64(name, -1)}); break;
         default:
             break;
         }
@@ -345,9 +381,10 @@ void CRegistryValueStore::assignTo(IValueStore* target) {
     for (int i = 0; i < childCount; ++i) {
         const String name(cast<IString>(children->get(i)));
         P<IValueStore> source = getChild(name, kValueStoreRead);
-        P<IValueStore> destination = target->getChild(name, kValueStoreWrite);
-        if (source && destination)
-            source->assignTo(destination);
+        if (CRegistryValueStore* key = dynamic_cast<CRegistryValueStore*>(source.get())) {
+            snapshot.children.emplace_back(name, std::unique_ptr<Snapshot>(new Snapshot()));
+            key->takeSnapshot(*snapshot.children.back().second);
+        }
     }
 }
 

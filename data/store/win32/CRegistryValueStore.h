@@ -68,7 +68,8 @@ public:
     void flush() override;
     void reload() override;
     // Values first (REG_SZ and REG_EXPAND_SZ as strings, REG_BINARY, REG_DWORD, REG_DWORD_BIG_ENDIAN
-    // as ints, REG_QWORD; other types are left out), then every sub key, recursively.
+    // as ints, REG_QWORD; other types are left out), then every sub key, recursively. The whole tree
+    // is read before anything is written, so the target may lie below this key.
     void assignTo(IValueStore* target) override;
 
 protected:
@@ -84,6 +85,9 @@ private:
     P<IMemoryBlock> readVariable(const String& name, DWORD type, DWORD otherType);
     String readText(const String& name, DWORD type, DWORD otherType, const String& defaultValue, bool* found);
     P<IArray> listNames(bool subKeys);
+    struct Snapshot;
+    void takeSnapshot(Snapshot& snapshot);
+    static void writeSnapshot(const Snapshot& snapshot, IValueStore* target);
 
     HKEY m_key = nullptr;
 };

@@ -250,7 +250,7 @@ TEST_F(ArrayTest, EnumeratorKeepsTheStorageAlive) {
     EXPECT_EQ(o("b"), forward->next().get());
 }
 
-TEST_F(ArrayTest, AddAllOfAnEnumeratorThatEndsEarlyLeavesNulls) {
+TEST_F(ArrayTest, AddAllOfAnEnumeratorThatEndsEarlyTakesWhatItGives) {
     // Counts two, yields one.
     class CShortEnum : public CObject, public virtual IEnum, public virtual IConstEnum {
     public:
@@ -270,11 +270,69 @@ TEST_F(ArrayTest, AddAllOfAnEnumeratorThatEndsEarlyLeavesNulls) {
         P<IBase> m_only;
     };
     P<CArray> array = make("ab");
-    EXPECT_THROW(array->addAll(New<CShortEnum>(o("x")).get()), CEndOfEnumError);
-    EXPECT_EQ("abx-", names(array));
+    array->addAll(New<CShortEnum>(o("x")).get());
+    EXPECT_EQ("abx", names(array));
     P<CArray> inserted = make("ab");
-    EXPECT_THROW(inserted->insert(1, New<CShortEnum>(o("x")).get()), CEndOfEnumError);
-    EXPECT_EQ("ax-b", names(inserted));
+    inserted->insert(1, New<CShortEnum>(o("x")).get());
+    EXPECT_EQ("axb", names(inserted));
+}
+
+TEST_F(ArrayTest, AnArraysOwnEnumeratorIsReadBeforeTheArrayChanges) {
+    struct Case {
+        int index;  // where to insert; -2: addAll
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{0, "abcabc"}, Case{1, "aabcbc"}, Case{3, "abcabc"}, Case{-1, "abcabc"}, Case{-2, "abcabc"}}) {
+        P<CArray> array = make("abc");
+        if (c.index == -2)
+            array->addAll(array->createEnum().get());
+        else
+            array->insert(c.index, array->createEnum().get());
+        EXPECT_EQ(c.expected, names(array)) << c.index;
+    }
+    P<CArray> array = make("abcab");
+    array->removeAll(array->createEnum().get());
+    EXPECT_EQ("", names(array));
+    P<CArray> reversed = make("abc");
+    reversed->insert(1, reversed->createReverseEnum().get());
+    EXPECT_EQ("acbabc", names(reversed));
+
+    P<IConstArray> constant;
+    createConstArray(constant);
+    for (const char* name : {"a", "b", "c"})
+        constant->add(o(name));
+    constant->insert(1, constant->createConstEnum().get());
+    ASSERT_EQ(6, constant->getCount());
+    const char* expected[] = {"a", "a", "b", "c", "b", "c"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(o(expected[i]), constant->get(i)) << i;
+    constant->addAll(constant->createConstEnum().get());
+    EXPECT_EQ(12, constant->getCount());
+    constant->removeAll(constant->createConstEnum().get());
+    EXPECT_EQ(0, constant->getCount());
+}
+
+TEST_F(ArrayTest, APartlyReadEnumeratorGivesWhatRemains) {
+    for (int index : {-2, 0, 1, -1}) {
+        P<CArray> source = make("xyz");
+        P<IEnum> rest = source->createEnum();
+        rest->next();
+        P<CArray> array = make("ab");
+        if (index == -2)
+            array->addAll(rest.get());
+        else
+            array->insert(index, rest.get());
+        const std::string expected = index == 0 ? "yzab" : index == 1 ? "ayzb" : "abyz";
+        EXPECT_EQ(expected, names(array)) << index;
+    }
+    P<CArray> source = make("xyz");
+    P<IConstEnum> rest = source->createConstEnum();
+    rest->next();
+    P<IConstArray> constant;
+    createConstArray(constant)->addAll(rest.get());
+    ASSERT_EQ(2, constant->getCount());
+    EXPECT_EQ(o("y"), constant->get(0));
 }
 
 TEST(ConstArrayTest, SharesTheArrayRules) {

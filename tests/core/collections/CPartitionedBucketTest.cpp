@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "core/collections/CArray.h"
+#include "core/collections/CConstArray.h"
 #include "core/collections/CPartitionedBucket.h"
 #include "core/errors/CEndOfEnumError.h"
 #include "core/errors/CInvalidArgError.h"
 #include "core/object/New.h"
 #include "tests/core/collections/TestObjects.h"
+#include "tests/support/HeapCheckedChild.h"
 
 namespace kavu {
 namespace {
@@ -114,6 +116,65 @@ TEST_F(PartitionedBucketTest, AddNeedsANamedPartition) {
     more->add(x);
     bucket->addAll("P", more->createEnum());
     EXPECT_EQ(1, bucket->getCount("p"));
+}
+
+TEST_F(PartitionedBucketTest, ANullKeyChainTakenEarlyIsReadToItsEnd) {
+    bucket->add("P", x);
+    P<IEnum> chain = bucket->createEnum(all);
+    bucket->add("P", y);
+    bucket->add("P", z);
+    P<CArray> copy = New<CArray>();
+    copy->addAll(chain.get());
+    ASSERT_EQ(3, copy->getCount());
+    EXPECT_EQ(z.get(), copy->get(2));
+}
+
+// Runs in the heap-checked child only: every partition after the one that held the last reference
+// must not touch the freed object.
+TEST(PartitionedBucketHeapChild, NullKeyRemovalOfTheLastReference) {
+    if (!kavu::testing::isHeapCheckedChild())
+        GTEST_SKIP() << "runs in a heap-checked child only";
+    P<CPartitionedBucket> bucket = New<CPartitionedBucket>();
+    bool destroyed = false;
+    IBase* only = nullptr;
+    {
+        P<CTestObject> object = New<CTestObject>("only", &destroyed);
+        only = object.get();
+        for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H"})
+            bucket->add(name, New<CTestObject>(name));
+        bucket->add("M", object);
+    }
+    EXPECT_TRUE(bucket->remove(String(null), only));
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(8, bucket->getCount(String(null)));
+
+    // The same for arrays handed an object whose last reference one of them held.
+    for (bool constant : {false, true}) {
+        destroyed = false;
+        P<CArray> first = New<CArray>();
+        P<CArray> second = New<CArray>();
+        P<IConstArray> firstConst;
+        P<IConstArray> secondConst;
+        createConstArray(firstConst);
+        createConstArray(secondConst);
+        second->add(New<CTestObject>("other"));
+        secondConst->add(New<CTestObject>("other"));
+        {
+            P<CTestObject> object = New<CTestObject>("only", &destroyed);
+            only = object.get();
+            if (constant)
+                firstConst->add(object.get());
+            else
+                first->add(object);
+        }
+        EXPECT_TRUE(constant ? firstConst->remove(only) : first->remove(only));
+        EXPECT_TRUE(destroyed);
+        EXPECT_FALSE(constant ? secondConst->remove(only) : second->remove(only));
+    }
+}
+
+TEST(PartitionedBucketHeapTest, NullKeyRemovalOfTheLastReferenceTouchesNoFreedObject) {
+    kavu::testing::expectCleanUnderHeapChecks(L"PartitionedBucketHeapChild.NullKeyRemovalOfTheLastReference");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/values/CInt.h"
 #include "core/values/CInt64.h"
 #include "tests/core/collections/TestObjects.h"
+#include "tests/support/HeapCheckedChild.h"
 
 namespace kavu {
 namespace {
@@ -154,6 +155,32 @@ TEST(ValueListTest, AssignTakesEntriesAndSensitivityAndSurvivesSelfAssignment) {
     target.assign(&target);
     EXPECT_EQ(1, target.getInt("A", 0));
     EXPECT_EQ(2, target.getInt("a", 0));
+}
+
+// Runs in the heap-checked child only: the source lives only inside the target being cleared.
+TEST(ValueListHeapChild, AssignFromAListStoredOnlyInTheTarget) {
+    if (!kavu::testing::isHeapCheckedChild())
+        GTEST_SKIP() << "runs in a heap-checked child only";
+    CValueList target(false);
+    IValueList* inner = nullptr;
+    {
+        P<CValueList> list = New<CValueList>(true);
+        list->setInt("A", 1);
+        list->setString("b", String("two"));
+        inner = list.get();
+        target.set("inner", list);
+    }
+    target.setInt("old", 0);
+    target.assign(inner);
+    EXPECT_TRUE(target.isCaseSensitive());
+    EXPECT_EQ(1, target.getInt("A", 0));
+    EXPECT_EQ("two", text(target.getString("b")));
+    EXPECT_FALSE(target.has("inner"));
+    EXPECT_FALSE(target.has("old"));
+}
+
+TEST(ValueListTest, AssignFromAListStoredOnlyInTheTargetReadsItFirst) {
+    kavu::testing::expectCleanUnderHeapChecks(L"ValueListHeapChild.AssignFromAListStoredOnlyInTheTarget");
 }
 
 TEST(ValueListTest, NameEnumOfAnEmptyList) {

@@ -28,16 +28,17 @@ TEST(CExceptionWhatTest, OtherTextIsConvertedToTheAnsiCodePage) {
     EXPECT_STREQ(utf8.what(), "caf\xe9");
 }
 
-TEST(CExceptionWhatTest, OneThreadReusesItsBufferForTheNextText) {
+TEST(CExceptionWhatTest, EachErrorKeepsItsOwnTextWhileItLives) {
+    // Logging an error and then its cause reads both texts.
     CError first(String(L"the first, longer description"));
-    CError second(String(L"second description"));
-    CError third(String(L"a third description that needs a larger buffer than the others"));
+    CError second(String(L"other, longer description"));
     const char* firstText = first.what();
-    EXPECT_STREQ(firstText, "the first, longer description");
     const char* secondText = second.what();
-    EXPECT_EQ(secondText, firstText);
-    EXPECT_STREQ(secondText, "second description");
+    CError third(String(L"a third description that needs a larger buffer than the others"));
     EXPECT_STREQ(third.what(), "a third description that needs a larger buffer than the others");
+    EXPECT_STREQ(firstText, "the first, longer description");
+    EXPECT_STREQ(secondText, "other, longer description");
+    EXPECT_EQ(firstText, first.what());
 }
 
 class CWhatOnThread : public CObject {

@@ -23,6 +23,7 @@
 #include "core/errors/CParseError.h"
 #include "core/errors/CReadOnlyError.h"
 #include "core/errors/CURIError.h"
+#include "core/errors/CURIFormatError.h"
 #include "core/errors/CURITypeNotSupportedError.h"
 #include "core/errors/IStringLocalizer.h"
 #include "core/object/Cast.h"
@@ -103,6 +104,8 @@ TEST_F(ErrorClassesTest, EveryClassHasItsTitleTextKeyAndClone) {
          "kavu.CFileNotFoundError.GeneralDesc", is<CFileNotFoundError>()},
         {"CFileNotFoundError text", [] { throw CFileNotFoundError("%URI% is missing"); }, "FileNotFoundError",
          "<uri unknown> is missing", nullptr, is<CFileNotFoundError>()},
+        {"CURIFormatError", [] { throw CURIFormatError(nullptr); }, "Error", "The URI has an invalid format.",
+         "kavu.CURIFormatError.GeneralDesc", is<CURIFormatError>()},
         {"CURITypeNotSupportedError", [] { throw CURITypeNotSupportedError(nullptr); }, "Error",
          "This type URI is not supported.", "kavu.CURITypeNotSupportedError.GeneralDesc",
          is<CURITypeNotSupportedError>()},
@@ -160,6 +163,14 @@ TEST_F(ErrorClassesTest, ErrorsAreCaughtAsStandardExceptions) {
     } catch (const std::exception& error) {
         EXPECT_NE(nullptr, dynamic_cast<const CFileError*>(&error));
         EXPECT_NE(nullptr, dynamic_cast<const CURIError*>(&error));
+    }
+    // A malformed URI is a URI error, not a parse error: callers that catch URI errors see it.
+    try {
+        throw CURIFormatError(nullptr);
+    } catch (const std::exception& error) {
+        EXPECT_NE(nullptr, dynamic_cast<const CURIError*>(&error));
+        EXPECT_EQ(nullptr, dynamic_cast<const CFileError*>(&error));
+        EXPECT_EQ(nullptr, dynamic_cast<const CParseError*>(&error));
     }
     COutOfmemoryException oom("no room", 1ull << 40);
     EXPECT_EQ(1ull << 40, oom.getRequestedSize());

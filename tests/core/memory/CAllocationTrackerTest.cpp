@@ -65,6 +65,34 @@ TEST(AllocationTrackerTest, AListenerAddedDuringAReportHearsThatReport) {
     tracker->removeListener(late);
 }
 
+TEST(AllocationTrackerTest, AListenerThatRemovesItselfLetsTheNextOneHearTheReport) {
+    std::string log;
+    P<CAllocationTracker> tracker = New<CAllocationTracker>();
+    class CLeaving : public CListener {
+    public:
+        using CListener::CListener;
+        void allocated(int32_t bytes) override {
+            CListener::allocated(bytes);
+            m_tracker->removeListener(this);
+        }
+    };
+    P<CListener> first = New<CListener>("a", &log);
+    P<CLeaving> leaving = New<CLeaving>("l", &log);
+    leaving->m_tracker = tracker;
+    P<CListener> next = New<CListener>("n", &log);
+    tracker->addListener(first);
+    tracker->addOwnedListener(leaving);
+    tracker->addListener(next);
+    leaving.release();
+    tracker->allocated(4);
+    EXPECT_EQ(log, "a+4 l+4 n+4 ");
+    log.clear();
+    tracker->allocated(5);
+    EXPECT_EQ(log, "a+5 n+5 ");
+    tracker->removeListener(first);
+    tracker->removeListener(next);
+}
+
 TEST(AllocationTrackerTest, OnlyOwnedListenersAreKeptAlive) {
     std::string log;
     bool frailDestroyed = false;

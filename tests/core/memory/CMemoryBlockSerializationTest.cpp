@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "core/errors/CEndOfStreamError.h"
@@ -60,6 +61,26 @@ TEST(MemoryBlockSerializationTest, BadInputLeavesTheBlockAsItWas) {
     EXPECT_EQ(2, block->getSize());
     EXPECT_EQ('a', block->getData()[0]);
     EXPECT_EQ('b', block->getData()[1]);
+}
+
+TEST(MemoryBlockSerializationTest, AHugeLengthOverAShortStreamEndsTheStreamWithoutCommittingIt) {
+    P<CMemoryBlock> block = New<CMemoryBlock>(2, "ab");
+    for (uint8_t top : {0x20, 0x7F}) {
+        EXPECT_THROW(block->readFrom(streamOf({0xF0, 0xFF, 0xFF, top, 1, 2, 3})), CEndOfStreamError) << int(top);
+        EXPECT_EQ(2, block->getSize());
+        EXPECT_EQ('a', block->getData()[0]);
+    }
+    // Longer than one read piece, and exactly there.
+    for (int32_t size : {(1 << 20) + 3, 3 << 20}) {
+        std::vector<uint8_t> bytes = {static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8),
+                                      static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 24)};
+        for (int32_t i = 0; i < size; ++i)
+            bytes.push_back(static_cast<uint8_t>(i % 253));
+        P<CMemoryBlock> large = New<CMemoryBlock>(0);
+        EXPECT_TRUE(large->readFrom(streamOf(bytes)));
+        ASSERT_EQ(size, large->getSize());
+        EXPECT_EQ(0, std::memcmp(large->getData(), bytes.data() + 4, static_cast<size_t>(size)));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/errors/CCastError.h"
+#include "core/errors/COutOfmemoryException.h"
 #include "core/memory/CMemoryBlock.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
@@ -95,6 +96,15 @@ TEST(MemoryBlockTest, CastsToTheInterfaceOrRaises) {
     P<CInt> other = New<CInt>(1);
     EXPECT_EQ(nullptr, cast<IMemoryBlock>(other.get()));
     EXPECT_THROW(castOrThrow<IMemoryBlock>(other.get()), CCastError);
+}
+
+// A size that passes 32 bits is refused before anything is copied, and the block stays as it was.
+TEST(MemoryBlockTest, AppendingPastTheLargestSizeIsRefused) {
+    const uint8_t bytes[16] = {7};
+    P<CMemoryBlock> block = New<CMemoryBlock>(16, bytes);
+    EXPECT_THROW(block->append(bytes, 0x7FFFFFF8), COutOfmemoryException);
+    EXPECT_EQ(16, block->getSize());
+    EXPECT_EQ(7, block->getData()[0]);
 }
 
 }  // namespace

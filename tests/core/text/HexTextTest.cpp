@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/errors/COutOfmemoryException.h"
 #include "core/errors/CParseError.h"
 #include "core/memory/CMemoryBlock.h"
 #include "core/object/New.h"
@@ -48,6 +49,15 @@ TEST(HexTextTest, NonDigitsRaiseAfterTheSizeIsSet) {
     }
     EXPECT_EQ(3, block->getSize());
     EXPECT_EQ(0x12, block->getData()[0]);
+}
+
+// Sizes that wrap at 32 bits are refused before anything is read or written.
+TEST(HexTextTest, SizesThatWrapAreRefused) {
+    const uint8_t byte = 0;
+    EXPECT_THROW(bytesToHex(&byte, 0x40000000), COutOfmemoryException);
+    P<CMemoryBlock> block = New<CMemoryBlock>(2);
+    EXPECT_THROW(hexToBytes("00", block, 0x7FFFFFFF), COutOfmemoryException);
+    EXPECT_EQ(2, block->getSize());
 }
 
 }  // namespace

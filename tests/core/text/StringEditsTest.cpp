@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "core/errors/CInvalidArgError.h"
+#include "core/errors/COutOfmemoryException.h"
 #include "core/text/CString.h"
 #include "tests/core/text/StringOperandSupport.h"
 #include "tests/core/text/StringTestSupport.h"
@@ -112,15 +113,27 @@ TEST_P(StringEditsTest, AppendAndPrependWithEveryKindOfText) {
     }
 }
 
-// A value above U+10FFFF, which a UTF-32 text may carry, goes in as U+FFFD; without that the
-// fallback to UTF-8 could not hold it either.
-TEST_P(StringEditsTest, ValuesBeyondUnicodeGoInAsReplacementCharacter) {
+// A value above U+10FFFF, which a UTF-32 text may carry, stays as it is where the target holds it (UTF-32
+// holds every 32-bit value); elsewhere it goes in as U+FFFD, since the fallback to UTF-8 cannot hold it
+// either.
+TEST_P(StringEditsTest, ValuesBeyondUnicodeStayWhereTheTargetHoldsThem) {
     const CodePoints source = cps(U"ab");
     String text = test::makeString(GetParam(), source);
-    String beyond = test::makeString(StringClass::UTF32, {0x110000, 0x63});
-    ASSERT_EQ(2, beyond->getLength());
-    String result = text->append(beyond.get());
-    expectEdited(result, GetParam(), {0xFFFD, 0x63}, {0x61, 0x62, 0xFFFD, 0x63});
+    String beyond = test::makeString(StringClass::UTF32, {0x110000, 0x63, 0xFFFFFFFF});
+    ASSERT_EQ(3, beyond->getLength());
+    String appended = text->append(beyond.get());
+    IString::CharSet<char> b("b");
+    String replaced = text->replaceAllAnyOf(b, beyond.get());
+    String byCodePoint = text->replaceAll(0x62u, 0x110000u);
+    if (GetParam() == StringClass::UTF32) {
+        test::expectTerminatedText(appended, {0x61, 0x62, 0x110000, 0x63, 0xFFFFFFFF}, ICharEncoding::ID_UTF32);
+        test::expectTerminatedText(replaced, {0x61, 0x110000, 0x63, 0xFFFFFFFF}, ICharEncoding::ID_UTF32);
+        test::expectTerminatedText(byCodePoint, {0x61, 0x110000}, ICharEncoding::ID_UTF32);
+        return;
+    }
+    expectEdited(appended, GetParam(), {0xFFFD, 0x63, 0xFFFD}, {0x61, 0x62, 0xFFFD, 0x63, 0xFFFD});
+    expectEdited(replaced, GetParam(), {0xFFFD, 0x63, 0xFFFD}, {0x61, 0xFFFD, 0x63, 0xFFFD});
+    expectEdited(byCodePoint, GetParam(), {0xFFFD}, {0x61, 0xFFFD});
 }
 
 TEST_P(StringEditsTest, EditsOfSlicesAndNullStringsOwnTheirBytes) {
@@ -217,8 +230,11 @@ TEST_P(StringEditsTest, ReplaceAllOfOneCodePoint) {
     EXPECT_EQ(text.get(), String(text->replaceAll(0x78u, 0x79u)).get());
     expectEdited(String(text->replaceAllIgnoreCase(0x4Eu, 0x1F600u)), GetParam(), {0x1F600},
                  cps(U"ba\U0001F600a\U0001F600a"));
-    // A value above U+10FFFF goes in as U+FFFD.
-    expectEdited(String(text->replaceAll(0x62u, 0x110000u)), GetParam(), {0xFFFD}, cps(U"\uFFFDanana"));
+    // A value above U+10FFFF goes in as U+FFFD where the target cannot hold it.
+    const CodePoints beyond = GetParam() == StringClass::UTF32 ? CodePoints{0x110000} : CodePoints{0xFFFD};
+    CodePoints expected = beyond;
+    expected.insert(expected.end(), banana.begin() + 1, banana.end());
+    expectEdited(String(text->replaceAll(0x62u, 0x110000u)), GetParam(), beyond, expected);
 }
 
 TEST_P(StringEditsTest, ReplaceAllAnyOfTextLists) {
@@ -272,6 +288,37 @@ TEST_P(StringEditsTest, ReplaceAllOnTheNullStringReturnsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllClasses, StringEditsTest, ::testing::ValuesIn(test::kAllClasses), test::classParamName);
+
+// Result sizes are computed in 64 bits: a size that 32 bits would wrap (to a short buffer, or below
+// zero) is refused as too large before anything is allocated, so these run in a few megabytes.
+TEST(StringEdits, ResultsLargerThanAStringHoldsAreRefused) {
+    struct Case {
+        StringClass stringClass;
+        int withLength;
+        uint64_t requested;
+    };
+    // 1,000,000 characters each replaced by withLength characters of one byte (two in UTF-16).
+    const Case cases[] = {
+        {StringClass::UTF8, 4295, 4295000000ull + 1},  // wraps to about 32 KB
+        {StringClass::UTF8, 2200, 2200000000ull + 1},  // wraps below zero
+        {StringClass::WChar, 1074, 2148000000ull + 2},
+        {StringClass::UTF32, 537, 2148000000ull + 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "with " << c.withLength);
+        String text = test::makeString(c.stringClass, CodePoints(1000000, 0x61));
+        const std::string with(c.withLength, 'b');
+        try {
+            String result = text->replaceAll("a", with.c_str());
+            ADD_FAILURE() << "a result of " << c.requested << " bytes was made";
+        } catch (const COutOfmemoryException& e) {
+            EXPECT_EQ(c.requested, e.getRequestedSize());
+        }
+        IString::CharSet<char> a("a");
+        String withString = String::fromLatin1(with.c_str());
+        EXPECT_THROW(text->replaceAllAnyOf(a, withString.get()), COutOfmemoryException);
+    }
+}
 
 // The code page's own characters stay what they were when a character it cannot hold sends the
 // edit to UTF-8.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/errors/COutOfmemoryException.h"
 #include "core/object/Cast.h"
 #include "core/text/CString.h"
 #include "core/text/IString.h"
@@ -497,6 +498,18 @@ TEST(StringSearchKernels, SetsWithSeveralCharactersAndCaseFolding) {
     CString::Cursor folding(letters);
     EXPECT_TRUE(samePosition(string->findNotInSet(folding, true), Position::none()));
     EXPECT_TRUE(samePosition(string->findNotInSet(folding, false), s->getPosition(2)));
+}
+
+// A character set or text whose count of units passes 32 bits in bytes is refused, never read as the
+// few units its wrapped size would name.
+TEST(StringFind, CountsWhoseBytesWrapAreRefused) {
+    String text(L"abc");
+    unsigned int points[] = {0x62, 0};
+    wchar_t units[] = L"b";
+    IString::CharSet<unsigned int> wideSet(points, 0x40000001);
+    IString::CharSet<wchar_t> unitSet(units, 0x40000001);
+    EXPECT_THROW(text->findAnyOf(wideSet), COutOfmemoryException);
+    EXPECT_THROW(text->findAnyOf(unitSet), COutOfmemoryException);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "core/errors/CException.h"
+#include "core/errors/COutOfmemoryException.h"
 #include "core/object/New.h"
 #include "core/text/CString.h"
 #include "core/text/CStringSlice.h"
 #include "core/text/CUTF8String.h"
 #include "core/text/CWCharString.h"
+#include "core/text/String.h"
 #include "core/text/StringImpl.h"
 #include "core/text/TextBuffer.h"
 #include "tests/core/text/StringTestSupport.h"
@@ -313,6 +315,31 @@ TEST(StringCursor, MeasureAndEncodeIntoAnotherEncoding) {
     EXPECT_TRUE(cursor.measure(stringImpl::latin1Encoding(), bytes, chars));
     EXPECT_EQ(5, bytes);
     EXPECT_FALSE(cursor.measure(stringImpl::codePageEncoding(), bytes, chars));
+}
+
+// Unit counts whose bytes pass 32 bits are refused as too large before anything is read or
+// allocated (the counts below would wrap to negative byte lengths).
+TEST(StringSizes, UnitCountsWhoseBytesWrapAreRefused) {
+    static const wchar_t wide[] = L"x";
+    static const unsigned int wide32[] = {0x78, 0};
+    const struct {
+        const char* name;
+        String (*make)();
+        uint64_t requested;
+    } cases[] = {
+        {"fromUTF16", [] { return String::fromUTF16(wide, 0x40000001); }, 0x80000002ull},
+        {"wrapUTF16", [] { return String::wrapUTF16(wide, 0x40000000); }, 0x80000000ull},
+        {"fromUTF32", [] { return String::fromUTF32(wide32, 0x20000001); }, 0x80000004ull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.make();
+            ADD_FAILURE() << "no error";
+        } catch (const COutOfmemoryException& e) {
+            EXPECT_EQ(c.requested, e.getRequestedSize());
+        }
+    }
 }
 
 }  // namespace

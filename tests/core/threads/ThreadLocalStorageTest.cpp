@@ -90,7 +90,7 @@ TEST_F(ThreadLocalStorageManagerTest, ReadingCreatesNothing) {
     EXPECT_EQ(manager->getInt(slot), 5);
 }
 
-TEST_F(ThreadLocalStorageManagerTest, IndexesComeBackOnlyFromTheEnd) {
+TEST_F(ThreadLocalStorageManagerTest, ReleasedIndexesComeBackEmptyAndTheEndShrinks) {
     EXPECT_EQ(manager->allocateSlot(), 0);
     EXPECT_EQ(manager->allocateSlot(), 1);
     EXPECT_EQ(manager->allocateSlot(), 2);
@@ -122,6 +122,52 @@ TEST_F(ThreadLocalStorageManagerTest, IndexesComeBackOnlyFromTheEnd) {
     EXPECT_EQ(manager->getSlotCount(), 1);
     manager->releaseSlot(0);
     EXPECT_EQ(manager->getSlotCount(), 0);
+}
+
+TEST_F(ThreadLocalStorageManagerTest, ReplacingASlotReusesTheReleasedIndex) {
+    const int kept = manager->allocateSlot();
+    int current = manager->allocateSlot();
+    manager->setInt(kept, 7);
+    int otherThreadValue = -1;
+    // The usual way a member slot is replaced: the new one is made before the old one goes.
+    for (int i = 0; i < 1000; ++i) {
+        const int next = manager->allocateSlot();
+        EXPECT_EQ(manager->getInt(next), 0) << i;
+        EXPECT_EQ(manager->getObject(next), nullptr) << i;
+        manager->setInt(next, i + 1);
+        manager->setObject(next, New<CProbe>());
+        manager->releaseSlot(current);
+        current = next;
+    }
+    EXPECT_LE(manager->getSlotCount(), 3);
+    onOtherThread([&] { otherThreadValue = manager->getInt(current); });
+    EXPECT_EQ(otherThreadValue, 0);
+    EXPECT_EQ(manager->getInt(kept), 7);
+
+    // A released middle index is given out again, empty in every thread.
+    const int middle = manager->allocateSlot();
+    const int top = manager->allocateSlot();
+    manager->setInt(middle, 5);
+    onOtherThread([&] { manager->setInt(middle, 6); });
+    manager->releaseSlot(middle);
+    EXPECT_EQ(manager->allocateSlot(), middle);
+    EXPECT_EQ(manager->getInt(middle), 0);
+    onOtherThread([&] { otherThreadValue = manager->getInt(middle); });
+    EXPECT_EQ(otherThreadValue, 0);
+    manager->releaseSlot(top);
+    manager->releaseSlot(middle);
+}
+
+TEST(ThreadLocalStorageTest, ReplacedSlotObjectsDoNotGrowTheSlotCount) {
+    P<CThreadLocalStorageManager> global = getGlobal<CThreadLocalStorageManager>();
+    P<CThreadLocalStorage> slot = New<CThreadLocalStorage>();
+    const int before = global->getSlotCount();
+    for (int i = 0; i < 1000; ++i) {
+        P<CThreadLocalStorage> replacement = New<CThreadLocalStorage>();
+        replacement->setInt(i);
+        slot = replacement;
+    }
+    EXPECT_LE(global->getSlotCount(), before + 1);
 }
 
 TEST_F(ThreadLocalStorageManagerTest, ASlotAllocatedLaterGrowsAnExistingNode) {

@@ -134,6 +134,36 @@ TEST(ThreadTest, DroppingTheThreadObjectAtOnceDoesNotStopTheThread) {
     EXPECT_TRUE(bodyDestroyed);
 }
 
+// A job that owns the thread running its own member: once the body has returned, nothing but the
+// job's users may keep it alive.
+class CJob : public CObject {
+public:
+    explicit CJob(std::atomic<bool>* destroyed) : m_destroyed(destroyed) {}
+    ~CJob() override { *m_destroyed = true; }
+    void start() { m_thread = threads()->createThread(CDelegate(this, &CJob::run, true)); }
+    void run() { m_ran = true; }
+
+    std::atomic<bool>* m_destroyed;
+    std::atomic<bool> m_ran{false};
+    P<IThread> m_thread;
+};
+
+TEST(ThreadTest, AThreadWhoseBodyIsItsOwnerLetsBothGo) {
+    const int kJobs = 20;
+    std::atomic<bool> destroyed[kJobs] = {};
+    for (int i = 0; i < kJobs; ++i) {
+        P<CJob> job = New<CJob>(&destroyed[i]);
+        job->start();
+        job->m_thread->join(0);
+        EXPECT_TRUE(job->m_ran);
+    }
+    for (int i = 0; i < kJobs; ++i) {
+        for (int waited = 0; waited < 5000 && !destroyed[i]; waited += 10)
+            Sleep(10);
+        EXPECT_TRUE(destroyed[i]) << i;
+    }
+}
+
 TEST(ThreadTest, AFrailDelegateDoesNotKeepItsTargetAlive) {
     bool destroyed = false;
     P<CBody> body = New<CBody>(&destroyed);

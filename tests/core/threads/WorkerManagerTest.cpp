@@ -2,8 +2,10 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/errors/CInvalidArgError.h"
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/CObject.h"
 #include "core/object/New.h"
@@ -153,6 +155,69 @@ TEST(WorkerManagerTest, WorkRunsNewestFirstAndStampsTheStep) {
     EXPECT_EQ(log, "ca");
     manager->removeWorker(a);
     manager->removeWorker(c);
+}
+
+TEST(WorkerManagerTest, AWorkerThatRemovesAnotherMakesNoneRunTwice) {
+    std::string log;
+    P<CWorkerManager> manager = New<CWorkerManager>();
+    P<CTestWorker> a = New<CTestWorker>(10, "a", &log);
+    P<CTestWorker> b = New<CTestWorker>(10, "b", &log);
+    P<CTestWorker> c = New<CTestWorker>(10, "c", &log);
+    manager->addWorker(a);
+    manager->addWorker(b);
+    manager->addOwnedWorker(c);
+    // c, the newest, runs first and removes b, which has not run yet in this step.
+    class CRemover : public CTestWorker {
+    public:
+        using CTestWorker::CTestWorker;
+        void work() override {
+            CTestWorker::work();
+            if (m_other)
+                m_manager->removeWorker(m_other);
+            m_other = nullptr;
+        }
+        IWorkerManager* m_manager = nullptr;
+        IWorker* m_other = nullptr;
+    };
+    P<CRemover> remover = New<CRemover>(10, "r", &log);
+    remover->m_manager = manager;
+    remover->m_other = b;
+    manager->addWorker(remover);
+    manager->work();
+    EXPECT_EQ(log, "rca");
+    EXPECT_EQ(manager->getWorkerCount(), 3);
+    manager->removeWorker(remover);
+    manager->removeWorker(a);
+}
+
+TEST(WorkerManagerTest, AManagerCannotContainItself) {
+    P<CWorkerManager> top = New<CWorkerManager>();
+    P<CWorkerManager> middle = New<CWorkerManager>();
+    P<CWorkerManager> bottom = New<CWorkerManager>();
+    top->addWorker(middle);
+    middle->addOwnedWorker(bottom);
+    // Each pair (manager, worker) would close a cycle: directly, or through the managers between.
+    const std::vector<std::pair<CWorkerManager*, CWorkerManager*>> cycles = {
+        {top, top}, {middle, top}, {bottom, top}, {bottom, middle}, {middle, middle}, {bottom, bottom}};
+    for (const auto& cycle : cycles) {
+        for (bool owned : {false, true}) {
+            const int before = cycle.first->getWorkerCount();
+            if (owned)
+                EXPECT_THROW(cycle.first->addOwnedWorker(cycle.second), CInvalidArgError);
+            else
+                EXPECT_THROW(cycle.first->addWorker(cycle.second), CInvalidArgError);
+            EXPECT_EQ(cycle.first->getWorkerCount(), before);
+        }
+    }
+    // A manager may still sit twice in one tree where no cycle forms.
+    P<CWorkerManager> side = New<CWorkerManager>();
+    top->addWorker(side);
+    middle->addWorker(side);
+    top->work();
+    middle->removeWorker(side);
+    top->removeWorker(side);
+    middle->removeWorker(bottom);
+    top->removeWorker(middle);
 }
 
 TEST(WorkerManagerTest, OnlyOwnedWorkersAreKeptAlive) {

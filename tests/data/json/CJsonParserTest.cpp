@@ -112,6 +112,8 @@ const NumberCase kNumberCases[] = {
     {L"[5e-1]", false, 0, 0.5},
     {L"[10e-1]", false, 0, 1},
     {L"[-0]", true, 0, 0},
+    {L"[-0e0]", true, 0, 0},
+    {L"[-0E+1]", true, 0, 0},
     {L"[-.5]", false, 0, -0.5},
     {L"[0.1]", false, 0, 0.1},
     {L"[0.30000000000000004]", false, 0, 0.30000000000000004},
@@ -146,10 +148,17 @@ TEST(CJsonParserTest, Numbers) {
 }
 
 TEST(CJsonParserTest, NegativeZeroWithFractionStaysADouble) {
-    P<IVariant> value = elementOf(L"[-0.0]");
-    const CVariantDouble* number = cast<CVariantDouble>(value.get());
+    for (const wchar_t* text : {L"[-0.0]", L"[-0.000e3]", L"[-.0]", L"[-0.0e-2]"}) {
+        P<IVariant> value = elementOf(text);
+        const CVariantDouble* number = cast<CVariantDouble>(value.get());
+        ASSERT_NE(nullptr, number) << wideOf(String(text));
+        EXPECT_TRUE(std::signbit(number->getValue())) << wideOf(String(text));
+    }
+    // Without a fraction the minus of a zero counts for nothing.
+    P<IVariant> scaled = elementOf(L"[-0e5]");
+    const CVariantDouble* number = cast<CVariantDouble>(scaled.get());
     ASSERT_NE(nullptr, number);
-    EXPECT_TRUE(std::signbit(number->getValue()));
+    EXPECT_FALSE(std::signbit(number->getValue()));
 }
 
 TEST(CJsonParserTest, MinusWithoutDigitsIsZero) {
@@ -243,7 +252,15 @@ const ErrorCase kErrorCases[] = {
     {L"{\"a\" 1}", "CParseError: exspected char not found: exspected: :  found: 1"},
     {L"{", "CParseError: end of stream found while advancing ignored chars"},
     {L"{\"a\"", "CParseError: end of stream found while advancing ignored chars"},
-    {L"[1", "CParseError: end of stream found while advancing ignored chars"},
+    // A number cut off by the end of the text, as a cut string.
+    {L"[1", "CParseError: unexpected end of stream"},
+    {L"[-", "CParseError: unexpected end of stream"},
+    {L"[1.", "CParseError: unexpected end of stream"},
+    {L"[1e", "CParseError: unexpected end of stream"},
+    {L"[0", "CParseError: unexpected end of stream"},
+    {L"[-0.5e+", "CParseError: unexpected end of stream"},
+    {L"{\"a\":12", "CParseError: unexpected end of stream"},
+    {L"[1 ", "CParseError: end of stream found while advancing ignored chars"},
     {L"[True]", "CJsonParserError: could not parse boolean value"},
     {L"[fals]", "CJsonParserError: could not parse boolean value"},
     {L"[tru", "CEndOfStreamError: Unexpected end of data stream."},

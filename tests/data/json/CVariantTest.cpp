@@ -46,6 +46,24 @@ TEST(CVariantTest, ArrayTextJoinsElementsWithoutBrackets) {
     EXPECT_NE(nullptr, cast<CVariantInt64>(array->get(1).get()));
 }
 
+TEST(CVariantTest, LargeArraysAndMapsGiveTheWholeText) {
+    // Built piece by piece, in time linear in the text: a size where copying the text so far at
+    // every piece would be felt.
+    const int kCount = 20000;
+    P<CVariantArray> array = New<CVariantArray>();
+    P<CVariantMap> map = New<CVariantMap>();
+    std::wstring arrayText;
+    for (int i = 0; i < kCount; ++i) {
+        array->add(i % 2 ? static_cast<IVariant*>(New<CVariantInt64>(i)) : New<CVariantString>(String(L"\u00e9")));
+        arrayText += (i > 0 ? L", " : L"") + (i % 2 ? std::to_wstring(i) : std::wstring(L"\u00e9"));
+        map->setInt64(String::copyOf(("k" + std::to_string(100000 + i)).c_str()), i);
+    }
+    EXPECT_TRUE(arrayText == wideOf(array->asString()));
+    const std::wstring mapText = wideOf(map->asString());
+    EXPECT_EQ(0u, mapText.find(L"Key: k100000\nValue: 0\nKey: k100001\nValue: 1\n"));
+    EXPECT_EQ(mapText.size() - 26, mapText.rfind(L"Key: k119999\nValue: 19999\n"));
+}
+
 TEST(CVariantTest, MapKeepsKeysInCodePointOrder) {
     P<CVariantMap> map = New<CVariantMap>();
     EXPECT_EQ(L"", wideOf(map->asString()));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/errors/CError.h"
+#include "core/errors/CInvalidObjectStateError.h"
 #include "core/memory/CMemoryBlock.h"
 #include "core/object/New.h"
 #include "data/store/CJsonValueStore.h"
@@ -179,10 +180,10 @@ TEST_F(CJsonValueStoreTest, OnlyTheRootsFlushWrites) {
     store->flush();
     EXPECT_EQ("{\n\t\"c\": {\n\t\t\"n\": 1\n\t}\n}", m_folder.read(L"store.json"));
     EXPECT_EQ(1, m_folder.countFiles()) << "nothing is left beside the file";
-    // A removed child's object keeps its detached map.
+    // A removed child's object reads as empty and refuses writes, which would reach no file.
     store->removeChild(String(L"c"));
-    child->setInt(String(L"n"), 2);
-    EXPECT_EQ(2, child->getInt(String(L"n"), 0));
+    EXPECT_THROW(child->setInt(String(L"n"), 2), CInvalidObjectStateError);
+    EXPECT_EQ(0, child->getInt(String(L"n"), 0));
     EXPECT_FALSE(store->hasValue(String(L"c")));
 }
 
@@ -289,6 +290,50 @@ TEST_F(CJsonValueStoreTest, AssignToCopiesIntoAnyStore) {
     EXPECT_EQ(1, open(L"dst.json")->getChild(String(L"c"), kValueStoreRead)->getInt(String(L"x"), 0));
 }
 
+TEST_F(CJsonValueStoreTest, AChildTakenBeforeAReloadWritesIntoTheReloadedFile) {
+    P<IValueStore> store = open();
+    P<IValueStore> child = store->getChild(String(L"c"), kValueStoreWrite);
+    P<IValueStore> grandChild = child->getChild(String(L"g"), kValueStoreWrite);
+    child->setInt(String(L"n"), 1);
+    store->flush();
+    m_folder.write(L"store.json", "{\"c\": {\"n\": 3, \"g\": {}}, \"top\": 2}");
+    store->reload();
+    EXPECT_EQ(3, child->getInt(String(L"n"), 0));
+    child->setInt(String(L"m"), 4);
+    grandChild->setString(String(L"s"), String(L"t"));
+    store->flush();
+    P<IValueStore> reread = open();
+    EXPECT_EQ(4, reread->getChild(String(L"c"), kValueStoreRead)->getInt(String(L"m"), 0));
+    EXPECT_EQ(L"t", wideOf(reread->getChild(String(L"c"), kValueStoreRead)
+                               ->getChild(String(L"g"), kValueStoreRead)
+                               ->getString(String(L"s"), String(L""))));
+
+    // Where the entry is gone, reads give the defaults and writes raise.
+    m_folder.write(L"store.json", "{\"c\": 5}");
+    store->reload();
+    EXPECT_EQ(-1, child->getInt(String(L"n"), -1));
+    EXPECT_FALSE(child->hasValue(String(L"n")));
+    EXPECT_TRUE(namesOf(child->getValueNames()).empty());
+    EXPECT_THROW(child->setInt(String(L"n"), 6), CInvalidObjectStateError);
+    EXPECT_THROW(grandChild->setInt(String(L"n"), 6), CInvalidObjectStateError);
+    EXPECT_EQ(5, store->getInt(String(L"c"), 0));
+    store->removeValue(String(L"c"));
+    EXPECT_THROW(child->setInt(String(L"n"), 6), CInvalidObjectStateError);
+}
+
+TEST_F(CJsonValueStoreTest, AssignToItsOwnChildCopiesTheStoreAsItWas) {
+    P<IValueStore> store = open();
+    store->setInt(String(L"i"), 1);
+    store->getChild(String(L"c"), kValueStoreWrite)->setString(String(L"s"), String(L"t"));
+    P<IValueStore> backup = store->getChild(String(L"backup"), kValueStoreWrite);
+    store->assignTo(backup);
+    EXPECT_EQ(1, backup->getInt(String(L"i"), 0));
+    EXPECT_EQ(L"t", wideOf(backup->getChild(String(L"c"), kValueStoreRead)->getString(String(L"s"), String(L""))));
+    P<IValueStore> inner = backup->getChild(String(L"backup"), kValueStoreRead);
+    ASSERT_TRUE(inner);
+    EXPECT_TRUE(namesOf(inner->getValueNames()).empty());
+}
+
 // Malformed files: every one gives a clear error from the parser, none crashes or hangs.
 TEST_F(CJsonValueStoreTest, MalformedFiles) {
     const std::string corpus[] = {
@@ -340,6 +385,32 @@ TEST_F(CJsonValueStoreTest, DecimalPointIsADotInEveryLocale) {
     EXPECT_EQ(1.25, open(L"locale.json")->getDouble(String(L"d"), 0));
     std::setlocale(LC_ALL, previous.c_str());
     EXPECT_NE(std::string::npos, file.find("1.25")) << file;
+}
+
+// The store writes no tree deeper than it reads back: the deepest tree it can read is written and
+// read back, one level more raises and leaves the file as it was.
+TEST_F(CJsonValueStoreTest, ATreeDeeperThanTheStoreReadsIsNotWritten) {
+    const int limit = 512;  // the root is the first level
+    P<IValueStore> root = open();
+    P<IValueStore> deepest = root;
+    for (int level = 1; level < limit; ++level)
+        deepest = deepest->getChild(String(L"c"), kValueStoreWrite);
+    deepest->setInt(String(L"n"), limit);
+    root->flush();
+    const std::string written = m_folder.read(L"store.json");
+    P<IValueStore> read = open();
+    for (int level = 1; level < limit; ++level)
+        read = read->getChild(String(L"c"), kValueStoreRead);
+    EXPECT_EQ(limit, read->getInt(String(L"n"), 0));
+
+    // A store that writes at every change raises at the change itself, the others at the flush.
+    EXPECT_THROW(
+        {
+            deepest->getChild(String(L"c"), kValueStoreWrite)->setInt(String(L"n"), limit + 1);
+            root->flush();
+        },
+        CError);
+    EXPECT_TRUE(written == m_folder.read(L"store.json")) << "the file stays as it was";
 }
 
 }  // namespace

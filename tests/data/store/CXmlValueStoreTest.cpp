@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/errors/CError.h"
 #include "core/errors/CInvalidObjectStateError.h"
 #include "core/errors/CMethodNotImplementedError.h"
 #include "core/errors/CParseError.h"
@@ -340,6 +341,44 @@ TEST_F(CXmlValueStoreTest, RemovedChildLeavesItsStoreObjectsSafe) {
     EXPECT_EQ(5, child->getInt(String(L"again"), 0));
 }
 
+TEST_F(CXmlValueStoreTest, ByteOrderMarkCharactersInNamesReadBack) {
+    const std::vector<std::wstring> names = {L"\uFEFFkey", L"\uFEFF", L"\uFFFEa", L"\uFFFF", L"a\uFEFF"};
+    {
+        P<IValueStore> store = open();
+        for (const std::wstring& name : names) {
+            const String key = String::fromUTF16(name.c_str(), static_cast<int>(name.size()));
+            store->setString(key, key);
+            store->getChild(key, kValueStoreWrite)->setString(key, key);
+        }
+    }
+    P<IValueStore> store = open();
+    EXPECT_EQ(names, namesOf(store->getValueNames()));
+    EXPECT_EQ(names, namesOf(store->getChildNames()));
+    for (const std::wstring& name : names) {
+        const String key = String::fromUTF16(name.c_str(), static_cast<int>(name.size()));
+        EXPECT_EQ(name, wideOf(store->getString(key, String(L"missing"))));
+    }
+    EXPECT_EQ(L"__65279__key", wideOf(CXmlValueStore::escapeName(String(L"\uFEFFkey"))));
+}
+
+TEST_F(CXmlValueStoreTest, AChildWhoseElementWasRemovedDoesNotMoveToASibling) {
+    m_folder.write(L"store.xml", "<valuestore><c n=\"1\"/><c n=\"2\"/></valuestore>");
+    P<IValueStore> store = open();
+    P<IValueStore> first = store->getChild(String(L"c"), kValueStoreRead);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(1, first->getInt(String(L"n"), 0));
+    P<IValueStore> grandChild = first->getChild(String(L"g"), kValueStoreWrite);
+    store->removeChild(String(L"c"));
+    EXPECT_THROW(first->setInt(String(L"n"), 9), CInvalidObjectStateError);
+    EXPECT_THROW(grandChild->setInt(String(L"n"), 9), CInvalidObjectStateError);
+    EXPECT_EQ(-1, first->getInt(String(L"n"), -1));
+    EXPECT_EQ(2, store->getChild(String(L"c"), kValueStoreRead)->getInt(String(L"n"), 0));
+    EXPECT_EQ(2, open()->getChild(String(L"c"), kValueStoreRead)->getInt(String(L"n"), 0));
+    // After a reload the old object finds the first element of its name again.
+    store->reload();
+    EXPECT_EQ(2, first->getInt(String(L"n"), 0));
+}
+
 TEST_F(CXmlValueStoreTest, RemovalsAndMissingValues) {
     P<IValueStore> store = open();
     store->setInt(String(L"a"), 1);
@@ -386,6 +425,32 @@ TEST_F(CXmlValueStoreTest, DecimalPointIsADotInEveryLocale) {
     EXPECT_EQ(1.25, open(L"locale.xml")->getDouble(String(L"d"), 0));
     std::setlocale(LC_ALL, previous.c_str());
     EXPECT_NE(std::string::npos, file.find("1.25")) << file;
+}
+
+// The store writes no tree deeper than it reads back: the deepest tree it can read is written and
+// read back, one level more raises and leaves the file as it was.
+TEST_F(CXmlValueStoreTest, ATreeDeeperThanTheStoreReadsIsNotWritten) {
+    const int limit = 1000;  // the root is the first level
+    P<IValueStore> root = open();
+    P<IValueStore> deepest = root;
+    for (int level = 1; level < limit; ++level)
+        deepest = deepest->getChild(String(L"c"), kValueStoreWrite);
+    deepest->setInt(String(L"n"), limit);
+    root->flush();
+    const std::string written = m_folder.read(L"store.xml");
+    P<IValueStore> read = open();
+    for (int level = 1; level < limit; ++level)
+        read = read->getChild(String(L"c"), kValueStoreRead);
+    EXPECT_EQ(limit, read->getInt(String(L"n"), 0));
+
+    // A store that writes at every change raises at the change itself, the others at the flush.
+    EXPECT_THROW(
+        {
+            deepest->getChild(String(L"c"), kValueStoreWrite)->setInt(String(L"n"), limit + 1);
+            root->flush();
+        },
+        CError);
+    EXPECT_TRUE(written == m_folder.read(L"store.xml")) << "the file stays as it was";
 }
 
 }  // namespace

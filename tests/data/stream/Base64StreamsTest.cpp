@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "core/errors/CEndOfStreamError.h"
 #include "core/errors/CInvalidArgError.h"
 #include "core/errors/CParseError.h"
+#include "core/errors/CStreamError.h"
 #include "core/memory/CMemoryManager.h"
 #include "core/object/New.h"
 #include "data/stream/CBase64InStream.h"
@@ -22,12 +24,12 @@ using testing::contentsOf;
 using testing::patterned;
 using testing::readRest;
 
-// The bytes a base64 out-stream writes for the data, flushed once.
+// The bytes a base64 out-stream writes for the data, once closed.
 Bytes encodedText(const Bytes& data) {
     P<CMemoryIOStream> target = New<CMemoryIOStream>();
     P<CBase64OutStream> out = New<CBase64OutStream>(target);
     out->writeFully(data.data(), static_cast<int>(data.size()));
-    out->flush();
+    out->close();
     return contentsOf(target);
 }
 
@@ -46,33 +48,88 @@ TEST(Base64OutStreamTest, WritesUnpaddedTextAndANul) {
 
     // Over a string out-stream, as the icon factory uses it.
     P<CStringOutStream> text = New<CStringOutStream>(0);
-    P<CBase64OutStream> out = New<CBase64OutStream>(text);
-    out->write("Man", 3);
-    out->flush();
+    {
+        P<CBase64OutStream> out = New<CBase64OutStream>(text);
+        out->write("Man", 3);
+    }
     EXPECT_EQ(5, text->getSize());
     EXPECT_EQ(std::string("TWFu", 5), std::string(String::toCodePage(text->getString()).narrowChars(), 5));
 }
 
-TEST(Base64OutStreamTest, EveryByteGoesOutOnce) {
+TEST(Base64OutStreamTest, FlushesMakeOneTextEndedOnceByCloseOrDestruction) {
+    // Every split of the bytes by flushes gives the text of the whole.
+    const Bytes whole = bytesOf("Hello, world!");
+    for (size_t first = 0; first <= whole.size(); ++first) {
+        for (bool destroy : {false, true}) {
+            P<CMemoryIOStream> target = New<CMemoryIOStream>();
+            {
+                P<CBase64OutStream> out = New<CBase64OutStream>(target);
+                out->write(whole.data(), static_cast<int>(first));
+                out->flush();
+                out->flush();
+                // A flush sends whole groups of three bytes only, and no NUL.
+                EXPECT_EQ(static_cast<int64_t>(first / 3 * 4), target->getSize()) << first;
+                out->write(whole.data() + first, static_cast<int>(whole.size() - first));
+                if (!destroy)
+                    out->close();
+            }
+            EXPECT_EQ(textWithNul("SGVsbG8sIHdvcmxkIQ"), contentsOf(target)) << first << destroy;
+        }
+    }
+    // Closing writes the last piece; destruction after it adds nothing.
     P<CMemoryIOStream> target = New<CMemoryIOStream>();
     {
         P<CBase64OutStream> out = New<CBase64OutStream>(target);
-        out->write("Man", 3);
-        out->flush();
-        out->flush();
-        EXPECT_EQ(textWithNul("TWFu"), contentsOf(target));
-        // Bytes written after a flush go out as a text of their own, by the next flush or at the end.
-        out->write("M", 1);
+        out->write("Ma", 2);
+        out->close();
+        EXPECT_TRUE(target->isClosed());
     }
-    Bytes expected = textWithNul("TWFu");
-    const Bytes tail = textWithNul("TQ");
-    expected.insert(expected.end(), tail.begin(), tail.end());
-    EXPECT_EQ(expected, contentsOf(target));
+    EXPECT_EQ(textWithNul("TWE"), contentsOf(target));
+}
 
-    // Destruction flushes what was never flushed, and nothing when a flush came last.
-    P<CMemoryIOStream> unflushed = New<CMemoryIOStream>();
-    New<CBase64OutStream>(unflushed)->write("Ma", 2);
-    EXPECT_EQ(textWithNul("TWE"), contentsOf(unflushed));
+// A target like a full disk: it takes what room it has, then fails; given more room it works again.
+class CFillingOutStream : public CObject, public virtual IOutStream {
+public:
+    int room = 0;
+    P<CMemoryIOStream> taken = New<CMemoryIOStream>();
+
+    int64_t getPosition() override { return taken->getPosition(); }
+    int64_t getSize() override { return taken->getSize(); }
+    bool isClosed() override { return false; }
+    void close() override {}
+    P<IURI> getURI() override { return nullptr; }
+    void writeFully(const void* data, int count) override {
+        const int part = count < room ? count : room;
+        taken->writeFully(data, part);
+        room -= part;
+        if (part < count)
+            throw CStreamError(String("no room left"), nullptr);
+    }
+    int write(const void* data, int count) override {
+        writeFully(data, count);
+        return count;
+    }
+    void flush() override {}
+};
+
+TEST(Base64OutStreamTest, AFlushTheTargetTookPartOfSendsOnlyTheRestNextTime) {
+    for (int room : {0, 1, 3, 4}) {
+        SCOPED_TRACE(::testing::Message() << "room " << room);
+        P<CFillingOutStream> target = New<CFillingOutStream>();
+        target->room = room;
+        P<CBase64OutStream> out = New<CBase64OutStream>(target);
+        out->write("Man", 3);
+        EXPECT_THROW(out->flush(), CStreamError);
+        target->room = 100;
+        out->write("M", 1);
+        out->flush();
+        Bytes expected = textWithNul("TWFu");
+        const Bytes tail = textWithNul("TQ");
+        expected.insert(expected.end(), tail.begin(), tail.end());
+        EXPECT_EQ(expected, contentsOf(target->taken));
+        out->flush();
+        EXPECT_EQ(expected, contentsOf(target->taken));
+    }
 }
 
 TEST(Base64OutStreamTest, PassesTheStreamQuestionsToItsTarget) {
@@ -81,8 +138,8 @@ TEST(Base64OutStreamTest, PassesTheStreamQuestionsToItsTarget) {
     out->write("Man", 3);
     EXPECT_EQ(0, out->getSize());
     out->flush();
-    EXPECT_EQ(5, out->getSize());
-    EXPECT_EQ(5, out->getPosition());
+    EXPECT_EQ(4, out->getSize());
+    EXPECT_EQ(4, out->getPosition());
     out->close();
     EXPECT_TRUE(target->isClosed());
     EXPECT_TRUE(out->isClosed());
@@ -107,12 +164,29 @@ TEST(Base64InStreamTest, DecodesUnpaddedText) {
     EXPECT_TRUE(decoderOver("")->isEndOfStream());
 }
 
-TEST(Base64InStreamTest, TheTextEndsAtItsFirstNul) {
-    P<CMemoryIOStream> source = testing::memoryStreamOf(textWithNul("TWFu"));
+TEST(Base64InStreamTest, PiecesEndedByNulsReadAsOneText) {
+    // Earlier writers ended the text of every flush with a NUL.
+    P<CMemoryIOStream> source = testing::memoryStreamOf(textWithNul("SGVsbG8sIA"));
     source->seekFromEnd(0);
-    source->writeFully("TQ", 2);
+    source->writeFully("d29ybGQh", 9);
     source->seek(0);
-    EXPECT_EQ(bytesOf("Man"), readRest(New<CBase64InStream>(source)));
+    P<CBase64InStream> in = New<CBase64InStream>(source);
+    EXPECT_EQ(bytesOf("Hello, world!"), readRest(in));
+    EXPECT_TRUE(in->isEndOfStream());
+    const char twoNuls[] = {'T', 'W', 'E', 0, 0, 'T', 'Q', 0};
+    P<CBase64InStream> spaced = New<CBase64InStream>(testing::memoryStreamOf(Bytes(twoNuls, twoNuls + 8)));
+    EXPECT_EQ(bytesOf("MaM"), readRest(spaced));
+}
+
+TEST(Base64InStreamTest, HugeCountsTakeNoMoreMemoryThanTheText) {
+    P<CBase64InStream> in = decoderOver("TWFuTWFu");
+    EXPECT_EQ(6, in->skip(INT_MAX));
+    EXPECT_EQ(6, in->getPosition());
+    EXPECT_EQ(0, decoderOver("")->skip(INT_MAX));
+    char buffer[8];
+    P<CBase64InStream> reading = decoderOver("TWFu");
+    EXPECT_EQ(1, reading->read(buffer, 1));
+    EXPECT_EQ(2, reading->skip(INT_MAX));
 }
 
 TEST(Base64InStreamTest, PaddingIsAcceptedOnlyAtTheEnd) {

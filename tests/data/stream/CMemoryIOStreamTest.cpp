@@ -94,6 +94,34 @@ TEST(MemoryIOStreamTest, WritingInsideTheDataOverwritesAndAtTheEndAppends) {
     EXPECT_EQ(bytesOf("AXYZ"), contentsOf(stream));
 }
 
+TEST(MemoryIOStreamTest, WritingItsOwnBytesCopiesThemAlsoWhenTheBlockMoves) {
+    // Large enough that growing moves the block each time.
+    for (size_t size : {size_t(10), size_t(64 << 10), size_t(8 << 20)}) {
+        const Bytes data = patterned(size);
+        P<CMemoryIOStream> stream = memoryStreamOf(data);
+        stream->seekFromEnd(0);
+        P<IMemoryBlock> block = stream->getMemoryBlock();
+        stream->writeFully(block->getData(), static_cast<int>(size));
+        Bytes twice = data;
+        twice.insert(twice.end(), data.begin(), data.end());
+        EXPECT_TRUE(twice == contentsOf(stream)) << size;
+
+        // Overlapping ranges, both ways, past the end.
+        stream = memoryStreamOf(data);
+        stream->seek(static_cast<int64_t>(size / 2));
+        stream->writeFully(stream->getMemoryBlock()->getData(), static_cast<int>(size));
+        Bytes shifted(data.begin(), data.begin() + size / 2);
+        shifted.insert(shifted.end(), data.begin(), data.end());
+        EXPECT_TRUE(shifted == contentsOf(stream)) << size;
+
+        stream = memoryStreamOf(data);
+        stream->writeFully(stream->getMemoryBlock()->getData() + 1, static_cast<int>(size - 1));
+        Bytes back(data.begin() + 1, data.end());
+        back.push_back(data.back());
+        EXPECT_TRUE(back == contentsOf(stream)) << size;
+    }
+}
+
 TEST(MemoryIOStreamTest, SeeksOnlyWithinItsBytes) {
     P<CMemoryIOStream> stream = memoryStreamOf(bytesOf("ABCDE"));
     stream->seek(5);

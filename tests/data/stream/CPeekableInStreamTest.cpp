@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -86,6 +87,16 @@ TEST(PeekableInStreamTest, FindLooksAheadWithoutConsuming) {
     // A repeated first byte is tried again after a failed match.
     EXPECT_EQ(2, findText(peekableOver("abaabx"), "aab", 6));
     EXPECT_EQ(1, findText(peekableOver("aab"), "ab", 3));
+}
+
+TEST(PeekableInStreamTest, FindWithAHugeLookAheadWorksWithinWhatTheStreamHolds) {
+    std::string text(200000, 'x');
+    text += "needle";
+    P<CPeekableInStream> stream = peekableOver(text.c_str());
+    EXPECT_EQ("x", readText(stream, 1));
+    EXPECT_EQ(199999, findText(stream, "needle", INT_MAX));
+    EXPECT_EQ(-1, findText(stream, "absent", INT_MAX));
+    EXPECT_EQ(text.substr(1), readText(stream, 300000));
 }
 
 TEST(PeekableInStreamTest, ACancellationEndsTheSearch) {

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "core/errors/COutOfmemoryException.h"
 #include "core/errors/CParseError.h"
 #include "core/memory/CMemoryManager.h"
-#include "core/text/ICharEncoding.h"
 #include "core/object/New.h"
+#include "core/text/ICharEncoding.h"
+#include "data/stream/UnpaddedBase64.h"
 #include "data/text/Base64.h"
 
 namespace kavu {
@@ -68,6 +70,14 @@ TEST(Base64Test, RoundTripsEveryByteValueAndLength) {
 
 TEST(Base64Test, TheAlphabetIsBuiltAtLoad) {
     EXPECT_EQ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/", g_base64Alphabet);
+}
+
+// A text of four characters for every three bytes passes 32 bits from 1,610,612,734 bytes on:
+// refused before anything is read.
+TEST(Base64Test, DataWhoseTextWouldWrapIsRefused) {
+    const unsigned char byte = 0;
+    EXPECT_THROW(base64Encode(&byte, 0x7FFFFFFF), COutOfmemoryException);
+    EXPECT_THROW(unpaddedBase64::encode(&byte, 0x7FFFFFFF), COutOfmemoryException);
 }
 
 }  // namespace

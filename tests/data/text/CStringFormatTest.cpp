@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -103,7 +104,11 @@ TEST(CStringFormatTest, DecimalIntegersWithFlagsWidthsAndPrecisions) {
         {L"%05.3d", {Arg::i(7)}, L"00007"},
         {L"%-6.3d|", {Arg::i(-7)}, L"-007   |"},
         {L"%u", {Arg::u(4294967295u)}, L"4294967295"},
-        {L"%u", {Arg::i(-1)}, L"-1"},          // signed argument: signed text
+        // "u" reads its value as unsigned, 32 bits wide without a length letter, as printf does.
+        {L"%u", {Arg::i(-1)}, L"4294967295"},
+        {L"%u", {Arg::i(-42)}, L"4294967254"},
+        {L"%u", {Arg::ul(5000000000ull)}, L"705032704"},
+        {L"%5u|%-12u|", {Arg::i(7), Arg::i(-1)}, L"    7|4294967295  |"},
         {L"%d", {Arg::u(4294967295u)}, L"4294967295"},  // unsigned argument: unsigned text
         {L"%+u", {Arg::u(3)}, L"3"},
         {L"%d", {Arg::ul(UINT64_MAX)}, L"18446744073709551615"},
@@ -119,13 +124,19 @@ TEST(CStringFormatTest, HexadecimalAndOctalIntegers) {
         {L"%08X", {Arg::u(42)}, L"0000002A"},
         {L"%.2X", {Arg::u(5)}, L"05"},
         {L"%.2X", {Arg::u(0xABC)}, L"ABC"},
-        {L"%x", {Arg::i(-1)}, L"ffffffffffffffff"},  // sign-extended to 64 bits
+        // 32 bits without a length letter, whatever the pushed value's width.
+        {L"%x", {Arg::i(-1)}, L"ffffffff"},
+        {L"%X", {Arg::i(INT_MIN)}, L"80000000"},
         {L"%x", {Arg::u(0xFFFFFFFFu)}, L"ffffffff"},
-        {L"%X", {Arg::ul(0x0123456789ABCDEFull)}, L"123456789ABCDEF"},
+        {L"%X", {Arg::ul(0x0123456789ABCDEFull)}, L"89ABCDEF"},
+        {L"%llX", {Arg::ul(0x0123456789ABCDEFull)}, L"123456789ABCDEF"},
+        {L"%llx", {Arg::i(-1)}, L"ffffffffffffffff"},
         {L"%+x", {Arg::i(5)}, L"5"},
         {L"% X", {Arg::i(5)}, L"5"},
         {L"%o", {Arg::i(8)}, L"10"},
-        {L"%o", {Arg::i(-1)}, L"1777777777777777777777"},
+        {L"%o", {Arg::i(-1)}, L"37777777777"},
+        {L"%I64o", {Arg::i(-1)}, L"1777777777777777777777"},
+        {L"%#o", {Arg::i(-1)}, L"037777777777"},
         {L"%#o", {Arg::i(8)}, L"010"},
         {L"%#o", {Arg::i(0)}, L"00"},
         {L"%#x", {Arg::i(255)}, L"0xff"},
@@ -146,6 +157,8 @@ TEST(CStringFormatTest, LengthLettersAreReadAndIgnored) {
         {L"%lld", {Arg::l(INT64_MIN)}, L"-9223372036854775808"},
         {L"%I64d", {Arg::l(INT64_MAX)}, L"9223372036854775807"},
         {L"%I64u", {Arg::ul(UINT64_MAX)}, L"18446744073709551615"},
+        {L"%I64u|%llu", {Arg::l(-42), Arg::i(-42)}, L"18446744073709551574|18446744073709551574"},
+        {L"%lu|%hu|%zu", {Arg::i(-1), Arg::i(-1), Arg::i(-1)}, L"4294967295|4294967295|4294967295"},
         {L"%I64X", {Arg::ul(0xFEDCBA9876543210ull)}, L"FEDCBA9876543210"},
         {L"%hhu", {Arg::u(300)}, L"300"},
         {L"%hd", {Arg::i(70000)}, L"70000"},

@@ -93,6 +93,20 @@ TEST(TextFileReaderTest, ServesLinesAndCountsThemAfresh) {
     EXPECT_EQ(U"x", codePointsOf(leading->readAll()));
 }
 
+TEST(TextFileReaderTest, ReadAllOfALargeTextJoinsEveryLine) {
+    std::string text;
+    std::u32string expected;
+    for (int i = 0; i < 50000; ++i) {
+        const std::string line = "line " + std::to_string(i);
+        text += line + (i % 3 ? "\r\n" : "\n\n");
+        if (i > 0)
+            expected += U'\n';
+        expected += std::u32string(line.begin(), line.end());
+    }
+    P<CTextFileReader> reader = readerOf(testing::bytesOf(text), 0);
+    EXPECT_TRUE(expected == codePointsOf(reader->readAll()));
+}
+
 TEST(TextFileReaderTest, ReadingPastTheLastLineRaises) {
     P<CTextFileReader> reader = readerOf(testing::bytesOf("x\n"), 0);
     EXPECT_EQ(U"x", codePointsOf(reader->readLine()));

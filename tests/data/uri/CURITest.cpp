@@ -456,6 +456,68 @@ TEST(CURITest, EscapedBackslashesCannotHideDotSegments) {
     EXPECT_EQ(L"/C:/win/", shown(uri->getFolder()->getPath()));
 }
 
+// Windows keeps a ".." at the drive on the drive (C:\..\x is C:\x), so the path of a "file" URI
+// never climbs above its drive segment; other paths have no drive.
+TEST(CURITest, DotSegmentsOfAFileURIStayOnTheDrive) {
+    const struct {
+        const wchar_t* text;
+        const wchar_t* path;
+    } cases[] = {
+        {L"file:///C:/dir/../../x", L"/C:/x"},
+        {L"file:///C:/../x", L"/C:/x"},
+        {L"file:///C:/..", L"/C:/"},
+        {L"file:///C:/../..", L"/C:/"},
+        {L"FILE:/c:/a/..%5C..%5C..%5Cx", L"/c:/x"},
+        {L"file:///C:/dir/%2E%2E/%2E%2E/x", L"/C:/x"},
+        {L"http://h/C:/dir/../../x", L"/x"},
+        {L"/C:/dir/../../x", L"/x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "text: " << shown(c.text));
+        EXPECT_EQ(shown(c.path), shown(parse(c.text)->getPath()));
+    }
+    P<CURI> base = parse(L"file:///C:/dir/sub/");
+    EXPECT_EQ(L"/C:/x", shown(New<CURI>(*base, *parse(L"../../../../x"))->getPath()));
+    EXPECT_EQ(L"/C:/x", shown(New<CURI>(*base, *parse(L"..%5C..%5C..%5C..%5Cx"))->getPath()));
+    P<CURI> built = New<CURI>(String("file"), String("/C:/dir/../../x"), String(), null, null, null, null);
+    EXPECT_EQ(L"/C:/x", shown(built->getPath()));
+    EXPECT_EQ(L"/C:/x", shown(built->getRawPath()));
+    EXPECT_EQ(L"/C:/", shown(built->getParent()->getPath()));
+}
+
+// File name, name and parent are those of the dot-free path, also where an escape hides a dot
+// segment or a separator.
+TEST(CURITest, PathPartsFollowTheDotFreePath) {
+    const struct {
+        const wchar_t* text;
+        const wchar_t* path;
+        const wchar_t* fileName;
+        const wchar_t* name;
+        const wchar_t* parentPath;
+    } cases[] = {
+        {L"file:///C:/dir/sub/%2E%2E", L"/C:/dir/", nullptr, L"dir", L"/C:/"},
+        {L"file:///C:/dir/sub/%2e", L"/C:/dir/sub/", nullptr, L"sub", L"/C:/dir/"},
+        {L"file:///C:/dir/..%5C..%5Cx.txt", L"/C:/x.txt", L"x.txt", L"x.txt", L"/C:/"},
+        {L"file:///C:/dir/sub%5Cf.txt", L"/C:/dir/sub\\f.txt", L"f.txt", L"f.txt", L"/C:/dir/sub\\"},
+        {L"file:///C:/dir/sub%5C", L"/C:/dir/sub\\", nullptr, L"sub", L"/C:/dir/"},
+        {L"/a/b/%2E%2E/c%20d", L"/a/c d", L"c d", L"c d", L"/a/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "text: " << shown(c.text));
+        P<CURI> uri = parse(c.text);
+        EXPECT_EQ(shown(c.path), shown(uri->getPath()));
+        EXPECT_EQ(shown(c.fileName), shown(uri->getFileName()));
+        EXPECT_EQ(shown(c.name), shown(uri->getName()));
+        EXPECT_EQ(shown(c.parentPath), shown(uri->getParentPath()));
+        EXPECT_EQ(shown(c.parentPath), shown(uri->getParent()->getPath()));
+    }
+    P<CURI> dotted = parse(L"file:///C:/dir/sub/%2E%2E");
+    P<CURI> plain = parse(L"file:///C:/dir/");
+    EXPECT_EQ(shown(plain->getRawParentPath()), shown(dotted->getRawParentPath()));
+    EXPECT_EQ(shown(plain->getRawName()), shown(dotted->getRawName()));
+    EXPECT_TRUE(dotted->isFolder());
+}
+
 TEST(CURITest, RelativizesAgainstABase) {
     const struct {
         const wchar_t* uri;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "core/memory/CMemoryBlock.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "subtitle/CDrawSurfacePool.h"
+#include "subtitle/CPixelBufferPool.h"
 #include "subtitle/srt/CSrtSubtitle.h"
 
 namespace {
@@ -132,6 +135,29 @@ TEST(CFilterInfoStore, AnErrorWithAHugeDescriptionStillFits) {
     EXPECT_LE(std::strlen(store.lastError), 511u);
     EXPECT_TRUE(isWholeUTF8(store.lastError));
     EXPECT_EQ(std::string(store.lastError).rfind("tarvelo: Titel \xE2\x82\xAC \xC3\xA9", 0), 0u);
+}
+
+// The renderer's pools keep frame-sized memory for the next subtitle; once the last instance is gone
+// nothing will use it, and a 32-bit host needs its address space back.
+TEST(CFilterInfoStore, TheLastInstanceReleasedReleasesTheRendererPools) {
+    subtitle::CPixelBufferPool& buffers = subtitle::CPixelBufferPool::shared();
+    subtitle::CDrawSurfacePool& surfaces = subtitle::CDrawSurfacePool::shared();
+    auto first = std::make_unique<CFilterInfoStore>();
+    auto second = std::make_unique<CFilterInfoStore>();
+    buffers.take(640 * 360 * 4);  // released at once: it waits in the pool
+    surfaces.giveBack(surfaces.take(640, 40));
+    ASSERT_EQ(1, buffers.getSpareCount());
+    ASSERT_EQ(1, surfaces.getSpareCount());
+    first.reset();
+    EXPECT_EQ(1, buffers.getSpareCount()) << "reused while an instance lives";
+    EXPECT_EQ(1, surfaces.getSpareCount());
+    second.reset();
+    EXPECT_EQ(0, buffers.getSpareCount());
+    EXPECT_EQ(0, surfaces.getSpareCount());
+    // A new instance fills the pools again.
+    CFilterInfoStore third;
+    buffers.take(64);
+    EXPECT_EQ(1, buffers.getSpareCount());
 }
 
 }  // namespace

@@ -268,6 +268,21 @@ TEST_F(CRegistryValueStoreTest, AssignToCopiesKnownTypesAndSubKeys) {
     EXPECT_EQ(L"v", wideOf(copy->getChild(String(L"sub"), kValueStoreRead)->getString(String(L"inner"), String(L""))));
 }
 
+TEST_F(CRegistryValueStoreTest, AssignToItsOwnChildCopiesTheKeyAsItWas) {
+    P<IValueStore> store = open();
+    store->setInt(String(L"i"), 1);
+    store->getChild(String(L"sub"), kValueStoreWrite)->setString(String(L"inner"), String(L"v"));
+    P<IValueStore> backup = store->getChild(String(L"backup"), kValueStoreReadWrite);
+    store->assignTo(backup);
+    EXPECT_EQ(1, backup->getInt(String(L"i"), 0));
+    EXPECT_EQ(L"v",
+              wideOf(backup->getChild(String(L"sub"), kValueStoreRead)->getString(String(L"inner"), String(L""))));
+    P<IValueStore> inner = backup->getChild(String(L"backup"), kValueStoreRead);
+    ASSERT_TRUE(inner);
+    EXPECT_TRUE(namesOf(inner->getValueNames()).empty());
+    EXPECT_FALSE(inner->getChild(String(L"backup"), kValueStoreRead));
+}
+
 TEST_F(CRegistryValueStoreTest, UnsupportedOperations) {
     P<IValueStore> store = open();
     EXPECT_EQ("Object error: Method not implemented (): CRegistryValueStore::load.",

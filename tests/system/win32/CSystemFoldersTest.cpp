@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+#include "core/errors/CInvalidArgError.h"
+#include "core/globals/CGlobalObjFactory.h"
+#include "core/object/Cast.h"
+#include "core/object/New.h"
+#include "data/uri/CURI.h"
+#include "data/uri/WindowsPathOf.h"
+#include "filesystem/shell/win32/ShellItemURIs.h"
+#include "system/ISystem.h"
+#include "system/SystemWindowsPathOf.h"
+#include "system/win32/CSystem.h"
+#include "system/win32/IWin32System.h"
+#include "tests/support/ChildProcess.h"
+
+namespace kavu {
+namespace win32 {
+namespace {
+
+std::string narrow(const String& text) {
+    return String::toCodePage(text).narrowChars();
+}
+
+std::string textOf(const P<IURI>& uri) {
+    return uri ? narrow(uri->toString()) : std::string("<null>");
+}
+
+// The URI that a folder of that Windows path must have.
+std::string folderURIOf(const std::wstring& path) {
+    std::wstring withSlash = path;
+    if (withSlash.back() != L'\\' && withSlash.back() != L'/')
+        withSlash += L'\\';
+    return textOf(uriOfWindowsPath(String(withSlash.c_str())));
+}
+
+std::wstring specialFolderPath(int csidl) {
+    wchar_t path[MAX_PATH + 1] = {};
+    if (SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK)
+        return std::wstring();
+    return path;
+}
+
+std::wstring environment(const wchar_t* name, bool* present) {
+    wchar_t value[32768] = {};
+    const DWORD length = GetEnvironmentVariableW(name, value, 32768);
+    *present = length > 0;
+    return value;
+}
+
+class SystemFoldersTest : public ::testing::Test {
+protected:
+    void SetUp() override { system = castOrThrow<IWin32System>(getGlobal<ISystem>().get()); }
+
+    IWin32System* system = nullptr;
+};
+
+TEST_F(SystemFoldersTest, SpecialFoldersWithAPathAreFileFolders) {
+    for (int csidl : {CSIDL_PERSONAL, CSIDL_DESKTOPDIRECTORY, CSIDL_LOCAL_APPDATA, CSIDL_PROFILE, CSIDL_WINDOWS}) {
+        SCOPED_TRACE(csidl);
+        const std::wstring path = specialFolderPath(csidl);
+        ASSERT_FALSE(path.empty());
+        P<IURI> folder = system->getSpecialFolderURI(csidl);
+        ASSERT_TRUE(folder);
+        EXPECT_TRUE(folder->hasScheme(String("file")));
+        EXPECT_TRUE(folder->isFolder());
+        EXPECT_EQ(textOf(folder), folderURIOf(path));
+    }
+    EXPECT_EQ(textOf(system->getDesktopFolder()), folderURIOf(specialFolderPath(CSIDL_DESKTOPDIRECTORY)));
+    EXPECT_EQ(textOf(system->getLocalAppDataFolder()), folderURIOf(specialFolderPath(CSIDL_LOCAL_APPDATA)));
+
+    // The computer folder has no path: its shell item names it.
+    P<IURI> computer = system->getSpecialFolderURI(CSIDL_DRIVES);
+    ASSERT_TRUE(computer);
+    EXPECT_TRUE(computer->hasScheme(String("shellid")));
+    EXPECT_TRUE(computer->isFolder());
+    EXPECT_EQ(textOf(computer), textOf(getSpecialFolderItemURI(CSIDL_DRIVES)));
+
+    EXPECT_FALSE(system->getSpecialFolderURI(0x7F));
+}
+
+TEST_F(SystemFoldersTest, FolderKindsNameTheirSpecialFolders) {
+    const int csidlOfKind[] = {CSIDL_PERSONAL,     CSIDL_MYMUSIC, CSIDL_MYVIDEO,         CSIDL_MYPICTURES,
+                               CSIDL_PERSONAL,     CSIDL_STARTUP, CSIDL_COMMON_PICTURES, CSIDL_COMMON_VIDEO,
+                               CSIDL_COMMON_MUSIC, CSIDL_PROFILE};
+    const std::string documents = textOf(system->getSpecialFolderURI(CSIDL_PERSONAL));
+    ASSERT_NE(documents, "<null>");
+    for (int kind = 0; kind < 10; ++kind) {
+        SCOPED_TRACE(kind);
+        P<IURI> own = system->getSpecialFolderURI(csidlOfKind[kind]);
+        EXPECT_EQ(textOf(system->getFolder(kind)), own ? textOf(own) : documents);
+    }
+    EXPECT_EQ(textOf(system->getFolder(0)), documents);
+    EXPECT_EQ(textOf(system->getFolder(4)), documents);
+    // Kind 11 is the computer folder, which has no path.
+    EXPECT_EQ(textOf(system->getFolder(11)), textOf(getSpecialFolderItemURI(CSIDL_DRIVES)));
+    // So is kind 10, the network folder.
+    EXPECT_EQ(textOf(system->getFolder(10)), textOf(getSpecialFolderItemURI(CSIDL_NETWORK)));
+    // Unknown kinds fall back to the documents folder.
+    for (int kind : {12, -1, 1000})
+        EXPECT_EQ(textOf(system->getFolder(kind)), documents) << kind;
+}
+
+TEST_F(SystemFoldersTest, FolderItemsAreShellURIsOfTheSameFolders) {
+    const std::string documentsItem = textOf(getSpecialFolderItemURI(CSIDL_PERSONAL));
+    ASSERT_EQ(documentsItem.rfind("shellid:/", 0), 0u);
+    for (int kind = 0; kind < 10; ++kind) {
+        SCOPED_TRACE(kind);
+        P<IURI> item = system->getFolderItem(kind);
+        ASSERT_TRUE(item);
+        EXPECT_TRUE(item->hasScheme(String("shellid")));
+        EXPECT_TRUE(item->isFolder());
+        // The item and the folder of a kind are the same place.
+        P<IURI> folder = system->getFolder(kind);
+        if (folder->hasScheme(String("file"))) {
+            EXPECT_EQ(textOf(toFileURI(item)), textOf(folder));
+        }
+    }
+    EXPECT_EQ(textOf(system->getFolderItem(0)), documentsItem);
+    // The network and computer kinds have no item of their own, nor have unknown kinds.
+    for (int kind : {10, 11, 12, -1})
+        EXPECT_EQ(textOf(system->getFolderItem(kind)), documentsItem) << kind;
+}
+
+TEST_F(SystemFoldersTest, WindowsFolderIsTheSystemsOne) {
+    wchar_t windows[MAX_PATH + 1] = {};
+    ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    P<IURI> folder = system->getWindowsFolder();
+    EXPECT_EQ(textOf(folder), folderURIOf(windows));
+    EXPECT_TRUE(folder->isFolder());
+}
+
+const wchar_t kCurrentFolderChildVariable[] = L"KAVU_SYSTEM_FOLDERS_CURRENT_CHILD";
+
+// Changing the current folder would change where the tests that follow find their DLLs, so this runs
+// in a child process of its own.
+TEST_F(SystemFoldersTest, CurrentFolderChildFollowsTheProcess) {
+    if (kavu::testing::environmentValue(kCurrentFolderChildVariable).empty())
+        GTEST_SKIP() << "runs in the child process of CurrentFolderFollowsTheProcess";
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring base = std::wstring(temp) + L"kavu-current-" + std::to_wstring(GetCurrentProcessId());
+    // Folders nested past the first buffer of 520 characters, for systems that let a process be there.
+    std::vector<std::wstring> folders = {base};
+    while (folders.back().size() < 600)
+        folders.push_back(folders.back() + L"\\" + std::wstring(100, L'd'));
+    for (const std::wstring& folder : folders)
+        CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
+    ASSERT_TRUE(SetCurrentDirectoryW(base.c_str()));
+    EXPECT_EQ(textOf(system->getCurrentFolder()), folderURIOf(base));
+    if (SetCurrentDirectoryW((L"\\\\?\\" + folders.back()).c_str())) {
+        EXPECT_EQ(textOf(system->getCurrentFolder()), folderURIOf(folders.back()));
+    }
+    SetCurrentDirectoryW(temp);
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        EXPECT_TRUE(RemoveDirectoryW((L"\\\\?\\" + *folder).c_str()));
+}
+
+TEST_F(SystemFoldersTest, CurrentFolderFollowsTheProcess) {
+    const kavu::testing::ChildResult child = kavu::testing::runThisProgram(
+        L"SystemFoldersTest.CurrentFolderChildFollowsTheProcess", {{kCurrentFolderChildVariable, L"1"}});
+    ASSERT_TRUE(child.started) << child.startError;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+    EXPECT_EQ(0u, child.exitCode) << child.output;
+}
+
+class TemporaryVariable {
+public:
+    TemporaryVariable(const wchar_t* name, const std::wstring& value) : m_name(name) {
+        m_old = environment(name, &m_present);
+        SetEnvironmentVariableW(name, value.c_str());
+    }
+    ~TemporaryVariable() { SetEnvironmentVariableW(m_name, m_present ? m_old.c_str() : nullptr); }
+
+private:
+    const wchar_t* m_name;
+    std::wstring m_old;
+    bool m_present = false;
+};
+
+TEST_F(SystemFoldersTest, TempFolderFollowsTheEnvironment) {
+    wchar_t temp[MAX_PATH + 1] = {};
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    EXPECT_EQ(textOf(system->getTempFolder()), folderURIOf(temp));
+
+    // Past the first buffer of 200 characters.
+    const std::wstring longer = L"C:\\" + std::wstring(230, L'x') + L"\\";
+    {
+        const TemporaryVariable tmp(L"TMP", longer);
+        P<IURI> folder = system->getTempFolder();
+        EXPECT_EQ(textOf(folder), folderURIOf(longer));
+    }
+    // Past what GetTempPathW answers on some systems: the path, or an error, never the current folder.
+    const std::wstring tooLong = L"C:\\" + std::wstring(300, L'y') + L"\\";
+    {
+        const TemporaryVariable tmp(L"TMP", tooLong);
+        try {
+            P<IURI> folder = system->getTempFolder();
+            EXPECT_EQ(textOf(folder), folderURIOf(tooLong));
+        } catch (const CException& error) {
+            SUCCEED() << narrow(error.getDescription());
+        }
+    }
+}
+
+TEST_F(SystemFoldersTest, TheFirstFixedDriveIsTheSystemDrive) {
+    CSystem* windows = dynamic_cast<CSystem*>(system);
+    ASSERT_NE(windows, nullptr);
+    EXPECT_EQ(textOf(windows->getFirstFixedDrive()), "file:///C:/");
+}
+
+TEST_F(SystemFoldersTest, PathConversionsGoThroughTheGlobalObjects) {
+    EXPECT_EQ(textOf(systemUriOfWindowsPath(String("C:\\a b\\c.txt"))), "file:///C:/a%20b/c.txt");
+    EXPECT_EQ(textOf(uriOfWindowsPath(String("C:\\a b\\c.txt"))), "file:///C:/a%20b/c.txt");
+    EXPECT_EQ(textOf(systemUriOfWindowsPath(String("\\\\host\\share\\x"))), "file://host/share/x");
+}
+
+struct NameCase {
+    const char* name;
+    const char* replacement;
+    const char* expected;
+};
+
+String replacementOf(const NameCase& c) {
+    return c.replacement ? String(c.replacement) : String(null);
+}
+
+TEST_F(SystemFoldersTest, FileNamesLoseWhatWindowsRefuses) {
+    const NameCase cases[] = {
+        {"a:b", "_", "a_b"},
+        {"a:b", nullptr, "a%3Ab"},
+        {"<>:\"/\\|?*", "-", "---------"},
+        {"tab\there", nullptr, "tab%09here"},
+        {"a\x7f"
+         "b",
+         "", "ab"},
+        {"ok name.txt", "_", "ok name.txt"},
+        {"x?y", "[?]", nullptr},
+        // Replacements of more than one character are used whole.
+        {"x?y", "--", "x--y"},
+        // Names that Windows would change or take for a device.
+        {".", "_", "_"},
+        {"..", "_", "__"},
+        {"..", nullptr, "%2E%2E"},
+        {"name.", "_", "name_"},
+        {"name. .", "_", "name___"},
+        {"name ", nullptr, "name%20"},
+        {"name.", "", "name%2E"},
+        {"CON", "_", "CON_"},
+        {"con.txt", "_", "con_.txt"},
+        {"Nul", nullptr, "Nu%6C"},
+        {"LPT9.log", "-", "LPT9-.log"},
+        {"COM1 .txt", "_", "COM1_ .txt"},
+        {"COM0", "_", "COM0"},
+        {"console", "_", "console"},
+        {"AUX.", "_", "AUX_"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.expected) {
+            EXPECT_THROW(system->toValidFileName(String(c.name), replacementOf(c)), CInvalidArgError);
+            continue;
+        }
+        EXPECT_EQ(narrow(system->toValidFileName(String(c.name), replacementOf(c))), c.expected);
+    }
+}
+
+TEST_F(SystemFoldersTest, PathNamesKeepTheirSeparatorsAndDriveColon) {
+    struct PathCase {
+        const char* name;
+        const char* replacement;
+        bool allowDriveColon;
+        const char* expected;
+    };
+    const PathCase cases[] = {
+        {"C:/x?y", "-", true, "C:/x-y"},
+        {"C:/x?y", "-", false, "C-/x-y"},
+        {"/C:/x", "-", true, "/C:/x"},
+        {"/C:/x:y", nullptr, true, "/C:/x%3Ay"},
+        {"ab:/c", "-", true, "ab-/c"},
+        // A control character is never the drive colon.
+        {"C\x01/x", "_", true, "C_/x"},
+        {"C\\x", "_", true, "C_x"},
+        {"a/../b/./c.", "_", true, "a/__/b/_/c_"},
+        {"docs/CON/aux.txt", "_", true, "docs/CON_/aux_.txt"},
+        {"//host/share", "_", true, "//host/share"},
+        {"a/b/", "_", true, "a/b/"},
+        {"a/b", "x/", true, nullptr},
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const String replacement = c.replacement ? String(c.replacement) : String(null);
+        if (!c.expected) {
+            EXPECT_THROW(system->toValidPathName(String(c.name), replacement, c.allowDriveColon), CInvalidArgError);
+            continue;
+        }
+        EXPECT_EQ(narrow(system->toValidPathName(String(c.name), replacement, c.allowDriveColon)), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace win32
+}  // namespace kavu
