@@ -62,8 +62,8 @@ inline void blendPixel(uint8_t* out, const uint8_t* upper, const uint8_t* lower,
 
 // Target pixels [first, first + count) of a row of targetWidth.
 template <int Bytes>
-void interpolateRow(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int sourceWidth, int targetWidth,
-                    int wy, int first, int count) {
+void interpolateRow(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int sourceWidth, int targetWidth, int wy,
+                    int first, int count) {
     int wu = kWeightOne - wy;
     if (sourceWidth == 1) {
         uint8_t pixel[Bytes];
@@ -153,9 +153,8 @@ CScalingImageScan::CScalingImageScan(IImageScan* source, const CSize& target, in
         m_source = source;
         m_workingFormat = rgba;
     } else {
-        P<IRGBAPixelFormat> working = New<CRGBAPixelFormat>(rgba && rgba->getAlphaBits() == 0
-                                                                ? CRGBAPixelFormat::rgbLayout()
-                                                                : CRGBAPixelFormat::rgbaLayout());
+        P<IRGBAPixelFormat> working = New<CRGBAPixelFormat>(
+            rgba && rgba->getAlphaBits() == 0 ? CRGBAPixelFormat::rgbLayout() : CRGBAPixelFormat::rgbaLayout());
         m_source = getGlobal<IImageScanConverterManager>()->createConverterOrThrow(source, working);
         m_workingFormat = working;
     }

@@ -15,7 +15,9 @@ const unsigned int kCarriageReturn = 0x0D;
 const unsigned int kLineFeed = 0x0A;
 const unsigned int kBreakChars[] = {kCarriageReturn, kLineFeed, 0x20, 0x09};
 
-bool hasRuns(ITextRunList* runs) { return runs && !runs->isEmpty(); }
+bool hasRuns(ITextRunList* runs) {
+    return runs && !runs->isEmpty();
+}
 
 // Selects a font into a context for a while and the former one again when the scope ends, also when
 // an error leaves it.
@@ -44,8 +46,7 @@ private:
 // also when an error leaves it: the font it had comes back and the clip it was given is popped.
 class CDrawingStateScope {
 public:
-    CDrawingStateScope(IDraw* draw, const CRect& rect, bool clip)
-        : m_draw(draw), m_clipped(clip), m_remembered() {
+    CDrawingStateScope(IDraw* draw, const CRect& rect, bool clip) : m_draw(draw), m_clipped(clip), m_remembered() {
         if (m_clipped)
             m_draw->pushClip(rect);
         m_remembered = m_draw->getFont();
@@ -157,8 +158,8 @@ String CTextTools::nextLine(const String& text, ITextRunList* runs, IString::Pos
     return nextLineByPieces(text, position, maxWidth, pieces, width, ascent, descent);
 }
 
-String CTextTools::nextLineByPieces(const String& text, IString::Position& position, int maxWidth,
-                                    CPieceWidths& pieces, int* width, int* ascent, int* descent) {
+String CTextTools::nextLineByPieces(const String& text, IString::Position& position, int maxWidth, CPieceWidths& pieces,
+                                    int* width, int* ascent, int* descent) {
     if (position.isNone())
         return null;
     const IString::Position start = position;
@@ -291,8 +292,8 @@ String CTextTools::nextLineByCandidates(const String& text, ITextRunList* runs, 
     }
 }
 
-int CTextTools::measureText(const String& text, ITextRunList* runs, int maxWidth, int* maxLineWidth,
-                            double lineSpacing, int* height) {
+int CTextTools::measureText(const String& text, ITextRunList* runs, int maxWidth, int* maxLineWidth, double lineSpacing,
+                            int* height) {
     if (!runs) {
         Layout layout;
         layout.maxWidth = maxWidth;

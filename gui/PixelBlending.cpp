@@ -46,8 +46,7 @@ struct ScaledAlpha {
 };
 
 template <bool Scaled>
-void blendRowOverOpaque(uint8_t* dst, const uint8_t* src, int count, const uint32_t* factors,
-                        const uint32_t* scaled) {
+void blendRowOverOpaque(uint8_t* dst, const uint8_t* src, int count, const uint32_t* factors, const uint32_t* scaled) {
     for (int i = 0; i < count; ++i, dst += 4, src += 4) {
         uint32_t s = readPixel<4>(src);
         uint32_t sa = s >> 24;
@@ -79,8 +78,7 @@ void blendRowOverOpaque(uint8_t* dst, const uint8_t* src, int count, const uint3
 // it. A source that covers nothing changes nothing; an opaque destination pixel blends as over an
 // opaque destination, an opaque source copies.
 template <bool Scaled>
-void blendRowOverAlpha(uint8_t* dst, const uint8_t* src, int count, const uint32_t* factors,
-                       const uint32_t* scaled) {
+void blendRowOverAlpha(uint8_t* dst, const uint8_t* src, int count, const uint32_t* factors, const uint32_t* scaled) {
     for (int i = 0; i < count; ++i, dst += 4, src += 4) {
         uint32_t s = readPixel<4>(src);
         uint32_t sa = s >> 24;
@@ -119,8 +117,9 @@ void blendRowOverAlpha(uint8_t* dst, const uint8_t* src, int count, const uint32
 
 bool copyScanToBuffer(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height) {
     // A scan over the destination's own pixels may overlap the row it writes.
-    return forEachScanRow(dst, dstStride, scan, srcX, width, height,
-                          [](uint8_t* to, const uint8_t* from, int count) { std::memmove(to, from, size_t(count) * 4); });
+    return forEachScanRow(dst, dstStride, scan, srcX, width, height, [](uint8_t* to, const uint8_t* from, int count) {
+        std::memmove(to, from, size_t(count) * 4);
+    });
 }
 
 bool blendScanOverOpaque(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height,
@@ -155,8 +154,8 @@ bool blendScanOverAlpha(uint8_t* dst, int dstStride, IImageScan* scan, int srcX,
                           });
 }
 
-bool blendScanToBuffer(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height,
-                       double opacity, bool destOpaque, bool srcOpaque) {
+bool blendScanToBuffer(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height, double opacity,
+                       bool destOpaque, bool srcOpaque) {
     if (srcOpaque && opacity == 1.0)
         return copyScanToBuffer(dst, dstStride, scan, srcX, width, height);
     if (destOpaque)

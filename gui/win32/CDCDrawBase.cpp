@@ -66,7 +66,9 @@ private:
 };
 
 // The 32-bit layout without alpha in which opaque images go to SetDIBitsToDevice.
-CRGBAPixelFormat rgbWithoutAlpha() { return CRGBAPixelFormat(32, 8, 16, 8, 8, 8, 0, 0, 24); }
+CRGBAPixelFormat rgbWithoutAlpha() {
+    return CRGBAPixelFormat(32, 8, 16, 8, 8, 8, 0, 0, 24);
+}
 
 BITMAPINFO topDownInfo(int width, int height) {
     BITMAPINFO info = {};
@@ -85,17 +87,33 @@ BITMAPINFO topDownInfo(int width, int height) {
 
 CDCDrawBase::CDCDrawBaseState::CDCDrawBaseState(uint32_t textColor, double baseOpacity, double opacity, IFont* font,
                                                 const CPoint& origin, const TSimpleArray<CRect>& clipStack)
-    : m_textColor(textColor), m_baseOpacity(baseOpacity), m_opacity(opacity), m_font(font), m_origin(origin),
+    : m_textColor(textColor),
+      m_baseOpacity(baseOpacity),
+      m_opacity(opacity),
+      m_font(font),
+      m_origin(origin),
       m_clipStack(10) {
     copyClipStack(m_clipStack, clipStack);
 }
 
-const uint32_t& CDCDrawBase::CDCDrawBaseState::getTextColor() const { return m_textColor; }
-double CDCDrawBase::CDCDrawBaseState::getBaseOpacity() const { return m_baseOpacity; }
-double CDCDrawBase::CDCDrawBaseState::getOpacity() const { return m_opacity; }
-P<IFont> CDCDrawBase::CDCDrawBaseState::getFont() const { return m_font; }
-const CPoint& CDCDrawBase::CDCDrawBaseState::getOrigin() const { return m_origin; }
-const TSimpleArray<CRect>& CDCDrawBase::CDCDrawBaseState::getClipStack() const { return m_clipStack; }
+const uint32_t& CDCDrawBase::CDCDrawBaseState::getTextColor() const {
+    return m_textColor;
+}
+double CDCDrawBase::CDCDrawBaseState::getBaseOpacity() const {
+    return m_baseOpacity;
+}
+double CDCDrawBase::CDCDrawBaseState::getOpacity() const {
+    return m_opacity;
+}
+P<IFont> CDCDrawBase::CDCDrawBaseState::getFont() const {
+    return m_font;
+}
+const CPoint& CDCDrawBase::CDCDrawBaseState::getOrigin() const {
+    return m_origin;
+}
+const TSimpleArray<CRect>& CDCDrawBase::CDCDrawBaseState::getClipStack() const {
+    return m_clipStack;
+}
 
 // Construction and lifetime
 
@@ -232,14 +250,18 @@ void CDCDrawBase::setTextColor(const uint32_t& colour) {
     SetTextColor(m_dc, value);
 }
 
-uint32_t CDCDrawBase::getTextColor() const { return m_textColor; }
+uint32_t CDCDrawBase::getTextColor() const {
+    return m_textColor;
+}
 
 void CDCDrawBase::setOpacity(double opacity) {
     m_opacity = clampOpacity(opacity);
     setAlpha(m_opacity * m_baseOpacity);
 }
 
-double CDCDrawBase::getOpacity() const { return m_opacity; }
+double CDCDrawBase::getOpacity() const {
+    return m_opacity;
+}
 
 void CDCDrawBase::multiplyOpacity(double factor) {
     m_baseOpacity = clampOpacity(m_baseOpacity * factor);
@@ -261,7 +283,9 @@ void CDCDrawBase::setFont(IFont* font) {
     m_font = font;
 }
 
-P<IFont> CDCDrawBase::getFont() const { return m_font; }
+P<IFont> CDCDrawBase::getFont() const {
+    return m_font;
+}
 
 void CDCDrawBase::offsetOrigin(const CPoint& delta) {
     // The origin is a device position of GDI's window origin, so it stays within GDI's range too.
@@ -319,7 +343,9 @@ CRect CDCDrawBase::getClip() const {
     return moved(top, -int64_t(m_origin.x), -int64_t(m_origin.y));
 }
 
-CRect CDCDrawBase::getLogicalClip() const { return moved(m_currentClip, -int64_t(m_origin.x), -int64_t(m_origin.y)); }
+CRect CDCDrawBase::getLogicalClip() const {
+    return moved(m_currentClip, -int64_t(m_origin.x), -int64_t(m_origin.y));
+}
 
 void CDCDrawBase::applyClip(const CRect& deviceRect) {
     if (deviceRect == m_currentClip)
@@ -362,11 +388,15 @@ void CDCDrawBase::setState(IDrawState* state) {
 
 // Direct or blended
 
-bool CDCDrawBase::canDrawDirect(const CRect&) { return m_alphaByte == 255; }
+bool CDCDrawBase::canDrawDirect(const CRect&) {
+    return m_alphaByte == 255;
+}
 
 void CDCDrawBase::finishDirect(const CRect&) {}
 
-HDC CDCDrawBase::getDC() const { return m_dc; }
+HDC CDCDrawBase::getDC() const {
+    return m_dc;
+}
 
 // Measuring
 
@@ -377,7 +407,9 @@ CSize CDCDrawBase::getTextExtent(const String& text) {
     return CSize(size.cx, size.cy);
 }
 
-int CDCDrawBase::getTextWidth(const String& text) { return getTextExtent(text).width; }
+int CDCDrawBase::getTextWidth(const String& text) {
+    return getTextExtent(text).width;
+}
 
 CRect CDCDrawBase::getTextInkBounds(const CPoint& topLeft, const String& text) {
     CSize extent = getTextExtent(text);
@@ -605,9 +637,9 @@ CDCDrawBase::ImagePlacementResult CDCDrawBase::placeImage(const CRect& destinati
         CRect inImage = source.intersect(CRect(0, 0, size.width, size.height));
         if (isEmpty(inImage))
             return kNothingToDraw;
-        target = CRect(saturate(int64_t(destination.x) + offset.x + inImage.x - source.x),
-                       saturate(int64_t(destination.y) + offset.y + inImage.y - source.y), inImage.width,
-                       inImage.height);
+        target =
+            CRect(saturate(int64_t(destination.x) + offset.x + inImage.x - source.x),
+                  saturate(int64_t(destination.y) + offset.y + inImage.y - source.y), inImage.width, inImage.height);
         source = inImage;
     }
     if (isEmpty(clip))
@@ -630,8 +662,8 @@ CDCDrawBase::ImagePlacementResult CDCDrawBase::placeImage(const CRect& destinati
 
 void CDCDrawBase::drawImage(const CPoint& topLeft, IImage* image, const CRect* sourceRect, bool) {
     ImagePlacement placement;
-    if (placeImage(CRect(topLeft.x, topLeft.y, 0, 0), false, image, sourceRect, "CDCDrawBase::drawImage",
-                   CPoint(0, 0), getLogicalClip(), placement) != kDrawPlacement)
+    if (placeImage(CRect(topLeft.x, topLeft.y, 0, 0), false, image, sourceRect, "CDCDrawBase::drawImage", CPoint(0, 0),
+                   getLogicalClip(), placement) != kDrawPlacement)
         return;
     drawImageThroughGdi(placement.visible, image, placement.source, nullptr, 0, 0);
 }
@@ -640,13 +672,9 @@ void CDCDrawBase::drawImageScaled(const CRect& destination, IImage* image, const
     ImagePlacement placement;
     switch (placeImage(destination, true, image, sourceRect, "CDCDrawBase::drawImageScaled", CPoint(0, 0),
                        getLogicalClip(), placement)) {
-    case kNothingToDraw:
-        return;
-    case kDrawUnscaled:
-        drawImage(CPoint(destination.x, destination.y), image, &placement.source, flag);
-        return;
-    case kDrawPlacement:
-        break;
+    case kNothingToDraw: return;
+    case kDrawUnscaled: drawImage(CPoint(destination.x, destination.y), image, &placement.source, flag); return;
+    case kDrawPlacement: break;
     }
     // Only the visible part of the destination is converted and blended.
     const CRect& target = placement.target;

@@ -112,7 +112,9 @@ CDIBDraw::CDIBDraw(const CSize& size) : m_bitmap(), m_image(), m_width(0), m_hei
 // The scope objects select the bitmap out before the base releases the device context.
 CDIBDraw::~CDIBDraw() = default;
 
-P<IImage> CDIBDraw::getImage() const { return P<IImage>(m_image.get()); }
+P<IImage> CDIBDraw::getImage() const {
+    return P<IImage>(m_image.get());
+}
 
 P<IRGBAImage> CDIBDraw::getRGBAImage() const {
     // Whoever takes the image reads its pixels: nothing GDI batched may still be on its way.
@@ -126,7 +128,9 @@ CRect CDIBDraw::getLogicalImageBounds() const {
 
 // Direct drawing and the alpha repair
 
-bool CDIBDraw::canDrawDirect(const CRect&) { return m_image->isOpaque() && m_alphaByte == 255; }
+bool CDIBDraw::canDrawDirect(const CRect&) {
+    return m_image->isOpaque() && m_alphaByte == 255;
+}
 
 void CDIBDraw::finishDirect(const CRect& logicalBounds) {
     // GDI may batch its drawing; the pixels are read or written directly next.
@@ -394,13 +398,9 @@ void CDIBDraw::drawImageScaled(const CRect& destination, IImage* image, const CR
     ImagePlacement placement;
     switch (placeImage(destination, true, image, sourceRect, "CDIBDraw::drawImageScaled", m_origin,
                        getDeviceDrawingClip(), placement)) {
-    case kNothingToDraw:
-        return;
-    case kDrawUnscaled:
-        drawImage(CPoint(destination.x, destination.y), image, &placement.source, flag);
-        return;
-    case kDrawPlacement:
-        break;
+    case kNothingToDraw: return;
+    case kDrawUnscaled: drawImage(CPoint(destination.x, destination.y), image, &placement.source, flag); return;
+    case kDrawPlacement: break;
     }
     const CRect& d = placement.target;
     const CRect& q = placement.visible;

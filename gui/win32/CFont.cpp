@@ -72,14 +72,30 @@ int CFont::sizeOfCellHeight(int cellHeight, int resolution) {
     return int(double(cellHeight) / (double(resolution) / 96.0));
 }
 
-String CFont::getName() const { return m_name; }
-int CFont::getStyle() const { return m_style; }
-int CFont::getQuality() const { return m_quality; }
-int CFont::getSize() const { return m_size; }
-int CFont::getAscent() const { return m_ascent; }
-int CFont::getDescent() const { return m_descent; }
-int CFont::getExternalLeading() const { return m_externalLeading; }
-HFONT CFont::getFont() const { return m_font; }
+String CFont::getName() const {
+    return m_name;
+}
+int CFont::getStyle() const {
+    return m_style;
+}
+int CFont::getQuality() const {
+    return m_quality;
+}
+int CFont::getSize() const {
+    return m_size;
+}
+int CFont::getAscent() const {
+    return m_ascent;
+}
+int CFont::getDescent() const {
+    return m_descent;
+}
+int CFont::getExternalLeading() const {
+    return m_externalLeading;
+}
+HFONT CFont::getFont() const {
+    return m_font;
+}
 
 LOGFONTW CFont::describeDerivedFont(const LOGFONTW& own, int ownSize, int size, int style, int resolution) {
     // Starting from the font's own description keeps face, character set, precisions and quality.

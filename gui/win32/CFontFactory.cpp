@@ -41,7 +41,9 @@ std::atomic<CFontFactory::ResolutionQuery> g_resolutionQuery(queryScreenResoluti
 
 }  // namespace
 
-int CFontFactory::screenResolution() { return g_resolutionQuery.load()(); }
+int CFontFactory::screenResolution() {
+    return g_resolutionQuery.load()();
+}
 
 CFontFactory::ResolutionQuery CFontFactory::setResolutionQuery(ResolutionQuery query) {
     return g_resolutionQuery.exchange(query ? query : queryScreenResolution);
@@ -51,7 +53,9 @@ int CFontFactory::deviceHeightOfSize(int size, int resolution) {
     return int(double(size) / 96.0 * double(resolution));
 }
 
-int CFontFactory::deviceHeightOfSize(int size) { return deviceHeightOfSize(size, screenResolution()); }
+int CFontFactory::deviceHeightOfSize(int size) {
+    return deviceHeightOfSize(size, screenResolution());
+}
 
 LOGFONTW CFontFactory::describeFont(const String& name, int size, int style, int quality) {
     return describeFont(name, size, style, quality, screenResolution());
@@ -85,7 +89,8 @@ P<IFont> CFontFactory::createFontAtResolution(const String& name, int size, int 
     LOGFONTW description = describeFont(name, size, style, quality, resolution);
     HFONT font = CreateFontIndirectW(&description);
     if (!font)
-        throw CError(localize("kavu.gui.win32.CFont.createFont", "Error creating font '%NAME%'.").replace("%NAME%", name));
+        throw CError(
+            localize("kavu.gui.win32.CFont.createFont", "Error creating font '%NAME%'.").replace("%NAME%", name));
     return New<CFont>(font, nullptr, true);
 }
 

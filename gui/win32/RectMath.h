@@ -30,7 +30,9 @@ inline CRect inflated(const CRect& rect, int64_t dx, int64_t dy) {
                  saturate(rect.height + 2 * dy));
 }
 
-inline bool isEmpty(const CRect& rect) { return rect.width < 1 || rect.height < 1; }
+inline bool isEmpty(const CRect& rect) {
+    return rect.width < 1 || rect.height < 1;
+}
 
 // The device coordinates GDI takes: Windows keeps them within 27 bits, and Wine's gdi32 fails on
 // values far past that. Drawing coordinates are clamped to it before they reach GDI.

@@ -29,7 +29,9 @@ void* operator new[](std::size_t bytes) {
     throw std::bad_alloc();
 }
 
-void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept { return std::malloc(bytes ? bytes : 1); }
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
+    return std::malloc(bytes ? bytes : 1);
+}
 
 void operator delete[](void* pointer) noexcept {
     noteFree(pointer);

@@ -197,8 +197,8 @@ double reference(const std::vector<std::vector<uint8_t>>& rows, int sw, int sh, 
 
 TEST(CScalingImageScan, UpAndDownAgreeWithBilinearResampling) {
     const CSize sizes[][2] = {
-        {CSize(1, 1), CSize(3, 2)}, {CSize(2, 2), CSize(5, 5)}, {CSize(5, 4), CSize(2, 3)},
-        {CSize(7, 5), CSize(3, 1)}, {CSize(3, 3), CSize(1, 1)}, {CSize(4, 1), CSize(9, 1)},
+        {CSize(1, 1), CSize(3, 2)}, {CSize(2, 2), CSize(5, 5)},    {CSize(5, 4), CSize(2, 3)},
+        {CSize(7, 5), CSize(3, 1)}, {CSize(3, 3), CSize(1, 1)},    {CSize(4, 1), CSize(9, 1)},
         {CSize(1, 4), CSize(1, 9)}, {CSize(16, 9), CSize(33, 17)}, {CSize(33, 17), CSize(16, 9)},
     };
     for (const auto& pair : sizes) {

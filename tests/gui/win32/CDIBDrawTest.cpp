@@ -49,8 +49,12 @@ P<CDIBDraw> makeDraw(int width, int height, uint32_t colour = kRed, double opaci
     return draw;
 }
 
-int red(IRGBAImage* image, int x, int y) { return pixelOf(image, x, y)[2]; }
-int alpha(IRGBAImage* image, int x, int y) { return pixelOf(image, x, y)[3]; }
+int red(IRGBAImage* image, int x, int y) {
+    return pixelOf(image, x, y)[2];
+}
+int alpha(IRGBAImage* image, int x, int y) {
+    return pixelOf(image, x, y)[3];
+}
 
 bool isInside(const CRect& rect, int x, int y) {
     return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
@@ -101,7 +105,8 @@ TEST(CDIBDraw, ReportsADeviceContextGdiCannotMake) {
             ADD_FAILURE() << "no error";
         } catch (const CError& error) {
             full.reset();
-            EXPECT_TRUE(error.getDescription() == String("Error creating a GDI object of type 'Memory Device Context'."));
+            EXPECT_TRUE(error.getDescription() ==
+                        String("Error creating a GDI object of type 'Memory Device Context'."));
         }
     }
     EXPECT_EQ(test::gdiObjectMeasure(), before);
@@ -251,7 +256,8 @@ TEST(CDIBDraw, OpaqueDrawingMakesTheTransparentPixelsItCoversOpaque) {
         {"frameRect", [](IDraw* d) { d->frameRect(CRect(0, 0, 6, 6)); }},
         {"fillEllipse", [](IDraw* d) { d->fillEllipse(CRect(0, 0, 6, 5)); }},
         {"drawEllipse", [](IDraw* d) { d->drawEllipse(CRect(1, 0, 5, 6), 1); }},
-        {"drawImage", [](IDraw* d) { d->drawImage(CPoint(2, 3), makeDibImage(2, 2, kOpaqueRed, true), nullptr, false); }},
+        {"drawImage",
+         [](IDraw* d) { d->drawImage(CPoint(2, 3), makeDibImage(2, 2, kOpaqueRed, true), nullptr, false); }},
     };
     for (const Case& c : cases) {
         // What the drawing covers: the pixels it changes on opaque black.
@@ -312,14 +318,16 @@ TEST(CDIBDraw, CoordinatesFarOutsideWhatGdiTakesAreClampedBeforeTheyReachIt) {
         {"rectangle across", [](IDraw* d) { d->fillRect(CRect(-2000000000, 2, INT_MAX, 2)); }, 16},
         {"frame around", [](IDraw* d) { d->frameRect(CRect(-2000000000, -2000000000, INT_MAX, INT_MAX)); }, 0},
         {"line across", [](IDraw* d) { d->drawLine(CPoint(-2000000000, 4), CPoint(2000000000, 4)); }, 8},
-        {"clip and origin", [](IDraw* d) {
+        {"clip and origin",
+         [](IDraw* d) {
              P<IDrawState> start = d->getState();
              d->offsetOrigin(CPoint(INT_MAX, INT_MIN));
              d->pushClip(CRect(INT_MIN, INT_MAX - 5, INT_MAX, INT_MAX));
              d->fillEllipse(CRect(INT_MIN, 0, INT_MAX, INT_MAX));
              d->setState(start);
              d->fillRect(CRect(0, 0, 1, 1));
-         }, 1},
+         },
+         1},
     };
     for (const Case& c : cases) {
         P<CDIBDraw> draw = makeDraw(8, 8);
@@ -334,7 +342,9 @@ P<CDIBDraw> makePatternDraw(int width, int height, bool translucent) {
     P<IRGBAImage> image = draw->getRGBAImage();
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            setPixelValue(image, x, y, (translucent && (x + y) % 2 ? 0x80000000u : 0xFF000000u) | uint32_t(y * 40 + x * 7) << 8 | uint32_t(x * 30));
+            setPixelValue(image, x, y,
+                          (translucent && (x + y) % 2 ? 0x80000000u : 0xFF000000u) | uint32_t(y * 40 + x * 7) << 8 |
+                              uint32_t(x * 30));
     image->setOpaque(!translucent);
     return draw;
 }
@@ -580,8 +590,8 @@ TEST(CDIBDraw, DrawTextAlignedDirectAndBlendedPlaceTheLineLikeDrawText) {
         P<CDIBDraw> placed = makeDraw(150, 60, kRed, opacity);
         placed->setFont(font);
         placed->drawText(CPoint(10 + (120 - extent.width) / 2, 5 + (50 - extent.height) / 2), "Mid");
-        EXPECT_EQ(std::memcmp(aligned->getRGBAImage()->getFirstRow(), placed->getRGBAImage()->getFirstRow(), 150 * 60 * 4),
-                  0)
+        EXPECT_EQ(
+            std::memcmp(aligned->getRGBAImage()->getFirstRow(), placed->getRGBAImage()->getFirstRow(), 150 * 60 * 4), 0)
             << "opacity " << opacity;
         EXPECT_EQ(countPixelsOtherThan(aligned->getRGBAImage(), kOpaqueBlack) > 0, true);
     }

@@ -14,7 +14,6 @@
 #include "gui/win32/CFont.h"
 #include "tests/gui/win32/GdiTestSupport.h"
 
-
 namespace kavu {
 namespace gui {
 namespace win32 {
@@ -60,7 +59,8 @@ TEST(CFontFactory, DescribesTheFontAskedFor) {
     EXPECT_EQ(plain.lfQuality, DEFAULT_QUALITY);
     EXPECT_STREQ(plain.lfFaceName, L"Segoe UI");
 
-    LOGFONTW styled = CFontFactory::describeFont("x", 12, IFont::kBold | IFont::kItalic | IFont::kUnderline | IFont::kStrikeOut, 1);
+    LOGFONTW styled =
+        CFontFactory::describeFont("x", 12, IFont::kBold | IFont::kItalic | IFont::kUnderline | IFont::kStrikeOut, 1);
     EXPECT_EQ(styled.lfWeight, 700);
     EXPECT_EQ(styled.lfItalic, 1);
     EXPECT_EQ(styled.lfUnderline, 1);
@@ -77,7 +77,6 @@ TEST(CFontFactory, LongFaceNamesAreCutTo31Characters) {
     EXPECT_STREQ(description.lfFaceName, L"abcdefghijklmnopqrstuvwxyzABCDE");
     EXPECT_STREQ(CFontFactory::describeFont(null, 12, 0, -1).lfFaceName, L"");
 }
-
 
 TEST(CFontFactory, MakesFontsWithTheirMetricsStyleAndQuality) {
     CFontFactory factory;

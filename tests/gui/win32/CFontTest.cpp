@@ -12,7 +12,6 @@
 #include "gui/win32/CFontFactory.h"
 #include "tests/gui/win32/GdiTestSupport.h"
 
-
 namespace kavu {
 namespace gui {
 namespace win32 {
@@ -39,7 +38,8 @@ void expectMetricsOfHandle(IWin32Font* font) {
 TEST(CFont, SizeOfCellHeightScalesBackTo96AndNeverDividesByZero) {
     const HeightCase cases[] = {
         // cell height, resolution, size
-        {36, 96, 36}, {45, 120, 36}, {19, 144, 12}, {27, 72, 36}, {36, 50, 69}, {36, 0, 36}, {36, -5, 36}, {36, 1, 3456},
+        {36, 96, 36}, {45, 120, 36}, {19, 144, 12}, {27, 72, 36},
+        {36, 50, 69}, {36, 0, 36},   {36, -5, 36},  {36, 1, 3456},
     };
     for (const HeightCase& c : cases)
         EXPECT_EQ(CFont::sizeOfCellHeight(c.size, c.resolution), c.height) << c.size << " at " << c.resolution;

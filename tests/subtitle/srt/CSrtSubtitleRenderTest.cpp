@@ -95,7 +95,8 @@ TEST(CSrtSubtitleRender, EveryPixelHasTheColourAndTheCoverageAsAlpha) {
         uint32_t colour;
         uint8_t red, green, blue;
     };
-    for (const Case& c : {Case{0xFFFFFFFF, 255, 255, 255}, Case{0x8000FF00, 0, 255, 0}, Case{0x00123456, 0x12, 0x34, 0x56}}) {
+    for (const Case& c :
+         {Case{0xFFFFFFFF, 255, 255, 255}, Case{0x8000FF00, 0, 255, 0}, Case{0x00123456, 0x12, 0x34, 0x56}}) {
         P<ISubtitlePicture> picture = renderText("Hello", c.colour);
         ASSERT_EQ(picture->getWidth(), kWidth);
         ASSERT_EQ(picture->getHeight(), kHeight);
