@@ -113,7 +113,7 @@ public:
 };
 
 TEST(Base64OutStreamTest, AFlushTheTargetTookPartOfSendsOnlyTheRestNextTime) {
-    for (int room : {0, 1, 3, 4}) {
+    for (int room : {0, 1, 2, 3}) {
         SCOPED_TRACE(::testing::Message() << "room " << room);
         P<CFillingOutStream> target = New<CFillingOutStream>();
         target->room = room;
@@ -123,11 +123,12 @@ TEST(Base64OutStreamTest, AFlushTheTargetTookPartOfSendsOnlyTheRestNextTime) {
         target->room = 100;
         out->write("M", 1);
         out->flush();
-        Bytes expected = textWithNul("TWFu");
+        // The lone "M" waits for more or for the end; what the target kept is not sent again.
+        EXPECT_EQ(Bytes({'T', 'W', 'F', 'u'}), contentsOf(target->taken));
+        out->close();
+        Bytes expected = {'T', 'W', 'F', 'u'};
         const Bytes tail = textWithNul("TQ");
         expected.insert(expected.end(), tail.begin(), tail.end());
-        EXPECT_EQ(expected, contentsOf(target->taken));
-        out->flush();
         EXPECT_EQ(expected, contentsOf(target->taken));
     }
 }

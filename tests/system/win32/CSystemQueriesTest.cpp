@@ -39,28 +39,56 @@ int vtableIndexOf(M member) {
     return static_cast<int>((representation.ptr - 1) / static_cast<std::intptr_t>(sizeof(void*)));
 }
 
-TEST(SystemLayoutTest, MachineQueriesTakeTheirPlacesInTheTable) {
-    const int order[] = {
-        vtableIndexOf(&ISystem::getProcessId),        vtableIndexOf(&ISystem::getOsName),
-        vtableIndexOf(&ISystem::getOsVersion),        vtableIndexOf(&ISystem::getMemoryStatus),
-        vtableIndexOf(&ISystem::getProcessorCount),   vtableIndexOf(&ISystem::getProcessorInformation),
-        vtableIndexOf(&ISystem::getCallbackList),     vtableIndexOf(&ISystem::getSubSystems),
-        vtableIndexOf(&ISystem::getUserName),         vtableIndexOf(&ISystem::getLineSeparator),
-        vtableIndexOf(&ISystem::fromWindowsPath),     vtableIndexOf(&ISystem::isTouchEnabled),
-        vtableIndexOf(&ISystem::setWorkTimerEnabled), vtableIndexOf(&ISystem::removeWorkLoopListener),
-        vtableIndexOf(&ISystem::getDisplays),         vtableIndexOf(&ISystem::getNetworkAdapters),
-        vtableIndexOf(&ISystem::getFileTimes),        vtableIndexOf(&ISystem::setExecutionState),
+// The interfaces' own operations, in the order of their layout: each one right after the one before.
+// Operations still to come take their places in these lists.
+TEST(SystemLayoutTest, OperationsStandInTheOrderOfTheLayout) {
+    const int system[] = {
+        vtableIndexOf(&ISystem::getProcessId),
+        vtableIndexOf(&ISystem::getOsName),
+        vtableIndexOf(&ISystem::getOsVersion),
+        vtableIndexOf(&ISystem::getMemoryStatus),
+        vtableIndexOf(&ISystem::getProcessorCount),
+        vtableIndexOf(&ISystem::getProcessorInformation),
+        vtableIndexOf(&ISystem::getCallbackList),
+        vtableIndexOf(&ISystem::addSubSystem),
+        vtableIndexOf(&ISystem::removeSubSystem),
+        vtableIndexOf(&ISystem::getSubSystem),
+        vtableIndexOf(&ISystem::findSubSystem),
+        vtableIndexOf(&ISystem::getSubSystems),
+        vtableIndexOf(&ISystem::getLocalAppDataFolder),
+        vtableIndexOf(&ISystem::getDesktopFolder),
+        vtableIndexOf(&ISystem::getCurrentFolder),
+        vtableIndexOf(&ISystem::getUserName),
+        vtableIndexOf(&ISystem::getFolder),
+        vtableIndexOf(&ISystem::getFolderItem),
+        vtableIndexOf(&ISystem::getWindowsFolder),
+        vtableIndexOf(&ISystem::getTempFolder),
+        vtableIndexOf(&ISystem::getLineSeparator),
+        vtableIndexOf(&ISystem::exists),
+        vtableIndexOf(&ISystem::runWorkLoop),
+        vtableIndexOf(&ISystem::processNextMessage),
+        vtableIndexOf(&ISystem::queueAction),
+        vtableIndexOf(&ISystem::quit),
+        vtableIndexOf(&ISystem::isQuitting),
+        vtableIndexOf(&ISystem::setExitCode),
+        vtableIndexOf(&ISystem::getExitCode),
+        vtableIndexOf(&ISystem::toWindowsPath),
+        vtableIndexOf(&ISystem::fromWindowsPath),
+        vtableIndexOf(&ISystem::isTouchEnabled),
+        vtableIndexOf(&ISystem::setWorkTimerEnabled),
+        vtableIndexOf(&ISystem::addWorkLoopListener),
+        vtableIndexOf(&ISystem::addOwnedWorkLoopListener),
+        vtableIndexOf(&ISystem::removeWorkLoopListener),
+        vtableIndexOf(&ISystem::getDisplays),
+        vtableIndexOf(&ISystem::getNetworkAdapters),
+        vtableIndexOf(&ISystem::getFileTimes),
+        vtableIndexOf(&ISystem::toValidFileName),
+        vtableIndexOf(&ISystem::toValidPathName),
+        vtableIndexOf(&ISystem::setExecutionState),
         vtableIndexOf(&ISystem::getHardwareId),
     };
-    for (size_t i = 1; i < sizeof(order) / sizeof(order[0]); ++i)
-        EXPECT_LT(order[i - 1], order[i]) << "operation " << i;
-    // Right after the inherited operations, and nothing between the neighbours that exist already.
-    EXPECT_EQ(order[0] + 6, order[6]);
-    EXPECT_EQ(order[7] + 1, order[8]);
-    EXPECT_EQ(order[8] + 1, order[9]);
-    EXPECT_EQ(order[10] + 1, order[11]);
-    EXPECT_EQ(order[11] + 1, order[12]);
-    EXPECT_EQ(order[13] + 1, order[14]);
+    for (size_t i = 1; i < sizeof(system) / sizeof(system[0]); ++i)
+        EXPECT_EQ(system[i - 1] + 1, system[i]) << "ISystem operation " << i;
 
     const int win32[] = {
         vtableIndexOf(&IWin32System::getDllVersion),
@@ -79,10 +107,10 @@ TEST(SystemLayoutTest, MachineQueriesTakeTheirPlacesInTheTable) {
         vtableIndexOf(&IWin32System::isWindowsVistaOrLater),
         vtableIndexOf(&IWin32System::isWindows7OrLater),
         vtableIndexOf(&IWin32System::isWindows8OrLater),
+        vtableIndexOf(&IWin32System::getSpecialFolderURI),
     };
     for (size_t i = 1; i < sizeof(win32) / sizeof(win32[0]); ++i)
-        EXPECT_LT(win32[i - 1], win32[i]) << "operation " << i;
-    EXPECT_EQ(win32[7] + 8, win32[15]);
+        EXPECT_EQ(win32[i - 1] + 1, win32[i]) << "IWin32System operation " << i;
 }
 
 IWin32System* windowsSystem() {
