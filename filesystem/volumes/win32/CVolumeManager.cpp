@@ -8,6 +8,7 @@
 #include "core/errors/COutOfmemoryException.h"
 #include "core/errors/win32/SystemError.h"
 #include "core/win32/CScopedFindHandle.h"
+#include "core/win32/ProcAddress.h"
 
 namespace kavu {
 namespace win32 {
@@ -45,11 +46,6 @@ P<IEnum> enumOfStringList(const wchar_t* list, size_t count) {
     return createEnum(strings);
 }
 
-template <class Function>
-Function lookUp(HMODULE module, const char* name) {
-    return module ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name))) : nullptr;
-}
-
 int64_t clampedToInt64(uint64_t value) {
     return value > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(value);
 }
@@ -61,15 +57,15 @@ const CVolumeManager::Functions& CVolumeManager::kernel32Functions() {
         // kernel32 stays loaded for the life of every process, so this reference is never given back.
         HMODULE kernel32 = LoadLibraryA("kernel32.dll");
         Functions found;
-        found.getDiskFreeSpaceEx = lookUp<decltype(found.getDiskFreeSpaceEx)>(kernel32, "GetDiskFreeSpaceExW");
-        found.getVolumeNameForVolumeMountPoint =
-            lookUp<decltype(found.getVolumeNameForVolumeMountPoint)>(kernel32, "GetVolumeNameForVolumeMountPointW");
-        found.getVolumePathName = lookUp<decltype(found.getVolumePathName)>(kernel32, "GetVolumePathNameW");
-        found.findFirstVolume = lookUp<decltype(found.findFirstVolume)>(kernel32, "FindFirstVolumeW");
-        found.findNextVolume = lookUp<decltype(found.findNextVolume)>(kernel32, "FindNextVolumeW");
-        found.findVolumeClose = lookUp<decltype(found.findVolumeClose)>(kernel32, "FindVolumeClose");
+        found.getDiskFreeSpaceEx = procAddress<decltype(found.getDiskFreeSpaceEx)>(kernel32, "GetDiskFreeSpaceExW");
+        found.getVolumeNameForVolumeMountPoint = procAddress<decltype(found.getVolumeNameForVolumeMountPoint)>(
+            kernel32, "GetVolumeNameForVolumeMountPointW");
+        found.getVolumePathName = procAddress<decltype(found.getVolumePathName)>(kernel32, "GetVolumePathNameW");
+        found.findFirstVolume = procAddress<decltype(found.findFirstVolume)>(kernel32, "FindFirstVolumeW");
+        found.findNextVolume = procAddress<decltype(found.findNextVolume)>(kernel32, "FindNextVolumeW");
+        found.findVolumeClose = procAddress<decltype(found.findVolumeClose)>(kernel32, "FindVolumeClose");
         found.getVolumePathNamesForVolumeName =
-            lookUp<decltype(found.getVolumePathNamesForVolumeName)>(kernel32, "GetVolumePathNamesForVolumeNameW");
+            procAddress<decltype(found.getVolumePathNamesForVolumeName)>(kernel32, "GetVolumePathNamesForVolumeNameW");
         return found;
     }();
     return functions;
