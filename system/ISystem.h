@@ -172,6 +172,10 @@ public:
     // 2 keeps the request in force (ES_CONTINUOUS), 4 keeps the display on, 8 the system; other
     // bits do nothing. False when Windows refuses.
     virtual bool setExecutionState(int flags) = 0;
+    // The URI at the same place below targetFolder as uri is below sourceFolder; a path carried onto
+    // a "file" folder from another scheme is cleaned for Windows. Null when uri is empty, either
+    // folder is no absolute folder URI, or uri is not below sourceFolder.
+    virtual P<IURI> rebaseURI(IURI* uri, IURI* sourceFolder, IURI* targetFolder) = 0;
     // The identifier of this machine: its first two network adapters and its processor.
     virtual P<CHardwareId> getHardwareId() = 0;
 };

@@ -99,6 +99,7 @@ public:
     String toValidFileName(const String& name, const String& replacement) override;
     String toValidPathName(const String& name, const String& replacement, bool allowDriveColon) override;
     bool setExecutionState(int flags) override;
+    P<IURI> rebaseURI(IURI* uri, IURI* sourceFolder, IURI* targetFolder) override;
     P<CHardwareId> getHardwareId() override;
 
     int getDllVersion(const String& dllName) override;

@@ -58,6 +58,7 @@ TEST(SystemLayoutTest, OperationsStandInTheOrderOfTheLayout) {
         vtableIndexOf(&ISystem::toValidFileName),
         vtableIndexOf(&ISystem::toValidPathName),
         vtableIndexOf(&ISystem::setExecutionState),
+        vtableIndexOf(&ISystem::rebaseURI),
         vtableIndexOf(&ISystem::getHardwareId),
     };
     for (size_t i = 1; i < sizeof(system) / sizeof(system[0]); ++i)
