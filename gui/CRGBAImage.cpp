@@ -126,7 +126,8 @@ CRGBAImage::CRGBAImage(uint8_t* buffer, const CSize& size, const IRGBAPixelForma
     m_bufferSize = int(bufferSize);
 
     if (m_bufferSize == 0) {
-        // Nothing to keep: an adopted buffer goes with `adopted`.
+        // Nothing to keep, so nothing is taken over: the buffer stays the caller's to free.
+        adopted.release();
     } else if (buffer) {
         m_buffer = buffer;
         m_ownsBuffer = owns;

@@ -59,7 +59,8 @@ uint32_t CRGBAPixelFormat::getChannelMask(int channel) const {
 }
 
 String CRGBAPixelFormat::toString() const {
-    char text[160];
+    // Room for the text with nine numbers of up to 11 characters each ("-2147483648").
+    char text[96 + 9 * 11];
     std::snprintf(text, sizeof text,
                   "RGBA pixel format (bpp: %d, r: %d bits at %d, g:%d bits at %d, b:%d bits at %d, a:%d bits at %d)",
                   m_bitsPerPixel, m_bits[RED], m_offsets[RED], m_bits[GREEN], m_offsets[GREEN], m_bits[BLUE],

@@ -60,24 +60,31 @@ inline void blendPixel(uint8_t* out, const uint8_t* upper, const uint8_t* lower,
     }
 }
 
+// Target pixels [first, first + count) of a row of targetWidth.
 template <int Bytes>
-void interpolateRow(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int sourceWidth, int targetWidth,
-                    int wy) {
+void interpolateRow(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int sourceWidth, int targetWidth, int wy,
+                    int first, int count) {
     int wu = kWeightOne - wy;
     if (sourceWidth == 1) {
         uint8_t pixel[Bytes];
         for (int c = 0; c < Bytes; ++c)
             pixel[c] = uint8_t((upper[c] * wu + lower[c] * wy) >> 11);
-        for (int i = 0; i < targetWidth; ++i)
+        for (int i = 0; i < count; ++i)
             std::memcpy(out + i * Bytes, pixel, Bytes);
         return;
     }
+    if (count <= 0)
+        return;
     long long step = targetWidth == 1 ? 0 : ((long long)(sourceWidth - 1) << kStepBits) / (targetWidth - 1);
-    int x = 0;
-    long long pos = 0;
-    int wx = 0;
-    int wl = kWeightOne;
-    for (int i = 0; i < targetWidth - 1; ++i, out += Bytes) {
+    // The position of pixel first, as stepping there from pixel 0 leaves it: the steps add up exactly.
+    long long start = step * first;
+    int x = int(start >> kStepBits);
+    long long pos = start & ((1LL << kStepBits) - 1);
+    int wx = int(pos >> (kStepBits - 11));
+    int wl = kWeightOne - wx;
+    const int end = first + count;
+    const int last = end < targetWidth ? end : targetWidth - 1;
+    for (int i = first; i < last; ++i, out += Bytes) {
         blendPixel<Bytes>(out, upper, lower, x, x + 1, wu, wy, wl, wx);
         pos += step;
         if (pos >= (1LL << kStepBits)) {
@@ -88,14 +95,26 @@ void interpolateRow(uint8_t* out, const uint8_t* upper, const uint8_t* lower, in
         wl = kWeightOne - wx;
     }
     // The last pixel's right neighbour is the row's last pixel, so nothing past the row is read.
-    blendPixel<Bytes>(out, upper, lower, x, sourceWidth - 1, wu, wy, wl, wx);
+    if (end == targetWidth)
+        blendPixel<Bytes>(out, upper, lower, x, sourceWidth - 1, wu, wy, wl, wx);
+}
+
+int bytesPerPixelOf(IImageScan* scan) {
+    P<IPixelFormat> format = scan->getPixelFormat();
+    IRGBAPixelFormat* rgba = cast<IRGBAPixelFormat>(format.get());
+    return rgba ? (rgba->getBitsPerPixel() + 7) / 8 : 0;
 }
 
 }  // namespace
 
 CScalingImageScan::CScalingImageScan(IImageScan* source, const CSize& target)
+    : CScalingImageScan(source, target, 0, target.width) {}
+
+CScalingImageScan::CScalingImageScan(IImageScan* source, const CSize& target, int firstColumn, int columnCount)
     : m_targetWidth(target.width),
       m_targetHeight(target.height),
+      m_firstColumn(0),
+      m_columnCount(0),
       m_sourceWidth(0),
       m_sourceHeight(0),
       m_lineIndex(-1),
@@ -111,13 +130,20 @@ CScalingImageScan::CScalingImageScan(IImageScan* source, const CSize& target)
     CRect rect = source->getRect();
     m_sourceWidth = rect.width;
     m_sourceHeight = rect.height;
+    // The window within the target line.
+    const int64_t width = m_targetWidth > 0 ? m_targetWidth : 0;
+    const int64_t first = firstColumn < 0 ? 0 : firstColumn > width ? width : firstColumn;
+    const int64_t count = columnCount < 0 ? 0 : columnCount > width - first ? width - first : columnCount;
+    m_firstColumn = int32_t(first);
+    m_columnCount = int32_t(count);
     if (m_targetWidth == m_sourceWidth && m_targetHeight == m_sourceHeight) {
         m_source = source;
+        m_bytesPerPixel = bytesPerPixelOf(source);
         return;
     }
     m_scaling = true;
     // Lines of 4-byte pixels must stay addressable by int.
-    if (m_targetWidth > INT_MAX / 4 || m_sourceWidth > INT_MAX / 4)
+    if (m_columnCount > INT_MAX / 4 || m_sourceWidth > INT_MAX / 4)
         throw CInvalidArgError(String("image too wide"), String("CScalingImageScan::CScalingImageScan"), nullptr,
                                &typeid(CScalingImageScan));
 
@@ -127,14 +153,13 @@ CScalingImageScan::CScalingImageScan(IImageScan* source, const CSize& target)
         m_source = source;
         m_workingFormat = rgba;
     } else {
-        P<IRGBAPixelFormat> working = New<CRGBAPixelFormat>(rgba && rgba->getAlphaBits() == 0
-                                                                ? CRGBAPixelFormat::rgbLayout()
-                                                                : CRGBAPixelFormat::rgbaLayout());
+        P<IRGBAPixelFormat> working = New<CRGBAPixelFormat>(
+            rgba && rgba->getAlphaBits() == 0 ? CRGBAPixelFormat::rgbLayout() : CRGBAPixelFormat::rgbaLayout());
         m_source = getGlobal<IImageScanConverterManager>()->createConverterOrThrow(source, working);
         m_workingFormat = working;
     }
     m_bytesPerPixel = m_workingFormat->getBitsPerPixel() / 8;
-    m_outputLine = newLine(m_targetWidth * m_bytesPerPixel);
+    m_outputLine = newLine(m_columnCount * m_bytesPerPixel);
     try {
         m_rowCopy = newLine(m_sourceWidth * m_bytesPerPixel);
     } catch (...) {
@@ -159,8 +184,10 @@ P<IPixelFormat> CScalingImageScan::getPixelFormat() const {
 }
 
 const uint8_t* CScalingImageScan::getLine(int plane) {
-    if (!m_scaling)
-        return m_source->getLine(plane);
+    if (!m_scaling) {
+        const uint8_t* line = m_source->getLine(plane);
+        return line && plane == 0 ? line + m_firstColumn * m_bytesPerPixel : line;
+    }
     if (plane != 0)
         throw CInvalidArgError(null, null);
     if (m_lineIndex < 0)
@@ -171,11 +198,17 @@ const uint8_t* CScalingImageScan::getLine(int plane) {
 }
 
 int CScalingImageScan::getLineSize(int plane) const {
-    if (!m_scaling)
-        return m_source->getLineSize(plane);
+    if (!m_scaling) {
+        int size = m_source->getLineSize(plane);
+        if (plane != 0 || m_bytesPerPixel == 0)
+            return size;
+        int64_t rest = int64_t(size) - int64_t(m_firstColumn) * m_bytesPerPixel;
+        int64_t window = int64_t(m_columnCount) * m_bytesPerPixel;
+        return int(rest < 0 ? 0 : rest < window ? rest : window);
+    }
     if (plane != 0)
         throw CInvalidArgError(null, null);
-    return m_targetWidth > 0 ? m_targetWidth * m_bytesPerPixel : 0;
+    return m_columnCount * m_bytesPerPixel;
 }
 
 int CScalingImageScan::getLineIndex() const {
@@ -253,9 +286,9 @@ void CScalingImageScan::computeLine() {
     }
     int wy = int(frac * kWeightOne);
     if (m_bytesPerPixel == 4)
-        interpolateRow<4>(m_outputLine, upper, lower, m_sourceWidth, m_targetWidth, wy);
+        interpolateRow<4>(m_outputLine, upper, lower, m_sourceWidth, m_targetWidth, wy, m_firstColumn, m_columnCount);
     else
-        interpolateRow<3>(m_outputLine, upper, lower, m_sourceWidth, m_targetWidth, wy);
+        interpolateRow<3>(m_outputLine, upper, lower, m_sourceWidth, m_targetWidth, wy, m_firstColumn, m_columnCount);
     m_lineComputed = true;
 }
 

@@ -20,6 +20,9 @@ public:
     // Raises CImageConversionError when the source needs a conversion that nothing provides, and
     // CInvalidArgError for a null source.
     CScalingImageScan(IImageScan* source, const CSize& target);
+    // Lines of only the columns [firstColumn, firstColumn + columnCount) of each target line, for a
+    // drawing that shows no more of them: the cost follows what is visible, not the zoom.
+    CScalingImageScan(IImageScan* source, const CSize& target, int firstColumn, int columnCount);
     ~CScalingImageScan() override;
 
     CScalingImageScan(const CScalingImageScan&) = delete;
@@ -43,6 +46,8 @@ private:
     P<IImageScan> m_source;
     int32_t m_targetWidth;
     int32_t m_targetHeight;
+    int32_t m_firstColumn;
+    int32_t m_columnCount;
     int32_t m_sourceWidth;
     int32_t m_sourceHeight;
     P<IRGBAPixelFormat> m_workingFormat;
@@ -52,7 +57,7 @@ private:
     uint8_t* m_outputLine;
     bool m_lineComputed;
     bool m_scaling;
-    // 3 or 4 while scaling.
+    // 3 or 4 while scaling; the source's (0 when unknown) when passing it through.
     int32_t m_bytesPerPixel;
 };
 

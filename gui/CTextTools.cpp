@@ -15,7 +15,9 @@ const unsigned int kCarriageReturn = 0x0D;
 const unsigned int kLineFeed = 0x0A;
 const unsigned int kBreakChars[] = {kCarriageReturn, kLineFeed, 0x20, 0x09};
 
-bool hasRuns(ITextRunList* runs) { return runs && !runs->isEmpty(); }
+bool hasRuns(ITextRunList* runs) {
+    return runs && !runs->isEmpty();
+}
 
 // Selects a font into a context for a while and the former one again when the scope ends, also when
 // an error leaves it.
@@ -38,6 +40,35 @@ private:
     IDraw* m_draw;
     P<IFont> m_former;
     bool m_swapped;
+};
+
+// What drawing a block of text changes on the context it draws into, undone when the drawing ends,
+// also when an error leaves it: the font it had comes back and the clip it was given is popped.
+class CDrawingStateScope {
+public:
+    CDrawingStateScope(IDraw* draw, const CRect& rect, bool clip) : m_draw(draw), m_clipped(clip), m_remembered() {
+        if (m_clipped)
+            m_draw->pushClip(rect);
+        m_remembered = m_draw->getFont();
+    }
+    ~CDrawingStateScope() {
+        // A destructor must not throw; the font is one this context gave out itself, which it takes
+        // back.
+        try {
+            if (m_remembered)
+                m_draw->setFont(m_remembered);
+        } catch (...) {
+        }
+        if (m_clipped)
+            m_draw->popClip();
+    }
+    CDrawingStateScope(const CDrawingStateScope&) = delete;
+    CDrawingStateScope& operator=(const CDrawingStateScope&) = delete;
+
+private:
+    IDraw* m_draw;
+    bool m_clipped;
+    P<IFont> m_remembered;
 };
 
 }  // namespace
@@ -127,8 +158,8 @@ String CTextTools::nextLine(const String& text, ITextRunList* runs, IString::Pos
     return nextLineByPieces(text, position, maxWidth, pieces, width, ascent, descent);
 }
 
-String CTextTools::nextLineByPieces(const String& text, IString::Position& position, int maxWidth,
-                                    CPieceWidths& pieces, int* width, int* ascent, int* descent) {
+String CTextTools::nextLineByPieces(const String& text, IString::Position& position, int maxWidth, CPieceWidths& pieces,
+                                    int* width, int* ascent, int* descent) {
     if (position.isNone())
         return null;
     const IString::Position start = position;
@@ -261,8 +292,8 @@ String CTextTools::nextLineByCandidates(const String& text, ITextRunList* runs, 
     }
 }
 
-int CTextTools::measureText(const String& text, ITextRunList* runs, int maxWidth, int* maxLineWidth,
-                            double lineSpacing, int* height) {
+int CTextTools::measureText(const String& text, ITextRunList* runs, int maxWidth, int* maxLineWidth, double lineSpacing,
+                            int* height) {
     if (!runs) {
         Layout layout;
         layout.maxWidth = maxWidth;
@@ -344,97 +375,69 @@ void CTextTools::drawText(IDraw* draw, const CRect& rect, const String& text, IT
         drawLayout(draw, rect, layOut(text, rect.width), lineSpacing, hAlign, vAlign, clip);
         return;
     }
-    if (clip)
-        draw->pushClip(rect);
-    P<IFont> remembered = draw->getFont();
-    try {
-        int offset = 0;
-        if (vAlign != 0.0) {
-            // The block is placed by its height at single spacing.
-            int blockHeight = 0;
-            measureText(text, runs, rect.width, nullptr, 1.0, &blockHeight);
-            offset = int(double(rect.height - blockHeight) * vAlign);
-        }
-        int top = rect.y + offset;
-        if (!hasRuns(runs)) {
-            P<IFont> measuringFont = m_draw->getFont();
-            if (measuringFont)
-                draw->setFont(measuringFont);
-        }
-
-        IString::Position position;
-        while (!position.isNone()) {
-            P<ITextRunList> lineRuns;
-            int lineWidth = 0;
-            int lineAscent = 0;
-            int lineDescent = 0;
-            String line = nextLine(text, runs, position, rect.width, &lineRuns, &lineWidth, &lineAscent, &lineDescent);
-            if (hasRuns(lineRuns)) {
-                int x = rect.x + int(double(rect.width - lineWidth) * hAlign);
-                P<IFont> measuringFont = m_draw->getFont();
-                P<ITextRunCursor> cursor = lineRuns->createCursor();
-                while (cursor->next()) {
-                    int start = cursor->getStart();
-                    String part = line.substring(start, start + cursor->getLength());
-                    P<IFont> font = cursor->getFont();
-                    IFont* used = font ? font.get() : measuringFont.get();
-                    if (used)
-                        draw->setFont(used);
-                    draw->drawText(CPoint(x, top), part);
-                    x += draw->getTextExtent(part).width;
-                }
-            } else {
-                draw->drawTextAligned(CRect(rect.x, top, rect.width, rect.height), line, hAlign, 0.0, false);
-            }
-            top += lineAdvance(lineAscent, lineDescent, lineSpacing);
-        }
-    } catch (...) {
-        if (remembered)
-            draw->setFont(remembered);
-        if (clip)
-            draw->popClip();
-        throw;
+    CDrawingStateScope scope(draw, rect, clip);
+    int offset = 0;
+    if (vAlign != 0.0) {
+        // The block is placed by its height at single spacing.
+        int blockHeight = 0;
+        measureText(text, runs, rect.width, nullptr, 1.0, &blockHeight);
+        offset = int(double(rect.height - blockHeight) * vAlign);
     }
-    if (remembered)
-        draw->setFont(remembered);
-    if (clip)
-        draw->popClip();
+    int top = rect.y + offset;
+    if (!hasRuns(runs)) {
+        P<IFont> measuringFont = m_draw->getFont();
+        if (measuringFont)
+            draw->setFont(measuringFont);
+    }
+
+    IString::Position position;
+    while (!position.isNone()) {
+        P<ITextRunList> lineRuns;
+        int lineWidth = 0;
+        int lineAscent = 0;
+        int lineDescent = 0;
+        String line = nextLine(text, runs, position, rect.width, &lineRuns, &lineWidth, &lineAscent, &lineDescent);
+        if (hasRuns(lineRuns)) {
+            int x = rect.x + int(double(rect.width - lineWidth) * hAlign);
+            P<IFont> measuringFont = m_draw->getFont();
+            P<ITextRunCursor> cursor = lineRuns->createCursor();
+            while (cursor->next()) {
+                int start = cursor->getStart();
+                String part = line.substring(start, start + cursor->getLength());
+                P<IFont> font = cursor->getFont();
+                IFont* used = font ? font.get() : measuringFont.get();
+                if (used)
+                    draw->setFont(used);
+                draw->drawText(CPoint(x, top), part);
+                x += draw->getTextExtent(part).width;
+            }
+        } else {
+            draw->drawTextAligned(CRect(rect.x, top, rect.width, rect.height), line, hAlign, 0.0, false);
+        }
+        top += lineAdvance(lineAscent, lineDescent, lineSpacing);
+    }
 }
 
 void CTextTools::drawLayout(IDraw* draw, const CRect& rect, const Layout& layout, double lineSpacing, double hAlign,
                             double vAlign, bool clip) {
     if (rect.width != layout.maxWidth)
         throw CInvalidArgError(String("rect"), String("CTextTools::drawLayout"), this);
-    if (clip)
-        draw->pushClip(rect);
-    P<IFont> remembered = draw->getFont();
-    try {
-        int offset = 0;
-        if (vAlign != 0.0) {
-            // The block is placed by its height at single spacing.
-            int blockHeight = 0;
-            measureLayout(layout, nullptr, 1.0, &blockHeight);
-            offset = int(double(rect.height - blockHeight) * vAlign);
-        }
-        int top = rect.y + offset;
-        P<IFont> measuringFont = m_draw->getFont();
-        if (measuringFont)
-            draw->setFont(measuringFont);
-        for (const LayoutLine& line : layout.lines) {
-            draw->drawTextAligned(CRect(rect.x, top, rect.width, rect.height), line.text, hAlign, 0.0, false);
-            top += lineAdvance(line.ascent, line.descent, lineSpacing);
-        }
-    } catch (...) {
-        if (remembered)
-            draw->setFont(remembered);
-        if (clip)
-            draw->popClip();
-        throw;
+    CDrawingStateScope scope(draw, rect, clip);
+    int offset = 0;
+    if (vAlign != 0.0) {
+        // The block is placed by its height at single spacing.
+        int blockHeight = 0;
+        measureLayout(layout, nullptr, 1.0, &blockHeight);
+        offset = int(double(rect.height - blockHeight) * vAlign);
     }
-    if (remembered)
-        draw->setFont(remembered);
-    if (clip)
-        draw->popClip();
+    int top = rect.y + offset;
+    P<IFont> measuringFont = m_draw->getFont();
+    if (measuringFont)
+        draw->setFont(measuringFont);
+    for (const LayoutLine& line : layout.lines) {
+        draw->drawTextAligned(CRect(rect.x, top, rect.width, rect.height), line.text, hAlign, 0.0, false);
+        top += lineAdvance(line.ascent, line.descent, lineSpacing);
+    }
 }
 
 }  // namespace gui

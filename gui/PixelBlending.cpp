@@ -46,8 +46,7 @@ struct ScaledAlpha {
 };
 
 template <bool Scaled>
-void blendRowOverOpaque(uint8_t* dst, const uint8_t* src, int count, const uint32_t* factors,
-                        const uint32_t* scaled) {
+void blendRowOverOpaque(uint8_t* dst, const uint8_t* src, int count, const uint32_t* factors, const uint32_t* scaled) {
     for (int i = 0; i < count; ++i, dst += 4, src += 4) {
         uint32_t s = readPixel<4>(src);
         uint32_t sa = s >> 24;
@@ -74,22 +73,42 @@ void blendRowOverOpaque(uint8_t* dst, const uint8_t* src, int count, const uint3
     }
 }
 
+// Straight-alpha "over": the source's alpha scaled by the opacity (sa') covers the destination's, the
+// out alpha is sa' + da x (1 - sa'), and the colour is the two colours weighted by their shares of
+// it. A source that covers nothing changes nothing; an opaque destination pixel blends as over an
+// opaque destination, an opaque source copies.
 template <bool Scaled>
-void blendRowOverAlpha(uint8_t* dst, const uint8_t* src, int count, const uint32_t* factors,
-                       const uint32_t* scaled) {
+void blendRowOverAlpha(uint8_t* dst, const uint8_t* src, int count, const uint32_t* factors, const uint32_t* scaled) {
     for (int i = 0; i < count; ++i, dst += 4, src += 4) {
         uint32_t s = readPixel<4>(src);
+        uint32_t sa = s >> 24;
+        if (Scaled)
+            sa = scaled[sa];
+        if (sa == 0)
+            continue;
+        if (sa == 255) {
+            writePixel<4>(dst, s | 0xFF000000u);
+            continue;
+        }
         uint32_t d = readPixel<4>(dst);
-        uint32_t sourceAlpha = s >> 24;
-        uint32_t sa = Scaled ? scaled[sourceAlpha] : sourceAlpha;
         uint32_t da = d >> 24;
-        uint32_t fs = factors[sa];
-        // (1 - sa') x da in 16-bit fixed point; the >> 2 keeps the product within 32 bits.
-        uint32_t e = ((factors[255 - sa] >> 2) * factors[da]) >> 14;
-        // The coverage is the unscaled source's.
-        uint32_t out = (255 - (((255 - sourceAlpha) * (255 - da)) >> 8)) << 24;
-        for (int shift = 0; shift < 24; shift += 8)
-            out |= ((((s >> shift) & 0xFF) * fs + ((d >> shift) & 0xFF) * e) >> 16) << shift;
+        uint32_t out;
+        if (da == 255) {
+            uint32_t fs = factors[sa];
+            uint32_t fd = factors[255 - sa];
+            out = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8)
+                out |= ((((s >> shift) & 0xFF) * fs + ((d >> shift) & 0xFF) * fd) >> 16) << shift;
+        } else {
+            // Weights in 255ths of 255ths: the source's sa' x 255, the destination's da x (255 - sa');
+            // their sum is the out alpha x 255, at least 255.
+            uint32_t ws = sa * 255;
+            uint32_t wd = da * (255 - sa);
+            uint32_t total = ws + wd;
+            out = ((total + 127) / 255) << 24;
+            for (int shift = 0; shift < 24; shift += 8)
+                out |= ((((s >> shift) & 0xFF) * ws + ((d >> shift) & 0xFF) * wd + total / 2) / total) << shift;
+        }
         writePixel<4>(dst, out);
     }
 }
@@ -97,8 +116,10 @@ void blendRowOverAlpha(uint8_t* dst, const uint8_t* src, int count, const uint32
 }  // namespace
 
 bool copyScanToBuffer(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height) {
-    return forEachScanRow(dst, dstStride, scan, srcX, width, height,
-                          [](uint8_t* to, const uint8_t* from, int count) { std::memcpy(to, from, size_t(count) * 4); });
+    // A scan over the destination's own pixels may overlap the row it writes.
+    return forEachScanRow(dst, dstStride, scan, srcX, width, height, [](uint8_t* to, const uint8_t* from, int count) {
+        std::memmove(to, from, size_t(count) * 4);
+    });
 }
 
 bool blendScanOverOpaque(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height,
@@ -133,8 +154,8 @@ bool blendScanOverAlpha(uint8_t* dst, int dstStride, IImageScan* scan, int srcX,
                           });
 }
 
-bool blendScanToBuffer(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height,
-                       double opacity, bool destOpaque, bool srcOpaque) {
+bool blendScanToBuffer(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height, double opacity,
+                       bool destOpaque, bool srcOpaque) {
     if (srcOpaque && opacity == 1.0)
         return copyScanToBuffer(dst, dstStride, scan, srcX, width, height);
     if (destOpaque)

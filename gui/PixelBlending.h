@@ -19,9 +19,10 @@ namespace gui {
 
 bool copyScanToBuffer(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height);
 
-// Onto a destination whose pixels have their own alpha.
-bool blendScanOverAlpha(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height,
-                        double opacity);
+// Onto a destination whose pixels have their own alpha, by straight-alpha "over": the out alpha is
+// sa' + da x (1 - sa') with sa' the source alpha scaled by the opacity, the colour is divided by it, and
+// a source pixel of sa' 0 leaves its destination pixel as it was.
+bool blendScanOverAlpha(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height, double opacity);
 
 // Onto a destination that is opaque everywhere; the result is opaque.
 bool blendScanOverOpaque(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height,
@@ -29,8 +30,8 @@ bool blendScanOverOpaque(uint8_t* dst, int dstStride, IImageScan* scan, int srcX
 
 // Copies when the source is opaque and opacity is exactly 1.0, else blends over an opaque or a
 // translucent destination as destOpaque says; returns the chosen routine's result.
-bool blendScanToBuffer(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height,
-                       double opacity, bool destOpaque, bool srcOpaque);
+bool blendScanToBuffer(uint8_t* dst, int dstStride, IImageScan* scan, int srcX, int width, int height, double opacity,
+                       bool destOpaque, bool srcOpaque);
 
 }  // namespace gui
 }  // namespace kavu

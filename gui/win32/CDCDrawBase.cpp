@@ -1,5 +1,7 @@
 #include "gui/win32/CDCDrawBase.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/errors/CInvalidArgError.h"
@@ -18,6 +20,11 @@
 namespace kavu {
 namespace gui {
 namespace win32 {
+
+using kavu::win32::CScopedMemoryDC;
+using kavu::win32::CScopedSelectObject;
+using kavu::win32::CScopedWindowDC;
+using kavu::win32::TScopedGdiObject;
 
 namespace {
 
@@ -46,8 +53,22 @@ struct WideText {
     int length;
 };
 
+// A clip pushed for a scope and popped again when it ends, also when an error leaves it.
+class CPushedClip {
+public:
+    CPushedClip(IDraw* draw, const CRect& rect) : m_draw(draw) { m_draw->pushClip(rect); }
+    ~CPushedClip() { m_draw->popClip(); }
+    CPushedClip(const CPushedClip&) = delete;
+    CPushedClip& operator=(const CPushedClip&) = delete;
+
+private:
+    IDraw* m_draw;
+};
+
 // The 32-bit layout without alpha in which opaque images go to SetDIBitsToDevice.
-CRGBAPixelFormat rgbWithoutAlpha() { return CRGBAPixelFormat(32, 8, 16, 8, 8, 8, 0, 0, 24); }
+CRGBAPixelFormat rgbWithoutAlpha() {
+    return CRGBAPixelFormat(32, 8, 16, 8, 8, 8, 0, 0, 24);
+}
 
 BITMAPINFO topDownInfo(int width, int height) {
     BITMAPINFO info = {};
@@ -66,17 +87,33 @@ BITMAPINFO topDownInfo(int width, int height) {
 
 CDCDrawBase::CDCDrawBaseState::CDCDrawBaseState(uint32_t textColor, double baseOpacity, double opacity, IFont* font,
                                                 const CPoint& origin, const TSimpleArray<CRect>& clipStack)
-    : m_textColor(textColor), m_baseOpacity(baseOpacity), m_opacity(opacity), m_font(font), m_origin(origin),
+    : m_textColor(textColor),
+      m_baseOpacity(baseOpacity),
+      m_opacity(opacity),
+      m_font(font),
+      m_origin(origin),
       m_clipStack(10) {
     copyClipStack(m_clipStack, clipStack);
 }
 
-const uint32_t& CDCDrawBase::CDCDrawBaseState::getTextColor() const { return m_textColor; }
-double CDCDrawBase::CDCDrawBaseState::getBaseOpacity() const { return m_baseOpacity; }
-double CDCDrawBase::CDCDrawBaseState::getOpacity() const { return m_opacity; }
-P<IFont> CDCDrawBase::CDCDrawBaseState::getFont() const { return m_font; }
-const CPoint& CDCDrawBase::CDCDrawBaseState::getOrigin() const { return m_origin; }
-const TSimpleArray<CRect>& CDCDrawBase::CDCDrawBaseState::getClipStack() const { return m_clipStack; }
+const uint32_t& CDCDrawBase::CDCDrawBaseState::getTextColor() const {
+    return m_textColor;
+}
+double CDCDrawBase::CDCDrawBaseState::getBaseOpacity() const {
+    return m_baseOpacity;
+}
+double CDCDrawBase::CDCDrawBaseState::getOpacity() const {
+    return m_opacity;
+}
+P<IFont> CDCDrawBase::CDCDrawBaseState::getFont() const {
+    return m_font;
+}
+const CPoint& CDCDrawBase::CDCDrawBaseState::getOrigin() const {
+    return m_origin;
+}
+const TSimpleArray<CRect>& CDCDrawBase::CDCDrawBaseState::getClipStack() const {
+    return m_clipStack;
+}
 
 // Construction and lifetime
 
@@ -90,10 +127,6 @@ CDCDrawBase::CDCDrawBase()
       m_opacity(1.0),
       m_font(),
       m_origin(0, 0),
-      m_brush(nullptr),
-      m_previousBrush(nullptr),
-      m_pen(nullptr),
-      m_previousPen(nullptr),
       m_penWidth(-1),
       m_alpha(1.0),
       m_inverseAlpha(0.0),
@@ -101,9 +134,7 @@ CDCDrawBase::CDCDrawBase()
       m_inverseAlphaByte(0),
       m_clipStack(10),
       m_currentClip(0, 0, 0, 0),
-      m_baseRegion(nullptr),
-      m_alphaBlend(nullptr),
-      m_attachedFont(nullptr) {}
+      m_alphaBlend(nullptr) {}
 
 CDCDrawBase::AlphaBlendFunction CDCDrawBase::processAlphaBlend() {
     // Loaded once for the process and kept: loading and freeing msimg32 with every drawing context
@@ -118,6 +149,13 @@ CDCDrawBase::AlphaBlendFunction CDCDrawBase::processAlphaBlend() {
 }
 
 void CDCDrawBase::attach(HDC dc, HWND window, bool ownsDC) {
+    // Owned from here on, so that whatever fails below, the context's end releases it.
+    if (ownsDC) {
+        if (window)
+            m_windowDC = CScopedWindowDC(window, dc);
+        else
+            m_memoryDC.reset(dc);
+    }
     RECT box = {};
     int boxKind = GetClipBox(dc, &box);
     if (boxKind == NULLREGION || boxKind == ERROR)
@@ -126,18 +164,18 @@ void CDCDrawBase::attach(HDC dc, HWND window, bool ownsDC) {
         m_currentClip = CRect(box.left, box.top, box.right - box.left, box.bottom - box.top);
 
     // The base region: the clip region AND the meta region, or either of them, or else the clip box.
-    m_baseRegion = CreateRectRgn(0, 0, 0, 0);
-    if (GetClipRgn(dc, m_baseRegion) == 1) {
-        HRGN meta = CreateRectRgn(0, 0, 0, 0);
-        if (GetMetaRgn(dc, meta) != 0)
-            CombineRgn(m_baseRegion, m_baseRegion, meta, RGN_AND);
-        DeleteObject(meta);
-    } else if (GetMetaRgn(dc, m_baseRegion) == 0) {
-        SetRectRgn(m_baseRegion, box.left, box.top, box.right, box.bottom);
+    m_baseRegion.reset(CreateRectRgn(0, 0, 0, 0));
+    HRGN base = m_baseRegion.get();
+    if (GetClipRgn(dc, base) == 1) {
+        TScopedGdiObject<HRGN> meta(CreateRectRgn(0, 0, 0, 0));
+        if (GetMetaRgn(dc, meta.get()) != 0)
+            CombineRgn(base, base, meta.get(), RGN_AND);
+    } else if (GetMetaRgn(dc, base) == 0) {
+        SetRectRgn(base, box.left, box.top, box.right, box.bottom);
     }
     RECT regionBox = {};
-    if (GetRgnBox(m_baseRegion, &regionBox) == NULLREGION)
-        SetRectRgn(m_baseRegion, box.left, box.top, box.right, box.bottom);
+    if (GetRgnBox(base, &regionBox) == NULLREGION)
+        SetRectRgn(base, box.left, box.top, box.right, box.bottom);
 
     m_clipStack.add(m_currentClip);
 
@@ -150,8 +188,12 @@ void CDCDrawBase::attach(HDC dc, HWND window, bool ownsDC) {
     SetMapMode(dc, MM_TEXT);
     m_textColor = GetTextColor(dc) & 0xFFFFFF;
 
-    m_attachedFont = GetCurrentObject(dc, OBJ_FONT);
-    m_font = New<CFont>(static_cast<HFONT>(m_attachedFont), dc, false);
+    HGDIOBJ attachedFont = GetCurrentObject(dc, OBJ_FONT);
+    // A device context that lives on must not keep a font this context may delete: selecting the
+    // font it has now makes the scope object select it again at the end.
+    if (!ownsDC)
+        m_attachedFont = CScopedSelectObject(dc, attachedFont);
+    m_font = New<CFont>(static_cast<HFONT>(attachedFont), dc, false);
 
     m_baseOpacity = 1.0;
     m_opacity = 1.0;
@@ -159,64 +201,41 @@ void CDCDrawBase::attach(HDC dc, HWND window, bool ownsDC) {
     m_inverseAlpha = 0.0;
     m_alphaByte = 255;
     m_inverseAlphaByte = 0;
-    m_pen = nullptr;
     m_penWidth = -1;
-    m_brush = nullptr;
 
     m_alphaBlend = processAlphaBlend();
 }
 
-CDCDrawBase::~CDCDrawBase() {
-    dropBrush();
-    dropPen();
-    if (m_dc) {
-        if (m_ownsDC) {
-            if (m_dcFromWindow)
-                ReleaseDC(m_window, m_dc);
-            else
-                DeleteDC(m_dc);
-        } else if (m_attachedFont) {
-            // The device context lives on: it must not keep a font this context may delete.
-            SelectObject(m_dc, m_attachedFont);
-        }
-    }
-    if (m_baseRegion)
-        DeleteObject(m_baseRegion);
-}
+// The scope objects release the pen, the brush, the device context and the base region.
+CDCDrawBase::~CDCDrawBase() = default;
 
 // Pen and brush cache
 
 void CDCDrawBase::dropPen() {
-    if (m_pen) {
-        SelectObject(m_dc, m_previousPen);
-        DeleteObject(m_pen);
-        m_pen = nullptr;
-    }
+    m_penSelection.reset();
+    m_pen.reset();
     m_penWidth = -1;
 }
 
 void CDCDrawBase::dropBrush() {
-    if (m_brush) {
-        SelectObject(m_dc, m_previousBrush);
-        DeleteObject(m_brush);
-        m_brush = nullptr;
-    }
+    m_brushSelection.reset();
+    m_brush.reset();
 }
 
 void CDCDrawBase::selectPen(int width) {
     if (m_pen && m_penWidth == width)
         return;
     dropPen();
-    m_pen = CreatePen(PS_SOLID, width, m_textColor);
-    m_previousPen = SelectObject(m_dc, m_pen);
+    m_pen.reset(CreatePen(PS_SOLID, width, m_textColor));
+    m_penSelection = CScopedSelectObject(m_dc, m_pen.get());
     m_penWidth = width;
 }
 
 void CDCDrawBase::makeBrush() {
     if (m_brush)
         return;
-    m_brush = CreateSolidBrush(m_textColor);
-    m_previousBrush = SelectObject(m_dc, m_brush);
+    m_brush.reset(CreateSolidBrush(m_textColor));
+    m_brushSelection = CScopedSelectObject(m_dc, m_brush.get());
 }
 
 // State
@@ -231,14 +250,18 @@ void CDCDrawBase::setTextColor(const uint32_t& colour) {
     SetTextColor(m_dc, value);
 }
 
-uint32_t CDCDrawBase::getTextColor() const { return m_textColor; }
+uint32_t CDCDrawBase::getTextColor() const {
+    return m_textColor;
+}
 
 void CDCDrawBase::setOpacity(double opacity) {
     m_opacity = clampOpacity(opacity);
     setAlpha(m_opacity * m_baseOpacity);
 }
 
-double CDCDrawBase::getOpacity() const { return m_opacity; }
+double CDCDrawBase::getOpacity() const {
+    return m_opacity;
+}
 
 void CDCDrawBase::multiplyOpacity(double factor) {
     m_baseOpacity = clampOpacity(m_baseOpacity * factor);
@@ -260,12 +283,31 @@ void CDCDrawBase::setFont(IFont* font) {
     m_font = font;
 }
 
-P<IFont> CDCDrawBase::getFont() const { return m_font; }
+P<IFont> CDCDrawBase::getFont() const {
+    return m_font;
+}
 
 void CDCDrawBase::offsetOrigin(const CPoint& delta) {
-    m_origin.x += delta.x;
-    m_origin.y += delta.y;
-    OffsetWindowOrgEx(m_dc, -delta.x, -delta.y, nullptr);
+    // The origin is a device position of GDI's window origin, so it stays within GDI's range too.
+    CPoint origin(clamped(int64_t(m_origin.x) + delta.x, -kGdiCoordinateLimit, kGdiCoordinateLimit),
+                  clamped(int64_t(m_origin.y) + delta.y, -kGdiCoordinateLimit, kGdiCoordinateLimit));
+    int dx = origin.x - m_origin.x;
+    int dy = origin.y - m_origin.y;
+    m_origin = origin;
+    OffsetWindowOrgEx(m_dc, -dx, -dy, nullptr);
+}
+
+RECT CDCDrawBase::toGdiRect(const CRect& logical) const {
+    RECT edges = toRECT(logical);
+    int64_t lowX = -int64_t(kGdiCoordinateLimit) - m_origin.x;
+    int64_t highX = int64_t(kGdiCoordinateLimit) - m_origin.x;
+    int64_t lowY = -int64_t(kGdiCoordinateLimit) - m_origin.y;
+    int64_t highY = int64_t(kGdiCoordinateLimit) - m_origin.y;
+    edges.left = clamped(edges.left, lowX, highX);
+    edges.right = clamped(edges.right, lowX, highX);
+    edges.top = clamped(edges.top, lowY, highY);
+    edges.bottom = clamped(edges.bottom, lowY, highY);
+    return edges;
 }
 
 // Clip stack
@@ -275,8 +317,8 @@ void CDCDrawBase::pushClip(const CRect& rect) {
     m_currentClip = m_currentClip.intersect(device);
     m_clipStack.add(m_currentClip);
     // GDI moves the logical rectangle by the window origin itself.
-    IntersectClipRect(m_dc, rect.x, rect.y, saturate(int64_t(rect.x) + rect.width),
-                      saturate(int64_t(rect.y) + rect.height));
+    RECT logical = toGdiRect(rect);
+    IntersectClipRect(m_dc, logical.left, logical.top, logical.right, logical.bottom);
 }
 
 void CDCDrawBase::popClip() {
@@ -301,16 +343,21 @@ CRect CDCDrawBase::getClip() const {
     return moved(top, -int64_t(m_origin.x), -int64_t(m_origin.y));
 }
 
-CRect CDCDrawBase::getLogicalClip() const { return moved(m_currentClip, -int64_t(m_origin.x), -int64_t(m_origin.y)); }
+CRect CDCDrawBase::getLogicalClip() const {
+    return moved(m_currentClip, -int64_t(m_origin.x), -int64_t(m_origin.y));
+}
 
 void CDCDrawBase::applyClip(const CRect& deviceRect) {
     if (deviceRect == m_currentClip)
         return;
     m_currentClip = deviceRect;
     OffsetWindowOrgEx(m_dc, m_origin.x, m_origin.y, nullptr);
-    SelectClipRgn(m_dc, m_baseRegion);
-    IntersectClipRect(m_dc, deviceRect.x, deviceRect.y, saturate(int64_t(deviceRect.x) + deviceRect.width),
-                      saturate(int64_t(deviceRect.y) + deviceRect.height));
+    SelectClipRgn(m_dc, m_baseRegion.get());
+    RECT device = toRECT(deviceRect);
+    IntersectClipRect(m_dc, clamped(device.left, -kGdiCoordinateLimit, kGdiCoordinateLimit),
+                      clamped(device.top, -kGdiCoordinateLimit, kGdiCoordinateLimit),
+                      clamped(device.right, -kGdiCoordinateLimit, kGdiCoordinateLimit),
+                      clamped(device.bottom, -kGdiCoordinateLimit, kGdiCoordinateLimit));
     OffsetWindowOrgEx(m_dc, -m_origin.x, -m_origin.y, nullptr);
 }
 
@@ -324,6 +371,9 @@ void CDCDrawBase::setState(IDrawState* state) {
     if (!state)
         throw CInvalidArgError("state", "CDCDrawBase::setState", this);
     P<IDCDrawBaseState> saved = castOrThrow<IDCDrawBaseState>(state);
+    // The context's clip stack never loses its base entry; a state without one changes nothing.
+    if (saved->getClipStack().count < 1)
+        throw CInvalidArgError("state", "CDCDrawBase::setState", this);
     setTextColor(saved->getTextColor());
     m_baseOpacity = saved->getBaseOpacity();
     setOpacity(saved->getOpacity());
@@ -333,17 +383,20 @@ void CDCDrawBase::setState(IDrawState* state) {
     const CPoint& origin = saved->getOrigin();
     offsetOrigin(CPoint(origin.x - m_origin.x, origin.y - m_origin.y));
     copyClipStack(m_clipStack, saved->getClipStack());
-    if (m_clipStack.count > 0)
-        applyClip(m_clipStack[m_clipStack.count - 1]);
+    applyClip(m_clipStack[m_clipStack.count - 1]);
 }
 
 // Direct or blended
 
-bool CDCDrawBase::canDrawDirect(const CRect&) { return m_alphaByte == 255; }
+bool CDCDrawBase::canDrawDirect(const CRect&) {
+    return m_alphaByte == 255;
+}
 
 void CDCDrawBase::finishDirect(const CRect&) {}
 
-HDC CDCDrawBase::getDC() const { return m_dc; }
+HDC CDCDrawBase::getDC() const {
+    return m_dc;
+}
 
 // Measuring
 
@@ -354,7 +407,9 @@ CSize CDCDrawBase::getTextExtent(const String& text) {
     return CSize(size.cx, size.cy);
 }
 
-int CDCDrawBase::getTextWidth(const String& text) { return getTextExtent(text).width; }
+int CDCDrawBase::getTextWidth(const String& text) {
+    return getTextExtent(text).width;
+}
 
 CRect CDCDrawBase::getTextInkBounds(const CPoint& topLeft, const String& text) {
     CSize extent = getTextExtent(text);
@@ -396,14 +451,56 @@ void CDCDrawBase::drawLine(const CPoint& from, const CPoint& to) {
                  saturate(std::llabs(int64_t(to.x) - from.x) + 1), saturate(std::llabs(int64_t(to.y) - from.y) + 1));
     if (canDrawDirect(bounds)) {
         selectPen(1);
-        MoveToEx(m_dc, from.x, from.y, nullptr);
-        LineTo(m_dc, to.x, to.y);
-        // LineTo leaves the end point out.
-        SetPixel(m_dc, to.x, to.y, m_textColor);
+        drawLineThroughGdi(from, to);
         finishDirect(bounds);
     } else {
         drawLineBlended(from, to);
     }
+}
+
+void CDCDrawBase::drawLineThroughGdi(const CPoint& from, const CPoint& to) {
+    const double low[2] = {-double(kGdiCoordinateLimit) - m_origin.x, -double(kGdiCoordinateLimit) - m_origin.y};
+    const double high[2] = {double(kGdiCoordinateLimit) - m_origin.x, double(kGdiCoordinateLimit) - m_origin.y};
+    const double start[2] = {double(from.x), double(from.y)};
+    const double step[2] = {double(to.x) - from.x, double(to.y) - from.y};
+    bool inside = true;
+    for (int axis = 0; axis < 2; ++axis)
+        inside = inside && start[axis] >= low[axis] && start[axis] <= high[axis] &&
+                 start[axis] + step[axis] >= low[axis] && start[axis] + step[axis] <= high[axis];
+    if (inside) {
+        MoveToEx(m_dc, from.x, from.y, nullptr);
+        LineTo(m_dc, to.x, to.y);
+        // LineTo leaves the end point out.
+        SetPixel(m_dc, to.x, to.y, m_textColor);
+        return;
+    }
+    // The part of the line inside the range, its ends rounded to the nearest points.
+    double first = 0.0;
+    double last = 1.0;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (step[axis] == 0.0) {
+            if (start[axis] < low[axis] || start[axis] > high[axis])
+                return;
+            continue;
+        }
+        double a = (low[axis] - start[axis]) / step[axis];
+        double b = (high[axis] - start[axis]) / step[axis];
+        if (a > b)
+            std::swap(a, b);
+        first = std::max(first, a);
+        last = std::min(last, b);
+    }
+    if (last < first)
+        return;
+    auto pointAt = [&](double t) {
+        return CPoint(clamped(int64_t(std::floor(start[0] + step[0] * t + 0.5)), int64_t(low[0]), int64_t(high[0])),
+                      clamped(int64_t(std::floor(start[1] + step[1] * t + 0.5)), int64_t(low[1]), int64_t(high[1])));
+    };
+    CPoint a = pointAt(first);
+    CPoint b = pointAt(last);
+    MoveToEx(m_dc, a.x, a.y, nullptr);
+    LineTo(m_dc, b.x, b.y);
+    SetPixel(m_dc, b.x, b.y, m_textColor);
 }
 
 void CDCDrawBase::frameRect(const CRect& rect) {
@@ -411,8 +508,8 @@ void CDCDrawBase::frameRect(const CRect& rect) {
         return;
     if (canDrawDirect(rect)) {
         makeBrush();
-        RECT r = {rect.x, rect.y, saturate(int64_t(rect.x) + rect.width), saturate(int64_t(rect.y) + rect.height)};
-        FrameRect(m_dc, &r, m_brush);
+        RECT r = toGdiRect(rect);
+        FrameRect(m_dc, &r, m_brush.get());
         finishDirect(rect);
     } else {
         frameRectBlended(rect);
@@ -424,8 +521,8 @@ void CDCDrawBase::fillRect(const CRect& rect) {
         return;
     if (canDrawDirect(rect)) {
         makeBrush();
-        RECT r = {rect.x, rect.y, saturate(int64_t(rect.x) + rect.width), saturate(int64_t(rect.y) + rect.height)};
-        FillRect(m_dc, &r, m_brush);
+        RECT r = toGdiRect(rect);
+        FillRect(m_dc, &r, m_brush.get());
         finishDirect(rect);
     } else {
         fillRectBlended(rect);
@@ -438,10 +535,11 @@ void CDCDrawBase::drawEllipse(const CRect& bounds, int penWidth) {
     CRect ink = getEllipseInkBounds(bounds, penWidth);
     if (canDrawDirect(ink)) {
         selectPen(penWidth);
-        HGDIOBJ replaced = SelectObject(m_dc, GetStockObject(NULL_BRUSH));
-        Ellipse(m_dc, bounds.x, bounds.y, saturate(int64_t(bounds.x) + bounds.width),
-                saturate(int64_t(bounds.y) + bounds.height));
-        SelectObject(m_dc, replaced);
+        RECT r = toGdiRect(bounds);
+        {
+            CScopedSelectObject hollow(m_dc, GetStockObject(NULL_BRUSH));
+            Ellipse(m_dc, r.left, r.top, r.right, r.bottom);
+        }
         finishDirect(ink);
     } else {
         drawEllipseBlended(bounds, penWidth);
@@ -454,8 +552,8 @@ void CDCDrawBase::fillEllipse(const CRect& bounds) {
     if (canDrawDirect(bounds)) {
         selectPen(1);
         makeBrush();
-        Ellipse(m_dc, bounds.x, bounds.y, saturate(int64_t(bounds.x) + bounds.width),
-                saturate(int64_t(bounds.y) + bounds.height));
+        RECT r = toGdiRect(bounds);
+        Ellipse(m_dc, r.left, r.top, r.right, r.bottom);
         finishDirect(bounds);
     } else {
         fillEllipseBlended(bounds);
@@ -483,14 +581,8 @@ void CDCDrawBase::drawTextAligned(const CRect& rect, const String& text, double 
         drawText(at, text);
         return;
     }
-    pushClip(rect);
-    try {
-        drawText(at, text);
-    } catch (...) {
-        popClip();
-        throw;
-    }
-    popClip();
+    CPushedClip pushed(this, rect);
+    drawText(at, text);
 }
 
 void CDCDrawBase::drawIcon(const CPoint& topLeft, IIcon* icon) {
@@ -520,56 +612,75 @@ void CDCDrawBase::flush() {}
 
 // Images
 
-void CDCDrawBase::drawImage(const CPoint& topLeft, IImage* image, const CRect* sourceRect, bool) {
+CDCDrawBase::ImagePlacementResult CDCDrawBase::placeImage(const CRect& destination, bool scaled, IImage* image,
+                                                          const CRect* sourceRect, const char* function,
+                                                          const CPoint& offset, const CRect& clip,
+                                                          ImagePlacement& placement) {
     if (m_alphaByte == 0)
-        return;
+        return kNothingToDraw;
     if (!image)
-        throw CInvalidArgError("image", "CDCDrawBase::drawImage", this);
+        throw CInvalidArgError("image", function, this);
     CSize size = image->getSize();
     CRect source = sourceRect ? *sourceRect : CRect(0, 0, size.width, size.height);
-    // Only pixels the image has are read: a source reaching past it moves the target with it.
-    CRect inImage = source.intersect(CRect(0, 0, size.width, size.height));
-    if (isEmpty(inImage))
-        return;
-    CPoint at(saturate(int64_t(topLeft.x) + inImage.x - source.x), saturate(int64_t(topLeft.y) + inImage.y - source.y));
-    source = inImage;
-
-    CRect clip = getLogicalClip();
+    CRect target;
+    if (scaled) {
+        if (destination.width == source.width && destination.height == source.height) {
+            placement.source = source;
+            return kDrawUnscaled;
+        }
+        target = destination;
+        if (!clipScaledSource(source, target, size))
+            return kNothingToDraw;
+        target = moved(target, offset.x, offset.y);
+    } else {
+        // Only pixels the image has are read: a source reaching past it moves the target with it.
+        CRect inImage = source.intersect(CRect(0, 0, size.width, size.height));
+        if (isEmpty(inImage))
+            return kNothingToDraw;
+        target =
+            CRect(saturate(int64_t(destination.x) + offset.x + inImage.x - source.x),
+                  saturate(int64_t(destination.y) + offset.y + inImage.y - source.y), inImage.width, inImage.height);
+        source = inImage;
+    }
     if (isEmpty(clip))
+        return kNothingToDraw;
+    CRect visible = target.intersect(clip);
+    if (isEmpty(visible))
+        return kNothingToDraw;
+    if (!scaled) {
+        // Unscaled, only the visible part of the source is read.
+        source.x += visible.x - target.x;
+        source.y += visible.y - target.y;
+        source.width = visible.width;
+        source.height = visible.height;
+    }
+    placement.source = source;
+    placement.target = target;
+    placement.visible = visible;
+    return kDrawPlacement;
+}
+
+void CDCDrawBase::drawImage(const CPoint& topLeft, IImage* image, const CRect* sourceRect, bool) {
+    ImagePlacement placement;
+    if (placeImage(CRect(topLeft.x, topLeft.y, 0, 0), false, image, sourceRect, "CDCDrawBase::drawImage", CPoint(0, 0),
+                   getLogicalClip(), placement) != kDrawPlacement)
         return;
-    CRect q = CRect(at.x, at.y, source.width, source.height).intersect(clip);
-    if (isEmpty(q))
-        return;
-    source.x += q.x - at.x;
-    source.y += q.y - at.y;
-    source.width = q.width;
-    source.height = q.height;
-    drawImageThroughGdi(q, image, source, nullptr, 0, 0);
+    drawImageThroughGdi(placement.visible, image, placement.source, nullptr, 0, 0);
 }
 
 void CDCDrawBase::drawImageScaled(const CRect& destination, IImage* image, const CRect* sourceRect, bool flag) {
-    if (m_alphaByte == 0)
-        return;
-    if (!image)
-        throw CInvalidArgError("image", "CDCDrawBase::drawImageScaled", this);
-    CSize size = image->getSize();
-    CRect source = sourceRect ? *sourceRect : CRect(0, 0, size.width, size.height);
-    if (destination.width == source.width && destination.height == source.height) {
-        drawImage(CPoint(destination.x, destination.y), image, &source, flag);
-        return;
+    ImagePlacement placement;
+    switch (placeImage(destination, true, image, sourceRect, "CDCDrawBase::drawImageScaled", CPoint(0, 0),
+                       getLogicalClip(), placement)) {
+    case kNothingToDraw: return;
+    case kDrawUnscaled: drawImage(CPoint(destination.x, destination.y), image, &placement.source, flag); return;
+    case kDrawPlacement: break;
     }
-    CRect target = destination;
-    if (!clipScaledSource(source, target, size))
-        return;
-    CRect clip = getLogicalClip();
-    if (isEmpty(clip))
-        return;
-    CRect q = target.intersect(clip);
-    if (isEmpty(q))
-        return;
     // Only the visible part of the destination is converted and blended.
+    const CRect& target = placement.target;
+    const CRect& visible = placement.visible;
     CSize scaledSize(target.width, target.height);
-    drawImageThroughGdi(q, image, source, &scaledSize, q.x - target.x, q.y - target.y);
+    drawImageThroughGdi(visible, image, placement.source, &scaledSize, visible.x - target.x, visible.y - target.y);
 }
 
 bool CDCDrawBase::clipScaledSource(CRect& source, CRect& destination, const CSize& imageSize) {
@@ -595,87 +706,72 @@ bool CDCDrawBase::clipScaledSource(CRect& source, CRect& destination, const CSiz
 
 void CDCDrawBase::drawImageThroughGdi(const CRect& q, IImage* image, const CRect& source, const CSize* scaledSize,
                                       int skipX, int skipY) {
-    if (image->isOpaque() && m_alphaByte == 255) {
-        // A plain copy: row by row straight to the device.
-        CRGBAPixelFormat format = rgbWithoutAlpha();
+    // The source's scan in a layout, scaled when asked and standing before the first visible row.
+    auto scanIn = [&](const CRGBAPixelFormat& format) {
         P<IImageScan> scan = image->createScanOrThrow(&format, &source, false, nullptr);
         if (scaledSize) {
-            scan = New<CScalingImageScan>(scan, *scaledSize);
+            scan = New<CScalingImageScan>(scan, *scaledSize, skipX, q.width);
             scan->skipLines(skipY);
         }
-        BITMAPINFO row = topDownInfo(q.width, 1);
+        return scan;
+    };
+    // Hands the first visible pixel of each of the q.height rows to rowOp, until the scan ends.
+    auto eachRow = [&](IImageScan* scan, auto rowOp) {
         for (int r = 0; r < q.height; ++r) {
             if (!scan->nextLine())
                 break;
             const uint8_t* line = scan->getLine(0);
             if (!line)
                 break;
-            SetDIBitsToDevice(m_dc, q.x, q.y + r, q.width, 1, 0, 0, 0, 1, line + skipX * 4, &row, DIB_RGB_COLORS);
+            rowOp(r, line);
         }
+    };
+    if (image->isOpaque() && m_alphaByte == 255) {
+        // A plain copy: row by row straight to the device.
+        P<IImageScan> scan = scanIn(rgbWithoutAlpha());
+        BITMAPINFO row = topDownInfo(q.width, 1);
+        eachRow(scan.get(), [&](int r, const uint8_t* pixels) {
+            SetDIBitsToDevice(m_dc, q.x, q.y + r, q.width, 1, 0, 0, 0, 1, pixels, &row, DIB_RGB_COLORS);
+        });
         return;
     }
 
-    HDC memory = CreateCompatibleDC(m_dc);
+    CScopedMemoryDC memory(CreateCompatibleDC(m_dc));
     if (!memory)
         throw gdiObjectError("Memory Device Context");
-    HBITMAP section = nullptr;
-    HGDIOBJ replaced = nullptr;
-    try {
-        BITMAPINFO info = topDownInfo(q.width, q.height);
-        void* bits = nullptr;
-        section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!section || !bits)
-            throw gdiObjectError("DIBSection");
-        replaced = SelectObject(memory, section);
+    BITMAPINFO info = topDownInfo(q.width, q.height);
+    void* bits = nullptr;
+    TScopedGdiObject<HBITMAP> section(CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!section || !bits)
+        throw gdiObjectError("DIBSection");
+    CScopedSelectObject selection(memory.get(), section.get());
 
-        CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
-        P<IImageScan> scan = image->createScanOrThrow(&format, &source, false, nullptr);
-        if (scaledSize) {
-            scan = New<CScalingImageScan>(scan, *scaledSize);
-            scan->skipLines(skipY);
-        }
-        uint8_t* pixels = static_cast<uint8_t*>(bits);
-        int stride = q.width * 4;
-        if (m_alphaBlend) {
-            // AlphaBlend takes premultiplied pixels.
-            const uint32_t* factors = COpacityFactorTable::globalFactors();
-            for (int r = 0; r < q.height; ++r) {
-                if (!scan->nextLine())
-                    break;
-                const uint8_t* line = scan->getLine(0);
-                if (!line)
-                    break;
-                const uint8_t* in = line + skipX * 4;
-                uint8_t* out = pixels + r * stride;
-                for (int x = 0; x < q.width; ++x, in += 4, out += 4) {
-                    uint32_t a = in[3];
-                    if (m_alphaByte != 255)
-                        a = uint32_t(double(a) * m_alpha);
-                    uint32_t f = factors[a];
-                    out[0] = uint8_t((in[0] * f) >> 16);
-                    out[1] = uint8_t((in[1] * f) >> 16);
-                    out[2] = uint8_t((in[2] * f) >> 16);
-                    out[3] = uint8_t(a);
-                }
+    P<IImageScan> scan = scanIn(CRGBAPixelFormat::dibLayout());
+    uint8_t* pixels = static_cast<uint8_t*>(bits);
+    int stride = q.width * 4;
+    if (m_alphaBlend) {
+        // AlphaBlend takes premultiplied pixels.
+        const uint32_t* factors = COpacityFactorTable::globalFactors();
+        eachRow(scan.get(), [&](int r, const uint8_t* in) {
+            uint8_t* out = pixels + r * stride;
+            for (int x = 0; x < q.width; ++x, in += 4, out += 4) {
+                uint32_t a = in[3];
+                if (m_alphaByte != 255)
+                    a = uint32_t(double(a) * m_alpha);
+                uint32_t f = factors[a];
+                out[0] = uint8_t((in[0] * f) >> 16);
+                out[1] = uint8_t((in[1] * f) >> 16);
+                out[2] = uint8_t((in[2] * f) >> 16);
+                out[3] = uint8_t(a);
             }
-            BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-            m_alphaBlend(m_dc, q.x, q.y, q.width, q.height, memory, 0, 0, q.width, q.height, blend);
-        } else {
-            BitBlt(memory, 0, 0, q.width, q.height, m_dc, q.x, q.y, SRCCOPY);
-            blendScanOverOpaque(pixels, stride, scan, skipX, q.width, q.height, m_alpha);
-            BitBlt(m_dc, q.x, q.y, q.width, q.height, memory, 0, 0, SRCCOPY);
-        }
-    } catch (...) {
-        if (replaced)
-            SelectObject(memory, replaced);
-        if (section)
-            DeleteObject(section);
-        DeleteDC(memory);
-        throw;
+        });
+        BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        m_alphaBlend(m_dc, q.x, q.y, q.width, q.height, memory.get(), 0, 0, q.width, q.height, blend);
+    } else {
+        BitBlt(memory.get(), 0, 0, q.width, q.height, m_dc, q.x, q.y, SRCCOPY);
+        blendScanOverOpaque(pixels, stride, scan, 0, q.width, q.height, m_alpha);
+        BitBlt(m_dc, q.x, q.y, q.width, q.height, memory.get(), 0, 0, SRCCOPY);
     }
-    SelectObject(memory, replaced);
-    DeleteObject(section);
-    DeleteDC(memory);
 }
 
 }  // namespace win32

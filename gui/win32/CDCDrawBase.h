@@ -16,6 +16,10 @@
 #include "core/object/P.h"
 #include "core/values/CPoint.h"
 #include "core/values/CRect.h"
+#include "core/win32/CScopedMemoryDC.h"
+#include "core/win32/CScopedSelectObject.h"
+#include "core/win32/CScopedWindowDC.h"
+#include "core/win32/TScopedGdiObject.h"
 #include "gui/IDrawState.h"
 #include "gui/IFont.h"
 #include "gui/win32/IWin32DCDraw.h"
@@ -142,9 +146,29 @@ protected:
     void dropBrush();
     // The current clip moved back by the origin.
     CRect getLogicalClip() const;
+    // A logical rectangle as GDI takes it: its edges clamped so that their device positions stay
+    // within the range GDI accepts.
+    RECT toGdiRect(const CRect& logical) const;
     // Cuts a scaled drawing's source to the image and its destination to the part that shows what
     // is left; false when nothing is left to draw.
     static bool clipScaledSource(CRect& source, CRect& destination, const CSize& imageSize);
+
+    // What an image drawing draws: the source rectangle in the image, the whole target it fills and
+    // the visible part of the target, both in the coordinates of the clip given to placeImage.
+    struct ImagePlacement {
+        CRect source;
+        CRect target;
+        CRect visible;
+    };
+    enum ImagePlacementResult { kNothingToDraw, kDrawPlacement, kDrawUnscaled };
+    // The argument checks and source clipping that drawImage and drawImageScaled share. Nothing is
+    // drawn at alpha byte 0; a null image raises CInvalidArgError naming function. The logical
+    // destination (for an unscaled drawing only its top-left counts) moves by offset into the
+    // clip's coordinates. kDrawUnscaled: a scaled drawing whose destination has the source's size,
+    // left to drawImage with placement.source.
+    ImagePlacementResult placeImage(const CRect& destination, bool scaled, IImage* image, const CRect* sourceRect,
+                                    const char* function, const CPoint& offset, const CRect& clip,
+                                    ImagePlacement& placement);
 
     HDC m_dc;
     HWND m_window;
@@ -155,10 +179,6 @@ protected:
     double m_opacity;
     P<IFont> m_font;
     CPoint m_origin;
-    HBRUSH m_brush;
-    HGDIOBJ m_previousBrush;
-    HPEN m_pen;
-    HGDIOBJ m_previousPen;
     int m_penWidth;
     double m_alpha;
     double m_inverseAlpha;
@@ -166,15 +186,28 @@ protected:
     int m_inverseAlphaByte;
     TSimpleArray<CRect> m_clipStack;
     CRect m_currentClip;
-    HRGN m_baseRegion;
     AlphaBlendFunction m_alphaBlend;
-    // The font the device context had when attached; selected again when the context is not ours.
-    HGDIOBJ m_attachedFont;
+
+    // The owners of the device context and of what is selected into it, declared after the font so
+    // that they go first, in reverse order: the pen and brush are selected back and deleted before
+    // the device context goes, and an owned device context goes before the last font selected into it.
+    // An owned device context: of a window (given back with ReleaseDC) or not (deleted).
+    kavu::win32::CScopedMemoryDC m_memoryDC;
+    kavu::win32::CScopedWindowDC m_windowDC;
+    // The font the device context had when attached, selected again when the context is not ours.
+    kavu::win32::CScopedSelectObject m_attachedFont;
+    kavu::win32::TScopedGdiObject<HRGN> m_baseRegion;
+    kavu::win32::TScopedGdiObject<HBRUSH> m_brush;
+    kavu::win32::CScopedSelectObject m_brushSelection;
+    kavu::win32::TScopedGdiObject<HPEN> m_pen;
+    kavu::win32::CScopedSelectObject m_penSelection;
 
 private:
     // msimg32's AlphaBlend, looked up by the first context of the process; null when missing.
     static AlphaBlendFunction processAlphaBlend();
 
+    // MoveToEx and LineTo of the part of the line within GDI's range, and its end point.
+    void drawLineThroughGdi(const CPoint& from, const CPoint& to);
     void drawImageThroughGdi(const CRect& target, IImage* image, const CRect& source, const CSize* scaledSize,
                              int skipX, int skipY);
 };

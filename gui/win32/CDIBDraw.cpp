@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "core/errors/CInvalidArgError.h"
+#include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedMemoryDC.h"
+#include "core/win32/TScopedGdiObject.h"
 #include "gui/CRGBAImage.h"
 #include "gui/CRGBAPixelFormat.h"
 #include "gui/CScalingImageScan.h"
@@ -17,6 +22,10 @@
 namespace kavu {
 namespace gui {
 namespace win32 {
+
+using kavu::win32::CScopedMemoryDC;
+using kavu::win32::CScopedSelectObject;
+using kavu::win32::TScopedGdiObject;
 
 namespace {
 
@@ -30,10 +39,44 @@ uint32_t keyColourOf(uint32_t colour) {
     return key;
 }
 
+// The text colour at the effective alpha a, blended into pixels of the DIB layout. Over an opaque
+// pixel each colour byte becomes c x a + old x (1 - a), cut toward zero, and the alpha stays; over a
+// translucent one, straight-alpha "over": the alpha becomes a + old alpha x (1 - a) and the colour the
+// two colours weighted by their shares of it, both rounded.
+class CColourBlend {
+public:
+    CColourBlend(uint32_t colour, double alpha, double inverseAlpha)
+        : m_scaled{double((colour >> 16) & 0xFF) * alpha, double((colour >> 8) & 0xFF) * alpha,
+                   double(colour & 0xFF) * alpha},
+          m_alpha(alpha),
+          m_inverseAlpha(inverseAlpha) {}
+
+    void into(uint8_t* pixel) const {
+        if (pixel[3] == 255) {
+            for (int channel = 0; channel < 3; ++channel)
+                pixel[channel] = uint8_t(m_scaled[channel] + pixel[channel] * m_inverseAlpha);
+            return;
+        }
+        double kept = double(pixel[3]) / 255.0 * m_inverseAlpha;
+        double covered = m_alpha + kept;
+        if (!(covered > 0.0))
+            return;
+        for (int channel = 0; channel < 3; ++channel)
+            pixel[channel] = toByte((m_scaled[channel] + pixel[channel] * kept) / covered);
+        pixel[3] = toByte(covered * 255.0);
+    }
+
+private:
+    static uint8_t toByte(double value) { return value >= 254.5 ? 255 : uint8_t(value + 0.5); }
+
+    double m_scaled[3];
+    double m_alpha;
+    double m_inverseAlpha;
+};
+
 }  // namespace
 
-CDIBDraw::CDIBDraw(const CSize& size)
-    : m_bitmap(), m_previousBitmap(nullptr), m_image(), m_width(0), m_height(0), m_temporary() {
+CDIBDraw::CDIBDraw(const CSize& size) : m_bitmap(), m_image(), m_width(0), m_height(0), m_temporary() {
     CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -43,47 +86,35 @@ CDIBDraw::CDIBDraw(const CSize& size)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
 
-    HDC dc = CreateCompatibleDC(nullptr);
+    CScopedMemoryDC dc(CreateCompatibleDC(nullptr));
     if (!dc)
         throw gdiObjectError("Memory Device Context");
-    HBITMAP section = nullptr;
-    bool selected = false;
-    try {
-        void* bits = nullptr;
-        // GDI refuses a zero or negative extent itself; the test spares it the call.
-        if (size.width > 0 && size.height > 0)
-            section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!section || !bits)
-            throw gdiObjectError("DIBSection");
-        m_previousBitmap = SelectObject(dc, section);
-        selected = true;
-        m_bitmap = New<CWin32Bitmap>(section);
-        m_image = New<CRGBAImage>(static_cast<uint8_t*>(bits), size, &format, 0, false);
-        m_image->fill(0, 1.0);
-        m_image->setBufferOwner(m_bitmap);
-        m_width = size.width;
-        m_height = size.height;
-        attach(dc, nullptr, true);
-    } catch (...) {
-        if (selected)
-            SelectObject(dc, m_previousBitmap);
-        // Once attached, the base's destructor deletes the device context.
-        if (getDC() != dc)
-            DeleteDC(dc);
-        if (section && !m_bitmap)
-            DeleteObject(section);
-        throw;
-    }
+    void* bits = nullptr;
+    TScopedGdiObject<HBITMAP> section;
+    // GDI refuses a zero or negative extent itself; the test spares it the call.
+    if (size.width > 0 && size.height > 0)
+        section.reset(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!section || !bits)
+        throw gdiObjectError("DIBSection");
+    CScopedSelectObject selection(dc.get(), section.get());
+    m_bitmap = New<CWin32Bitmap>(section.get());
+    // The bitmap object owns the section from here on.
+    section.detach();
+    m_image = New<CRGBAImage>(static_cast<uint8_t*>(bits), size, &format, 0, false);
+    m_image->fill(0, 1.0);
+    m_image->setBufferOwner(m_bitmap);
+    m_width = size.width;
+    m_height = size.height;
+    m_bitmapSelection = std::move(selection);
+    attach(dc.detach(), nullptr, true);
 }
 
-CDIBDraw::~CDIBDraw() {
-    SelectObject(getDC(), m_previousBitmap);
-    m_temporary.release();
-    m_image.release();
-    m_bitmap.release();
-}
+// The scope objects select the bitmap out before the base releases the device context.
+CDIBDraw::~CDIBDraw() = default;
 
-P<IImage> CDIBDraw::getImage() const { return P<IImage>(m_image.get()); }
+P<IImage> CDIBDraw::getImage() const {
+    return P<IImage>(m_image.get());
+}
 
 P<IRGBAImage> CDIBDraw::getRGBAImage() const {
     // Whoever takes the image reads its pixels: nothing GDI batched may still be on its way.
@@ -97,7 +128,9 @@ CRect CDIBDraw::getLogicalImageBounds() const {
 
 // Direct drawing and the alpha repair
 
-bool CDIBDraw::canDrawDirect(const CRect&) { return m_image->isOpaque() && m_alphaByte == 255; }
+bool CDIBDraw::canDrawDirect(const CRect&) {
+    return m_image->isOpaque() && m_alphaByte == 255;
+}
 
 void CDIBDraw::finishDirect(const CRect& logicalBounds) {
     // GDI may batch its drawing; the pixels are read or written directly next.
@@ -128,12 +161,7 @@ void CDIBDraw::setPixelBlended(const CPoint& point) {
     if (x < clip.x || y < clip.y || x >= int64_t(clip.x) + clip.width || y >= int64_t(clip.y) + clip.height)
         return;
     uint8_t* pixel = m_image->getFirstRow() + y * m_image->getStride() + x * 4;
-    double blue = double((m_textColor >> 16) & 0xFF);
-    double green = double((m_textColor >> 8) & 0xFF);
-    double red = double(m_textColor & 0xFF);
-    pixel[0] = uint8_t(blue * m_alpha + pixel[0] * m_inverseAlpha);
-    pixel[1] = uint8_t(green * m_alpha + pixel[1] * m_inverseAlpha);
-    pixel[2] = uint8_t(red * m_alpha + pixel[2] * m_inverseAlpha);
+    CColourBlend(m_textColor, m_alpha, m_inverseAlpha).into(pixel);
 }
 
 void CDIBDraw::drawLineBlended(const CPoint& from, const CPoint& to) {
@@ -186,6 +214,11 @@ void CDIBDraw::frameRectBlended(const CRect& rect) {
         return;
     int right = saturate(int64_t(rect.x) + rect.width - 1);
     int bottom = saturate(int64_t(rect.y) + rect.height - 1);
+    // A frame one pixel high or wide is one line: its sides would blend its pixels twice.
+    if (rect.height == 1 || rect.width == 1) {
+        drawLineBlended(CPoint(rect.x, rect.y), CPoint(right, bottom));
+        return;
+    }
     drawLineBlended(CPoint(rect.x, rect.y), CPoint(right, rect.y));
     drawLineBlended(CPoint(rect.x, bottom), CPoint(right, bottom));
     if (int64_t(rect.y) + 1 <= int64_t(rect.y) + rect.height - 2) {
@@ -200,18 +233,13 @@ void CDIBDraw::fillRectBlended(const CRect& rect) {
     CRect r = moved(rect, m_origin.x, m_origin.y).intersect(CRect(0, 0, m_width, m_height)).intersect(m_currentClip);
     if (isEmpty(r))
         return;
-    double blue = double((m_textColor >> 16) & 0xFF) * m_alpha;
-    double green = double((m_textColor >> 8) & 0xFF) * m_alpha;
-    double red = double(m_textColor & 0xFF) * m_alpha;
+    CColourBlend blend(m_textColor, m_alpha, m_inverseAlpha);
     int stride = m_image->getStride();
     uint8_t* row = m_image->getFirstRow() + r.y * stride + r.x * 4;
     for (int y = 0; y < r.height; ++y, row += stride) {
         uint8_t* pixel = row;
-        for (int x = 0; x < r.width; ++x, pixel += 4) {
-            pixel[0] = uint8_t(blue + pixel[0] * m_inverseAlpha);
-            pixel[1] = uint8_t(green + pixel[1] * m_inverseAlpha);
-            pixel[2] = uint8_t(red + pixel[2] * m_inverseAlpha);
-        }
+        for (int x = 0; x < r.width; ++x, pixel += 4)
+            blend.into(pixel);
     }
 }
 
@@ -267,25 +295,34 @@ void CDIBDraw::blendTemporaryBack(const CRect& bounds, uint32_t colour, bool asT
     }
 
     image->setOpaque(false);
-    try {
-        drawImage(CPoint(r.x, r.y), image, &d, false);
-    } catch (...) {
-        image->setOpaque(true);
-        m_temporary->offsetOrigin(CPoint(-m_origin.x, -m_origin.y));
-        m_temporary->popClip();
-        throw;
-    }
-    // Back to opaque, so that the next preparation and drawing go straight through GDI.
-    image->setOpaque(true);
-    m_temporary->offsetOrigin(CPoint(-m_origin.x, -m_origin.y));
-    m_temporary->popClip();
+    drawImage(CPoint(r.x, r.y), image, &d, false);
 }
+
+// Undoes a preparation of the temporary drawing when the shape or text drawn through it is done, also
+// when an error leaves it: the temporary image is opaque again, so that the next preparation and
+// drawing go straight through GDI, and its origin and clip are back where they were.
+class CDIBDraw::CPreparedTemporary {
+public:
+    explicit CPreparedTemporary(CDIBDraw* owner) : m_owner(owner) {}
+    ~CPreparedTemporary() {
+        CDIBDraw* temporary = m_owner->m_temporary.get();
+        temporary->m_image->setOpaque(true);
+        temporary->offsetOrigin(CPoint(-m_owner->m_origin.x, -m_owner->m_origin.y));
+        temporary->popClip();
+    }
+    CPreparedTemporary(const CPreparedTemporary&) = delete;
+    CPreparedTemporary& operator=(const CPreparedTemporary&) = delete;
+
+private:
+    CDIBDraw* m_owner;
+};
 
 void CDIBDraw::drawEllipseBlended(const CRect& bounds, int penWidth) {
     uint32_t colour = m_textColor;
     CRect ink = getEllipseInkBounds(bounds, penWidth);
     if (!prepareTemporary(ink))
         return;
+    CPreparedTemporary prepared(this);
     m_temporary->setTextColor(colour);
     m_temporary->drawEllipse(bounds, penWidth);
     blendTemporaryBack(ink, colour, false);
@@ -295,6 +332,7 @@ void CDIBDraw::fillEllipseBlended(const CRect& bounds) {
     uint32_t colour = m_textColor;
     if (!prepareTemporary(bounds))
         return;
+    CPreparedTemporary prepared(this);
     m_temporary->setTextColor(colour);
     m_temporary->fillEllipse(bounds);
     blendTemporaryBack(bounds, colour, false);
@@ -305,6 +343,7 @@ void CDIBDraw::drawTextBlended(const CPoint& topLeft, const String& text) {
     CRect ink = getTextInkBounds(topLeft, text);
     if (!prepareTemporary(ink))
         return;
+    CPreparedTemporary prepared(this);
     m_temporary->setTextColor(colour);
     m_temporary->setFont(getFont());
     m_temporary->drawText(topLeft, text);
@@ -313,35 +352,41 @@ void CDIBDraw::drawTextBlended(const CPoint& topLeft, const String& text) {
 
 // Images
 
+CRect CDIBDraw::getDeviceDrawingClip() const {
+    // The clip lies within the image, so nothing is written outside this buffer.
+    return isEmpty(m_currentClip) ? m_currentClip : m_currentClip.intersect(CRect(0, 0, m_width, m_height));
+}
+
+P<IImage> CDIBDraw::readableSource(IImage* image, CRect& source) const {
+    IRGBAImage* pixels = cast<IRGBAImage>(image);
+    if (!pixels || !pixels->getBuffer() || !m_image->getBuffer())
+        return P<IImage>(image);
+    uintptr_t begin = reinterpret_cast<uintptr_t>(pixels->getBuffer());
+    uintptr_t end = begin + uintptr_t(pixels->getBufferSize());
+    uintptr_t ownBegin = reinterpret_cast<uintptr_t>(m_image->getBuffer());
+    uintptr_t ownEnd = ownBegin + uintptr_t(m_image->getBufferSize());
+    if (end <= ownBegin || ownEnd <= begin)
+        return P<IImage>(image);
+    CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
+    P<IImageScan> scan = image->createScanOrThrow(&format, &source, false, nullptr);
+    P<CRGBAImage> copy = New<CRGBAImage>(nullptr, CSize(source.width, source.height), &format, 0, false);
+    copyScanToBuffer(copy->getFirstRow(), copy->getStride(), scan, 0, source.width, source.height);
+    copy->setOpaque(image->isOpaque());
+    source = CRect(0, 0, source.width, source.height);
+    return copy;
+}
+
 void CDIBDraw::drawImage(const CPoint& topLeft, IImage* image, const CRect* sourceRect, bool) {
     // GDI may batch its drawing; the pixels are read or written directly next.
     GdiFlush();
-    if (m_alphaByte == 0)
+    ImagePlacement placement;
+    if (placeImage(CRect(topLeft.x, topLeft.y, 0, 0), false, image, sourceRect, "CDIBDraw::drawImage", m_origin,
+                   getDeviceDrawingClip(), placement) != kDrawPlacement)
         return;
-    if (!image)
-        throw CInvalidArgError("image", "CDIBDraw::drawImage", this);
-    CSize size = image->getSize();
-    CRect source = sourceRect ? *sourceRect : CRect(0, 0, size.width, size.height);
-    // Only pixels the image has are read: a source reaching past it moves the target with it.
-    CRect inImage = source.intersect(CRect(0, 0, size.width, size.height));
-    if (isEmpty(inImage))
-        return;
-    CRect dest(saturate(int64_t(topLeft.x) + m_origin.x + inImage.x - source.x),
-               saturate(int64_t(topLeft.y) + m_origin.y + inImage.y - source.y), inImage.width, inImage.height);
-    source = inImage;
-    if (isEmpty(m_currentClip))
-        return;
-    // The clip lies within the image, so nothing is written outside this buffer.
-    CRect q = dest.intersect(m_currentClip).intersect(CRect(0, 0, m_width, m_height));
-    if (isEmpty(q))
-        return;
-    source.x += q.x - dest.x;
-    source.y += q.y - dest.y;
-    source.width = q.width;
-    source.height = q.height;
-
+    const CRect& q = placement.visible;
+    P<IImage> readable = readableSource(image, placement.source);
     CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
-    P<IImageScan> scan = image->createScanOrThrow(&format, &source, false, nullptr);
+    P<IImageScan> scan = readable->createScanOrThrow(&format, &placement.source, false, nullptr);
     int stride = m_image->getStride();
     blendScanToBuffer(m_image->getFirstRow() + q.y * stride + q.x * 4, stride, scan, 0, q.width, q.height, m_alpha,
                       m_image->isOpaque(), image->isOpaque());
@@ -350,33 +395,24 @@ void CDIBDraw::drawImage(const CPoint& topLeft, IImage* image, const CRect* sour
 void CDIBDraw::drawImageScaled(const CRect& destination, IImage* image, const CRect* sourceRect, bool flag) {
     // GDI may batch its drawing; the pixels are read or written directly next.
     GdiFlush();
-    if (m_alphaByte == 0)
-        return;
-    if (!image)
-        throw CInvalidArgError("image", "CDIBDraw::drawImageScaled", this);
-    CSize size = image->getSize();
-    CRect source = sourceRect ? *sourceRect : CRect(0, 0, size.width, size.height);
-    if (destination.width == source.width && destination.height == source.height) {
-        drawImage(CPoint(destination.x, destination.y), image, &source, flag);
-        return;
+    ImagePlacement placement;
+    switch (placeImage(destination, true, image, sourceRect, "CDIBDraw::drawImageScaled", m_origin,
+                       getDeviceDrawingClip(), placement)) {
+    case kNothingToDraw: return;
+    case kDrawUnscaled: drawImage(CPoint(destination.x, destination.y), image, &placement.source, flag); return;
+    case kDrawPlacement: break;
     }
-    CRect target = destination;
-    if (!clipScaledSource(source, target, size))
-        return;
-    if (isEmpty(m_currentClip))
-        return;
-    CRect d = moved(target, m_origin.x, m_origin.y);
-    CRect q = d.intersect(m_currentClip).intersect(CRect(0, 0, m_width, m_height));
-    if (isEmpty(q))
-        return;
-
+    const CRect& d = placement.target;
+    const CRect& q = placement.visible;
+    P<IImage> readable = readableSource(image, placement.source);
     CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
-    P<IImageScan> scan = image->createScanOrThrow(&format, &source, false, nullptr);
-    P<IImageScan> scaled = New<CScalingImageScan>(scan, CSize(target.width, target.height));
+    P<IImageScan> scan = readable->createScanOrThrow(&format, &placement.source, false, nullptr);
+    // Only the visible columns and rows are interpolated.
+    P<IImageScan> scaled = New<CScalingImageScan>(scan, CSize(d.width, d.height), q.x - d.x, q.width);
     scaled->skipLines(q.y - d.y);
     int stride = m_image->getStride();
-    blendScanToBuffer(m_image->getFirstRow() + q.y * stride + q.x * 4, stride, scaled, q.x - d.x, q.width, q.height,
-                      m_alpha, m_image->isOpaque(), image->isOpaque());
+    blendScanToBuffer(m_image->getFirstRow() + q.y * stride + q.x * 4, stride, scaled, 0, q.width, q.height, m_alpha,
+                      m_image->isOpaque(), image->isOpaque());
 }
 
 }  // namespace win32

@@ -9,6 +9,7 @@
 
 #include "core/object/P.h"
 #include "core/values/CSize.h"
+#include "core/win32/CScopedSelectObject.h"
 #include "gui/IImageDraw.h"
 #include "gui/IRGBAImage.h"
 #include "gui/win32/CDCDrawBase.h"
@@ -47,21 +48,32 @@ protected:
     void drawTextBlended(const CPoint& topLeft, const String& text) override;
 
 private:
+    class CPreparedTemporary;
+
     // The image bounds in logical coordinates.
     CRect getLogicalImageBounds() const;
     // Fills the visible part of bounds in the temporary drawing with the key colour of the text
     // colour and gives it this context's origin and clip; false when nothing of bounds is visible.
     bool prepareTemporary(const CRect& bounds);
-    // Turns the temporary drawing's pixels in bounds into coverage of the colour, blends them into
-    // this image and undoes the preparation.
+    // Turns the temporary drawing's pixels in bounds into coverage of the colour and blends them into
+    // this image; a CPreparedTemporary made after the preparation undoes it.
     void blendTemporaryBack(const CRect& bounds, uint32_t colour, bool asText);
 
+    // The clip given to the image drawing helper: the current clip within the image.
+    CRect getDeviceDrawingClip() const;
+    // The image to read a drawing's source from: the image itself, or, when its pixels share memory
+    // with this image's, a copy of the source rectangle (which source then describes in the copy),
+    // so that every pixel is read before the drawing writes over it.
+    P<IImage> readableSource(IImage* image, CRect& source) const;
+
     P<IWin32Bitmap> m_bitmap;
-    HGDIOBJ m_previousBitmap;
     P<IRGBAImage> m_image;
     int m_width;
     int m_height;
     P<CDIBDraw> m_temporary;
+    // The DIB section stays selected into the device context while the context exists; declared
+    // last, it is selected out first, before the temporary drawing, the image and the bitmap go.
+    kavu::win32::CScopedSelectObject m_bitmapSelection;
 };
 
 }  // namespace win32

@@ -1,10 +1,13 @@
 #include "gui/win32/CFont.h"
 
 #include <cwchar>
+#include <vector>
 
 #include "core/errors/CError.h"
 #include "core/errors/Localize.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedSelectObject.h"
+#include "core/win32/CScopedWindowDC.h"
 #include "gui/win32/CFontFactory.h"
 
 namespace kavu {
@@ -14,6 +17,7 @@ namespace win32 {
 CFont::CFont(HFONT font, HDC dc, bool ownsHandle)
     : m_font(font),
       m_ownsHandle(ownsHandle),
+      m_ownedFont(ownsHandle ? font : nullptr),
       m_name(),
       m_style(0),
       m_quality(-1),
@@ -21,29 +25,30 @@ CFont::CFont(HFONT font, HDC dc, bool ownsHandle)
       m_ascent(0),
       m_descent(0),
       m_externalLeading(0) {
-    HDC screen = nullptr;
-    if (!dc)
-        dc = screen = GetWindowDC(nullptr);
+    kavu::win32::CScopedWindowDC screen;
+    if (!dc) {
+        screen = kavu::win32::CScopedWindowDC::ofWindow(nullptr);
+        dc = screen.get();
+    }
 
     LOGFONTW description = {};
     GetObjectW(font, sizeof(description), &description);
 
-    HGDIOBJ previous = SelectObject(dc, font);
     TEXTMETRICW metrics = {};
-    GetTextMetricsW(dc, &metrics);
+    int resolution = 0;
+    {
+        kavu::win32::CScopedSelectObject selection(dc, font);
+        GetTextMetricsW(dc, &metrics);
 
-    int length = GetTextFaceW(dc, 0, nullptr);
-    if (length > 0) {
-        wchar_t* face = new wchar_t[length + 12]();
-        GetTextFaceW(dc, length + 10, face);
-        m_name = String::fromUTF16(face, int(std::wcslen(face)));
-        delete[] face;
+        int length = GetTextFaceW(dc, 0, nullptr);
+        if (length > 0) {
+            std::vector<wchar_t> face(size_t(length) + 12, 0);
+            GetTextFaceW(dc, length + 10, face.data());
+            m_name = String::fromUTF16(face.data(), int(std::wcslen(face.data())));
+        }
+
+        resolution = GetDeviceCaps(dc, LOGPIXELSY);
     }
-
-    int resolution = GetDeviceCaps(dc, LOGPIXELSY);
-    SelectObject(dc, previous);
-    if (screen)
-        ReleaseDC(nullptr, screen);
 
     m_style = (metrics.tmWeight >= FW_BOLD ? IFont::kBold : 0) | (metrics.tmItalic ? IFont::kItalic : 0) |
               (metrics.tmUnderlined ? IFont::kUnderline : 0) | (metrics.tmStruckOut ? IFont::kStrikeOut : 0);
@@ -59,10 +64,7 @@ CFont::CFont(HFONT font, HDC dc, bool ownsHandle)
     m_externalLeading = metrics.tmExternalLeading;
 }
 
-CFont::~CFont() {
-    if (m_ownsHandle && m_font)
-        DeleteObject(m_font);
-}
+CFont::~CFont() = default;
 
 int CFont::sizeOfCellHeight(int cellHeight, int resolution) {
     if (resolution <= 0)
@@ -70,29 +72,50 @@ int CFont::sizeOfCellHeight(int cellHeight, int resolution) {
     return int(double(cellHeight) / (double(resolution) / 96.0));
 }
 
-String CFont::getName() const { return m_name; }
-int CFont::getStyle() const { return m_style; }
-int CFont::getQuality() const { return m_quality; }
-int CFont::getSize() const { return m_size; }
-int CFont::getAscent() const { return m_ascent; }
-int CFont::getDescent() const { return m_descent; }
-int CFont::getExternalLeading() const { return m_externalLeading; }
-HFONT CFont::getFont() const { return m_font; }
+String CFont::getName() const {
+    return m_name;
+}
+int CFont::getStyle() const {
+    return m_style;
+}
+int CFont::getQuality() const {
+    return m_quality;
+}
+int CFont::getSize() const {
+    return m_size;
+}
+int CFont::getAscent() const {
+    return m_ascent;
+}
+int CFont::getDescent() const {
+    return m_descent;
+}
+int CFont::getExternalLeading() const {
+    return m_externalLeading;
+}
+HFONT CFont::getFont() const {
+    return m_font;
+}
 
-P<IFont> CFont::createDerivedFont(int size, int style, PFrail<IBase>) const {
-    if (size == -1)
-        size = m_size;
-    if (style == -1)
-        style = m_style;
+LOGFONTW CFont::describeDerivedFont(const LOGFONTW& own, int ownSize, int size, int style, int resolution) {
     // Starting from the font's own description keeps face, character set, precisions and quality.
-    LOGFONTW description = {};
-    GetObjectW(m_font, sizeof(description), &description);
-    description.lfHeight = CFontFactory::deviceHeightOfSize(size);
+    LOGFONTW description = own;
+    if (size != -1 && size != ownSize)
+        description.lfHeight = CFontFactory::deviceHeightOfSize(size, resolution);
     description.lfWidth = 0;
     description.lfWeight = (style & IFont::kBold) ? FW_BOLD : FW_NORMAL;
     description.lfItalic = (style & IFont::kItalic) ? 1 : 0;
     description.lfUnderline = (style & IFont::kUnderline) ? 1 : 0;
     description.lfStrikeOut = (style & IFont::kStrikeOut) ? 1 : 0;
+    return description;
+}
+
+P<IFont> CFont::createDerivedFont(int size, int style, PFrail<IBase>) const {
+    if (style == -1)
+        style = m_style;
+    LOGFONTW own = {};
+    GetObjectW(m_font, sizeof(own), &own);
+    LOGFONTW description = describeDerivedFont(own, m_size, size, style, CFontFactory::screenResolution());
     HFONT font = CreateFontIndirectW(&description);
     if (!font) {
         throw CError(localize("kavu.gui.win32.CFont.createDerivedFont", "Error creating a derived font from '%NAME%'.")

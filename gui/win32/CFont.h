@@ -6,6 +6,7 @@
 
 #include "core/object/CObject.h"
 #include "core/text/String.h"
+#include "core/win32/TScopedGdiObject.h"
 #include "gui/win32/IWin32Font.h"
 
 namespace kavu {
@@ -35,10 +36,16 @@ public:
     // A cell height in pixels at the given vertical resolution, scaled back to 96 dots per inch and
     // cut toward zero. A resolution that GDI failed to report (0 or less) counts as 96.
     static int sizeOfCellHeight(int cellHeight, int resolution);
+    // The LOGFONTW of a font derived from one described by own whose size is ownSize, at a screen
+    // resolution. A size of -1 or ownSize keeps own's height: scaling the size there and back
+    // again would not give the same height at every resolution.
+    static LOGFONTW describeDerivedFont(const LOGFONTW& own, int ownSize, int size, int style, int resolution);
 
 private:
     HFONT m_font;
     bool m_ownsHandle;
+    // The font again when it is owned, so that it is deleted with this object.
+    kavu::win32::TScopedGdiObject<HFONT> m_ownedFont;
     String m_name;
     int m_style;
     int m_quality;

@@ -1,8 +1,11 @@
 #include "gui/win32/CFontFactory.h"
 
+#include <atomic>
+
 #include "core/errors/CError.h"
 #include "core/errors/Localize.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedWindowDC.h"
 #include "gui/win32/CFont.h"
 
 namespace kavu {
@@ -29,23 +32,38 @@ int CALLBACK noteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found
     return 0;
 }
 
+int queryScreenResolution() {
+    kavu::win32::CScopedWindowDC screen = kavu::win32::CScopedWindowDC::ofClientArea(nullptr);
+    return GetDeviceCaps(screen.get(), LOGPIXELSX);
+}
+
+std::atomic<CFontFactory::ResolutionQuery> g_resolutionQuery(queryScreenResolution);
+
 }  // namespace
 
+int CFontFactory::screenResolution() {
+    return g_resolutionQuery.load()();
+}
+
+CFontFactory::ResolutionQuery CFontFactory::setResolutionQuery(ResolutionQuery query) {
+    return g_resolutionQuery.exchange(query ? query : queryScreenResolution);
+}
+
 int CFontFactory::deviceHeightOfSize(int size, int resolution) {
-    int height = int(double(size) / 96.0 * double(resolution));
-    return resolution > 96 ? -height : height;
+    return int(double(size) / 96.0 * double(resolution));
 }
 
 int CFontFactory::deviceHeightOfSize(int size) {
-    HDC screen = GetDC(nullptr);
-    int resolution = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    return deviceHeightOfSize(size, resolution);
+    return deviceHeightOfSize(size, screenResolution());
 }
 
 LOGFONTW CFontFactory::describeFont(const String& name, int size, int style, int quality) {
+    return describeFont(name, size, style, quality, screenResolution());
+}
+
+LOGFONTW CFontFactory::describeFont(const String& name, int size, int style, int quality, int resolution) {
     LOGFONTW description = {};
-    description.lfHeight = deviceHeightOfSize(size);
+    description.lfHeight = deviceHeightOfSize(size, resolution);
     description.lfWeight = (style & IFont::kBold) ? FW_BOLD : FW_NORMAL;
     description.lfItalic = (style & IFont::kItalic) ? 1 : 0;
     description.lfUnderline = (style & IFont::kUnderline) ? 1 : 0;
@@ -64,10 +82,15 @@ LOGFONTW CFontFactory::describeFont(const String& name, int size, int style, int
 }
 
 P<IFont> CFontFactory::createFont(const String& name, int size, int style, int quality, PFrail<IBase>) {
-    LOGFONTW description = describeFont(name, size, style, quality);
+    return createFontAtResolution(name, size, style, quality, screenResolution());
+}
+
+P<IFont> CFontFactory::createFontAtResolution(const String& name, int size, int style, int quality, int resolution) {
+    LOGFONTW description = describeFont(name, size, style, quality, resolution);
     HFONT font = CreateFontIndirectW(&description);
     if (!font)
-        throw CError(localize("kavu.gui.win32.CFont.createFont", "Error creating font '%NAME%'.").replace("%NAME%", name));
+        throw CError(
+            localize("kavu.gui.win32.CFont.createFont", "Error creating font '%NAME%'.").replace("%NAME%", name));
     return New<CFont>(font, nullptr, true);
 }
 
@@ -76,9 +99,8 @@ bool CFontFactory::hasFontFamily(const String& name) {
     description.lfCharSet = DEFAULT_CHARSET;
     copyFaceName(name, description);
     bool found = false;
-    HDC screen = GetWindowDC(nullptr);
-    EnumFontFamiliesExW(screen, &description, noteFamily, reinterpret_cast<LPARAM>(&found), 0);
-    ReleaseDC(nullptr, screen);
+    kavu::win32::CScopedWindowDC screen = kavu::win32::CScopedWindowDC::ofWindow(nullptr);
+    EnumFontFamiliesExW(screen.get(), &description, noteFamily, reinterpret_cast<LPARAM>(&found), 0);
     return found;
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "core/object/CObject.h"
+#include "core/win32/TScopedGdiObject.h"
 #include "gui/IImage.h"
 #include "gui/win32/IWin32Bitmap.h"
 
@@ -38,7 +39,7 @@ public:
     P<IBase> getLinkedObject() const override;
 
 private:
-    HBITMAP m_bitmap;
+    kavu::win32::TScopedGdiObject<HBITMAP> m_bitmap;
 };
 
 }  // namespace win32

@@ -18,16 +18,14 @@
 #endif
 
 #include "core/errors/CInvalidArgError.h"
-#include "core/globals/CGlobalObjFactory.h"
 #include "core/object/New.h"
-#include "core/object/PFrail.h"
 #include "core/values/CRect.h"
 #include "core/values/CSize.h"
 #include "gui/CRGBAImage.h"
 #include "gui/CRGBAPixelFormat.h"
 #include "gui/CTextTools.h"
-#include "gui/IFontFactory.h"
 #include "gui/win32/CDIBDraw.h"
+#include "gui/win32/CFontFactory.h"
 #include "subtitle/CDrawSurfacePool.h"
 #include "subtitle/CPixelBufferPool.h"
 #include "subtitle/CSubtitlePicture.h"
@@ -39,6 +37,7 @@ namespace {
 
 const wchar_t kFontName[] = L"Segoe UI";
 const int kFontSize = 36;
+const int kFontResolution = 96;
 // Red on black: the red level that the glyphs leave is their coverage.
 const uint32_t kCoverageColour = 0xFFFF0000;
 const double kHAlign = 0.5;
@@ -207,8 +206,10 @@ kavu::P<ISubtitlePicture> CSrtSubtitle::render(uint32_t colour, int width, int h
     // No drawing surface of such a size can be made, and a picture must fit a signed 32-bit count.
     if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height * 4 > INT32_MAX)
         throw kavu::CInvalidArgError(kavu::String("width x height"), kavu::String("CSrtSubtitle::render"), this);
-    kavu::P<kavu::gui::IFont> font = kavu::getGlobal<kavu::gui::IFontFactory>()->createFont(
-        kavu::String(kFontName), kFontSize, 0, kavu::gui::IFont::kDefaultQuality, kavu::PFrail<kavu::IBase>());
+    // Made for 96 dots per inch whatever the screen has, so that a video's pictures do not depend on
+    // the machine that renders them.
+    kavu::P<kavu::gui::IFont> font = kavu::gui::win32::CFontFactory().createFontAtResolution(
+        kavu::String(kFontName), kFontSize, 0, kavu::gui::IFont::kDefaultQuality, kFontResolution);
     const int guessed = guessRows(font.get(), m_text, height);
     kavu::P<kavu::gui::win32::CDIBDraw> surface = takeSurface(font.get(), kCoverageColour, width, guessed);
     // Laid out once, on the surface that measures; a bigger surface for the band has the same font.

@@ -45,6 +45,31 @@ TEST(CScalingImageScan, EqualSizesPassTheSourceThrough) {
     EXPECT_EQ(source->getLineIndex(), -1);
 }
 
+TEST(CScalingImageScan, AColumnWindowDeliversThoseColumnsOfTheWholeLines) {
+    CRGBAPixelFormat dib = CRGBAPixelFormat::dibLayout();
+    P<CRGBAImage> image = makeCountingImage(dib, 7, 3);
+    struct Case {
+        CSize target;
+        int first;
+        int count;
+    };
+    const Case cases[] = {{CSize(20, 5), 0, 20}, {CSize(20, 5), 5, 6}, {CSize(20, 5), 19, 1},
+                          {CSize(4, 2), 1, 2},   {CSize(7, 3), 2, 3},  {CSize(7, 3), 0, 7}};
+    for (const Case& c : cases) {
+        P<IImageScan> whole = New<CScalingImageScan>(image->createScan(&dib, nullptr, false, nullptr), c.target);
+        P<IImageScan> window =
+            New<CScalingImageScan>(image->createScan(&dib, nullptr, false, nullptr), c.target, c.first, c.count);
+        EXPECT_EQ(window->getRect(), CRect(0, 0, c.target.width, c.target.height));
+        for (int row = 0; row < c.target.height; ++row) {
+            ASSERT_TRUE(whole->nextLine());
+            ASSERT_TRUE(window->nextLine());
+            std::vector<uint8_t> all = lineBytes(whole);
+            std::vector<uint8_t> part(all.begin() + c.first * 4, all.begin() + (c.first + c.count) * 4);
+            EXPECT_EQ(lineBytes(window), part) << c.target.width << " from " << c.first << ", row " << row;
+        }
+    }
+}
+
 TEST(CScalingImageScan, EnlargingARowStepsTheWeightsEvenly) {
     // Right-pixel weights 0, 512, 1024, 1536 over 0 -> 200, then the last source pixel itself.
     P<CRowScan> source = rgbRows(2, {{0, 0, 0, 200, 100, 40}});
@@ -172,8 +197,8 @@ double reference(const std::vector<std::vector<uint8_t>>& rows, int sw, int sh, 
 
 TEST(CScalingImageScan, UpAndDownAgreeWithBilinearResampling) {
     const CSize sizes[][2] = {
-        {CSize(1, 1), CSize(3, 2)}, {CSize(2, 2), CSize(5, 5)}, {CSize(5, 4), CSize(2, 3)},
-        {CSize(7, 5), CSize(3, 1)}, {CSize(3, 3), CSize(1, 1)}, {CSize(4, 1), CSize(9, 1)},
+        {CSize(1, 1), CSize(3, 2)}, {CSize(2, 2), CSize(5, 5)},    {CSize(5, 4), CSize(2, 3)},
+        {CSize(7, 5), CSize(3, 1)}, {CSize(3, 3), CSize(1, 1)},    {CSize(4, 1), CSize(9, 1)},
         {CSize(1, 4), CSize(1, 9)}, {CSize(16, 9), CSize(33, 17)}, {CSize(33, 17), CSize(16, 9)},
     };
     for (const auto& pair : sizes) {

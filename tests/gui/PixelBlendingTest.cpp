@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/globals/LoadTimeGlobals.h"
@@ -79,18 +79,28 @@ TEST(PixelBlending, OnePixelCases) {
          argb(255, 100, 20, 40)},
         {"opaque dst, opaque src", blendScanOverOpaque, argb(255, 1, 2, 3), argb(255, 200, 100, 50), 1.0,
          argb(255, 1, 2, 3)},
-        {"opaque dst, clear src", blendScanOverOpaque, argb(0, 9, 9, 9), argb(255, 7, 8, 6), 1.0,
-         argb(255, 7, 8, 6)},
+        {"opaque dst, clear src", blendScanOverOpaque, argb(0, 9, 9, 9), argb(255, 7, 8, 6), 1.0, argb(255, 7, 8, 6)},
+        // Straight alpha "over": alpha 128 + 128 x 127 / 255, the colour divided by it.
         {"alpha dst, alpha 128", blendScanOverAlpha, argb(128, 200, 200, 200), argb(128, 100, 100, 100), 1.0,
-         argb(192, 125, 125, 125)},
+         argb(192, 167, 167, 167)},
         {"alpha dst, opaque src", blendScanOverAlpha, argb(255, 1, 2, 3), argb(17, 200, 100, 50), 1.0,
          argb(255, 1, 2, 3)},
-        {"alpha dst, both clear", blendScanOverAlpha, argb(0, 0, 0, 0), argb(0, 0, 0, 0), 1.0, argb(1, 0, 0, 0)},
-        // The coverage is the unscaled source's, the colour weighted by the scaled alpha (127).
-        {"alpha dst, opacity 0.5", blendScanOverAlpha, argb(255, 200, 200, 200), argb(255, 100, 100, 100), 0.5,
-         argb(255, 149, 149, 149)},
+        {"alpha dst, both clear", blendScanOverAlpha, argb(0, 0, 0, 0), argb(0, 0, 0, 0), 1.0, argb(0, 0, 0, 0)},
+        {"alpha dst, clear src", blendScanOverAlpha, argb(0, 9, 9, 9), argb(127, 0, 0, 255), 1.0, argb(127, 0, 0, 255)},
+        {"clear dst, alpha 128", blendScanOverAlpha, argb(128, 200, 100, 50), argb(0, 9, 9, 9), 1.0,
+         argb(128, 200, 100, 50)},
+        // The opacity scales the source's alpha (to 127 and 2), for the colour and the coverage.
+        {"alpha dst, opacity 0.5", blendScanOverAlpha, argb(255, 200, 200, 200), argb(128, 100, 100, 100), 0.5,
+         argb(191, 166, 166, 166)},
+        {"clear dst, opacity 0.01", blendScanOverAlpha, argb(255, 255, 255, 255), argb(0, 0, 0, 0), 0.01,
+         argb(2, 255, 255, 255)},
+        // An opaque destination pixel blends as over an opaque destination.
+        {"opaque pixel in alpha dst, opacity 0.5", blendScanOverAlpha, argb(255, 200, 200, 200),
+         argb(255, 100, 100, 100), 0.5, argb(255, 149, 149, 149)},
         {"alpha dst, opacity 0", blendScanOverAlpha, argb(200, 200, 0, 0), argb(255, 100, 50, 0), 0.0,
          argb(255, 100, 50, 0)},
+        {"alpha dst, opacity 0, clear dst", blendScanOverAlpha, argb(200, 200, 0, 0), argb(0, 100, 50, 0), 0.0,
+         argb(0, 100, 50, 0)},
     };
     for (const BlendCase& c : cases) {
         uint32_t dst = c.destination;
@@ -114,13 +124,13 @@ TEST(PixelBlending, OpaqueSourceAtFullOpacityIsExactForEveryByte) {
 
 TEST(PixelBlending, RowsFollowTheDestinationStrideAndSourceOffset) {
     // Two lines of four pixels; blend pixels 1 and 2 of each into a bottom-up 2x2 destination.
-    P<CRowScan> scan = scanOf({{1, argb(255, 1, 1, 1), argb(255, 2, 2, 2), 4},
-                               {5, argb(255, 3, 3, 3), argb(255, 4, 4, 4), 8}});
+    P<CRowScan> scan =
+        scanOf({{1, argb(255, 1, 1, 1), argb(255, 2, 2, 2), 4}, {5, argb(255, 3, 3, 3), argb(255, 4, 4, 4), 8}});
     std::vector<uint32_t> dst(4, 0);
     uint8_t* bottom = reinterpret_cast<uint8_t*>(dst.data() + 2);
     ASSERT_TRUE(copyScanToBuffer(bottom, -8, scan, 1, 2, 2));
-    EXPECT_EQ(dst, (std::vector<uint32_t>{argb(255, 3, 3, 3), argb(255, 4, 4, 4), argb(255, 1, 1, 1),
-                                          argb(255, 2, 2, 2)}));
+    EXPECT_EQ(dst,
+              (std::vector<uint32_t>{argb(255, 3, 3, 3), argb(255, 4, 4, 4), argb(255, 1, 1, 1), argb(255, 2, 2, 2)}));
     EXPECT_EQ(scan->getLineIndex(), 1);
 }
 
@@ -131,8 +141,8 @@ TEST(PixelBlending, SpansAreClippedToTheScanLine) {
     // nothing past the line's end is read.
     std::vector<uint32_t> dst(6, marker);
     ASSERT_TRUE(blendScanOverOpaque(reinterpret_cast<uint8_t*>(dst.data()), 24, scan, -2, 6, 1, 1.0));
-    EXPECT_EQ(dst, (std::vector<uint32_t>{marker, marker, argb(255, 1, 1, 1), argb(255, 2, 2, 2),
-                                          argb(255, 3, 3, 3), marker}));
+    EXPECT_EQ(dst, (std::vector<uint32_t>{marker, marker, argb(255, 1, 1, 1), argb(255, 2, 2, 2), argb(255, 3, 3, 3),
+                                          marker}));
     scan->reset();
     std::vector<uint32_t> past(2, marker);
     ASSERT_TRUE(copyScanToBuffer(reinterpret_cast<uint8_t*>(past.data()), 8, scan, 2, 2, 1));
@@ -169,10 +179,8 @@ TEST(PixelBlending, DispatcherCopiesOnlyOpaqueSourcesAtFullOpacity) {
         uint32_t expected;
     } cases[] = {
         // A source that claims to be opaque is copied as it is, alpha included.
-        {1.0, true, true, argb(128, 200, 200, 200)},
-        {0.999, true, true, argb(255, 149, 149, 149)},
-        {1.0, true, false, argb(255, 150, 150, 150)},
-        {1.0, false, false, argb(255, 150, 150, 150)},
+        {1.0, true, true, argb(128, 200, 200, 200)},  {0.999, true, true, argb(255, 149, 149, 149)},
+        {1.0, true, false, argb(255, 150, 150, 150)}, {1.0, false, false, argb(255, 150, 150, 150)},
         {1.0, false, true, argb(128, 200, 200, 200)},
     };
     for (const Case& c : cases) {

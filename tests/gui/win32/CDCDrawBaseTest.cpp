@@ -408,6 +408,18 @@ TEST(CDCDrawBase, RestoringBringsBackTheBaseOpacity) {
     EXPECT_EQ(draw->alphaByte(), 127);
 }
 
+TEST(CDCDrawBase, RefusesAStateWithoutClipsAndKeepsItsOwn) {
+    P<CRecordingDraw> draw = New<CRecordingDraw>(8, 8);
+    draw->pushClip(CRect(1, 1, 4, 4));
+    TSimpleArray<CRect> noClips(10);
+    P<IDrawState> empty = New<CDCDrawBase::CDCDrawBaseState>(0xFF, 0.5, 0.5, nullptr, CPoint(3, 3), noClips);
+    EXPECT_THROW(draw->setState(empty), CInvalidArgError);
+    EXPECT_EQ(draw->getClip(), CRect(1, 1, 4, 4));
+    EXPECT_EQ(draw->getTextColor(), 0u);
+    EXPECT_EQ(draw->getOpacity(), 1.0);
+    EXPECT_EQ(clipStackOf(draw).size(), 2u);
+}
+
 TEST(CDCDrawBase, RefusesStatesFontsAndNullsOfTheWrongKind) {
     class CForeignState : public CObject, public virtual IDrawState {};
     class CForeignFont : public CObject, public virtual IFont {

@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,8 +49,16 @@ P<CDIBDraw> makeDraw(int width, int height, uint32_t colour = kRed, double opaci
     return draw;
 }
 
-int red(IRGBAImage* image, int x, int y) { return pixelOf(image, x, y)[2]; }
-int alpha(IRGBAImage* image, int x, int y) { return pixelOf(image, x, y)[3]; }
+int red(IRGBAImage* image, int x, int y) {
+    return pixelOf(image, x, y)[2];
+}
+int alpha(IRGBAImage* image, int x, int y) {
+    return pixelOf(image, x, y)[3];
+}
+
+bool isInside(const CRect& rect, int x, int y) {
+    return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
+}
 
 bool allOpaque(IRGBAImage* image) {
     CSize size = image->getSize();
@@ -95,7 +105,8 @@ TEST(CDIBDraw, ReportsADeviceContextGdiCannotMake) {
             ADD_FAILURE() << "no error";
         } catch (const CError& error) {
             full.reset();
-            EXPECT_TRUE(error.getDescription() == String("Error creating a GDI object of type 'Memory Device Context'."));
+            EXPECT_TRUE(error.getDescription() ==
+                        String("Error creating a GDI object of type 'Memory Device Context'."));
         }
     }
     EXPECT_EQ(test::gdiObjectMeasure(), before);
@@ -225,16 +236,196 @@ TEST(CDIBDraw, FrameRectDirectAndBlended) {
                 << x << "," << y;
 }
 
-TEST(CDIBDraw, BlendedFrameOfOneRowBlendsItTwice) {
-    P<CDIBDraw> draw = makeDraw(4, 3, kRed, 0.5);
+// A DIB drawing whose every pixel is transparent black.
+P<CDIBDraw> makeTransparentDraw(int width, int height, uint32_t colour = kRed, double opacity = 1.0) {
+    P<CDIBDraw> draw = makeDraw(width, height, colour, opacity);
+    draw->getRGBAImage()->fill(0, 0.0);
+    EXPECT_FALSE(draw->getRGBAImage()->isOpaque());
+    return draw;
+}
+
+TEST(CDIBDraw, OpaqueDrawingMakesTheTransparentPixelsItCoversOpaque) {
+    struct Case {
+        const char* name;
+        std::function<void(IDraw*)> draw;
+    };
+    const Case cases[] = {
+        {"fillRect", [](IDraw* d) { d->fillRect(CRect(1, 1, 3, 2)); }},
+        {"setPixel", [](IDraw* d) { d->setPixel(CPoint(4, 4)); }},
+        {"drawLine", [](IDraw* d) { d->drawLine(CPoint(0, 5), CPoint(5, 2)); }},
+        {"frameRect", [](IDraw* d) { d->frameRect(CRect(0, 0, 6, 6)); }},
+        {"fillEllipse", [](IDraw* d) { d->fillEllipse(CRect(0, 0, 6, 5)); }},
+        {"drawEllipse", [](IDraw* d) { d->drawEllipse(CRect(1, 0, 5, 6), 1); }},
+        {"drawImage",
+         [](IDraw* d) { d->drawImage(CPoint(2, 3), makeDibImage(2, 2, kOpaqueRed, true), nullptr, false); }},
+    };
+    for (const Case& c : cases) {
+        // What the drawing covers: the pixels it changes on opaque black.
+        P<CDIBDraw> reference = makeDraw(6, 6);
+        c.draw(reference);
+        P<CDIBDraw> draw = makeTransparentDraw(6, 6);
+        c.draw(draw);
+        P<IRGBAImage> covered = reference->getRGBAImage();
+        P<IRGBAImage> image = draw->getRGBAImage();
+        EXPECT_GT(countPixelsOtherThan(covered, kOpaqueBlack), 0) << c.name;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) {
+                uint32_t expected = pixelValue(covered, x, y) == kOpaqueBlack ? 0u : kOpaqueRed;
+                EXPECT_EQ(pixelValue(image, x, y), expected) << c.name << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(CDIBDraw, TranslucentDrawingCombinesAlphaOverTransparentPixels) {
+    P<CDIBDraw> draw = makeTransparentDraw(4, 1, kRed, 0.4);
     P<IRGBAImage> image = draw->getRGBAImage();
-    draw->frameRect(CRect(0, 0, 3, 1));
-    // 127 after the first pass, trunc(127.5 + 63.5) after the second.
-    for (int x = 0; x < 3; ++x)
-        EXPECT_EQ(red(image, x, 0), 191);
-    EXPECT_EQ(countPixelsOtherThan(image, kOpaqueBlack), 3);
-    draw->frameRect(CRect(0, 1, 0, 2));
-    EXPECT_EQ(countPixelsOtherThan(image, kOpaqueBlack), 3) << "an empty rectangle frames nothing";
+    setPixelValue(image, 3, 0, 0x33FFFFFF);
+    draw->fillRect(CRect(0, 0, 1, 1));
+    draw->setPixel(CPoint(1, 0));
+    draw->fillRect(CRect(3, 0, 1, 1));
+    // Red at 0.4 over nothing is full red at coverage 0.4 (102).
+    EXPECT_EQ(pixelValue(image, 0, 0), 0x66FF0000u);
+    EXPECT_EQ(pixelValue(image, 1, 0), 0x66FF0000u);
+    EXPECT_EQ(pixelValue(image, 2, 0), 0u);
+    // Over white at 0.2: alpha 0.4 + 0.2 x 0.6 = 0.52 (133), red full, green and blue
+    // 255 x 0.12 / 0.52 (59).
+    EXPECT_EQ(pixelValue(image, 3, 0), 0x85FF3B3Bu);
+}
+
+TEST(CDIBDraw, TransparentImagesLeaveTranslucentPixelsAlone) {
+    P<CDIBDraw> draw = makeTransparentDraw(2, 1);
+    P<IRGBAImage> image = draw->getRGBAImage();
+    setPixelValue(image, 0, 0, 0x7FFF0000);
+    P<CRGBAImage> clear = makeDibImage(1, 1, 0x00000000, false);
+    for (int i = 0; i < 255; ++i)
+        draw->drawImage(CPoint(0, 0), clear, nullptr, false);
+    EXPECT_EQ(pixelValue(image, 0, 0), 0x7FFF0000u);
+    // Opaque white at opacity 0.01 over nothing is white at alpha 2.
+    draw->setOpacity(0.01);
+    draw->drawImage(CPoint(1, 0), makeDibImage(1, 1, 0xFFFFFFFF, true), nullptr, false);
+    EXPECT_EQ(pixelValue(image, 1, 0), 0x02FFFFFFu);
+}
+
+TEST(CDIBDraw, CoordinatesFarOutsideWhatGdiTakesAreClampedBeforeTheyReachIt) {
+    struct Case {
+        const char* name;
+        std::function<void(IDraw*)> draw;
+        int drawnPixels;
+    };
+    const Case cases[] = {
+        {"ellipse left of the image", [](IDraw* d) { d->fillEllipse(CRect(INT_MIN, 0, INT_MAX, 5)); }, 0},
+        {"ellipse outline", [](IDraw* d) { d->drawEllipse(CRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), 3); }, 0},
+        {"rectangle across", [](IDraw* d) { d->fillRect(CRect(-2000000000, 2, INT_MAX, 2)); }, 16},
+        {"frame around", [](IDraw* d) { d->frameRect(CRect(-2000000000, -2000000000, INT_MAX, INT_MAX)); }, 0},
+        {"line across", [](IDraw* d) { d->drawLine(CPoint(-2000000000, 4), CPoint(2000000000, 4)); }, 8},
+        {"clip and origin",
+         [](IDraw* d) {
+             P<IDrawState> start = d->getState();
+             d->offsetOrigin(CPoint(INT_MAX, INT_MIN));
+             d->pushClip(CRect(INT_MIN, INT_MAX - 5, INT_MAX, INT_MAX));
+             d->fillEllipse(CRect(INT_MIN, 0, INT_MAX, INT_MAX));
+             d->setState(start);
+             d->fillRect(CRect(0, 0, 1, 1));
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        P<CDIBDraw> draw = makeDraw(8, 8);
+        c.draw(draw);
+        EXPECT_EQ(countPixelsOtherThan(draw->getRGBAImage(), kOpaqueBlack), c.drawnPixels) << c.name;
+    }
+}
+
+// A DIB drawing of distinct pixels, some translucent when asked.
+P<CDIBDraw> makePatternDraw(int width, int height, bool translucent) {
+    P<CDIBDraw> draw = makeDraw(width, height);
+    P<IRGBAImage> image = draw->getRGBAImage();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            setPixelValue(image, x, y,
+                          (translucent && (x + y) % 2 ? 0x80000000u : 0xFF000000u) | uint32_t(y * 40 + x * 7) << 8 |
+                              uint32_t(x * 30));
+    image->setOpaque(!translucent);
+    return draw;
+}
+
+TEST(CDIBDraw, DrawingItsOwnImageShiftedCopiesAsFromASeparateOne) {
+    struct Case {
+        CPoint at;
+        CRect source;
+        double opacity;
+        bool translucent;
+        bool scaled;
+    };
+    const Case cases[] = {
+        {CPoint(1, 1), CRect(0, 0, 5, 4), 1.0, false, false}, {CPoint(0, 0), CRect(1, 1, 5, 4), 1.0, false, false},
+        {CPoint(2, 0), CRect(0, 0, 4, 5), 1.0, false, false}, {CPoint(0, 2), CRect(0, 0, 6, 3), 0.5, false, false},
+        {CPoint(1, 0), CRect(0, 0, 5, 5), 1.0, true, false},  {CPoint(0, 1), CRect(0, 0, 3, 3), 1.0, false, true},
+    };
+    for (const Case& c : cases) {
+        P<CDIBDraw> draw = makePatternDraw(6, 5, c.translucent);
+        P<CDIBDraw> reference = makePatternDraw(6, 5, c.translucent);
+        draw->setOpacity(c.opacity);
+        reference->setOpacity(c.opacity);
+        P<IRGBAImage> own = draw->getRGBAImage();
+        // The same pixels in an image of their own.
+        P<CRGBAImage> separate = makeDibImage(6, 5, 0, !c.translucent);
+        std::memcpy(separate->getFirstRow(), own->getFirstRow(), 6 * 5 * 4);
+        if (c.scaled) {
+            CRect destination(c.at.x, c.at.y, c.source.width * 2, c.source.height * 2);
+            draw->drawImageScaled(destination, own, &c.source, false);
+            reference->drawImageScaled(destination, separate, &c.source, false);
+        } else {
+            draw->drawImage(c.at, own, &c.source, false);
+            reference->drawImage(c.at, separate, &c.source, false);
+        }
+        P<IRGBAImage> expected = reference->getRGBAImage();
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x)
+                EXPECT_EQ(pixelValue(own, x, y), pixelValue(expected, x, y))
+                    << "to " << c.at.x << "," << c.at.y << " at " << x << "," << y;
+    }
+}
+
+TEST(CDIBDraw, AScaledImageIsInterpolatedOnlyWhereItShows) {
+    // The visible part of a zoom gives the pixels it gives in a drawing that shows all of it.
+    P<CRGBAImage> pattern = makeDibImage(10, 10, 0, true);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            setPixelValue(pattern, x, y, 0xFF000000u | uint32_t(x * 25) << 16 | uint32_t(y * 25));
+    for (double opacity : {1.0, 0.5}) {
+        P<CDIBDraw> whole = makeDraw(70, 70, kRed, opacity);
+        whole->drawImageScaled(CRect(0, 0, 70, 70), pattern, nullptr, false);
+        P<CDIBDraw> part = makeDraw(9, 7, kRed, opacity);
+        part->drawImageScaled(CRect(-31, -23, 70, 70), pattern, nullptr, false);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 9; ++x)
+                ASSERT_EQ(pixelValue(part->getRGBAImage(), x, y), pixelValue(whole->getRGBAImage(), x + 31, y + 23))
+                    << opacity << " at " << x << "," << y;
+    }
+
+    // Zoomed by ten million, the two hundred pixels that show are all that is made.
+    P<CRGBAImage> plain = makeDibImage(100, 100, 0xFF336699, true);
+    P<CDIBDraw> draw = makeDraw(200, 200);
+    draw->drawImageScaled(CRect(-500000000, -500000000, 1000000000, 1000000000), plain, nullptr, false);
+    EXPECT_EQ(countPixelsOtherThan(draw->getRGBAImage(), 0xFF336699), 0);
+}
+
+TEST(CDIBDraw, BlendedFrameOfOneRowOrColumnBlendsEachPixelOnce) {
+    const CRect frames[] = {CRect(0, 0, 3, 1), CRect(1, 0, 1, 3), CRect(2, 2, 1, 1)};
+    for (const CRect& frame : frames) {
+        P<CDIBDraw> draw = makeDraw(4, 3, kRed, 0.5);
+        P<IRGBAImage> image = draw->getRGBAImage();
+        draw->frameRect(frame);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(pixelValue(image, x, y), isInside(frame, x, y) ? kHalfRed : kOpaqueBlack)
+                    << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height << " at " << x << ","
+                    << y;
+        draw->frameRect(CRect(0, 1, 0, 2));
+        EXPECT_EQ(countPixelsOtherThan(image, kOpaqueBlack), frame.width * frame.height)
+            << "an empty rectangle frames nothing";
+    }
 }
 
 TEST(CDIBDraw, FillEllipseDirectAndBlendedThroughTheTemporaryDrawing) {
@@ -399,8 +590,8 @@ TEST(CDIBDraw, DrawTextAlignedDirectAndBlendedPlaceTheLineLikeDrawText) {
         P<CDIBDraw> placed = makeDraw(150, 60, kRed, opacity);
         placed->setFont(font);
         placed->drawText(CPoint(10 + (120 - extent.width) / 2, 5 + (50 - extent.height) / 2), "Mid");
-        EXPECT_EQ(std::memcmp(aligned->getRGBAImage()->getFirstRow(), placed->getRGBAImage()->getFirstRow(), 150 * 60 * 4),
-                  0)
+        EXPECT_EQ(
+            std::memcmp(aligned->getRGBAImage()->getFirstRow(), placed->getRGBAImage()->getFirstRow(), 150 * 60 * 4), 0)
             << "opacity " << opacity;
         EXPECT_EQ(countPixelsOtherThan(aligned->getRGBAImage(), kOpaqueBlack) > 0, true);
     }

@@ -14,7 +14,6 @@
 #include "gui/win32/CFont.h"
 #include "tests/gui/win32/GdiTestSupport.h"
 
-
 namespace kavu {
 namespace gui {
 namespace win32 {
@@ -38,9 +37,9 @@ void expectMetricsOfHandle(IWin32Font* font) {
     EXPECT_EQ(font->getSize(), CFont::sizeOfCellHeight(metrics.tmHeight, resolution));
 }
 
-TEST(CFontFactory, DeviceHeightScalesBySizeOver96AndNegatesAbove96) {
+TEST(CFontFactory, DeviceHeightIsTheCellHeightScaledBySizeOver96AtEveryResolution) {
     const HeightCase cases[] = {
-        {36, 96, 36}, {36, 120, -45}, {13, 144, -19}, {36, 72, 27}, {10, 95, 9}, {0, 120, 0}, {36, 0, 0},
+        {36, 96, 36}, {36, 97, 36}, {36, 120, 45}, {13, 144, 19}, {36, 72, 27}, {10, 95, 9}, {0, 120, 0}, {36, 0, 0},
     };
     for (const HeightCase& c : cases)
         EXPECT_EQ(CFontFactory::deviceHeightOfSize(c.size, c.resolution), c.height) << c.size << " at " << c.resolution;
@@ -60,7 +59,8 @@ TEST(CFontFactory, DescribesTheFontAskedFor) {
     EXPECT_EQ(plain.lfQuality, DEFAULT_QUALITY);
     EXPECT_STREQ(plain.lfFaceName, L"Segoe UI");
 
-    LOGFONTW styled = CFontFactory::describeFont("x", 12, IFont::kBold | IFont::kItalic | IFont::kUnderline | IFont::kStrikeOut, 1);
+    LOGFONTW styled =
+        CFontFactory::describeFont("x", 12, IFont::kBold | IFont::kItalic | IFont::kUnderline | IFont::kStrikeOut, 1);
     EXPECT_EQ(styled.lfWeight, 700);
     EXPECT_EQ(styled.lfItalic, 1);
     EXPECT_EQ(styled.lfUnderline, 1);
@@ -77,7 +77,6 @@ TEST(CFontFactory, LongFaceNamesAreCutTo31Characters) {
     EXPECT_STREQ(description.lfFaceName, L"abcdefghijklmnopqrstuvwxyzABCDE");
     EXPECT_STREQ(CFontFactory::describeFont(null, 12, 0, -1).lfFaceName, L"");
 }
-
 
 TEST(CFontFactory, MakesFontsWithTheirMetricsStyleAndQuality) {
     CFontFactory factory;
@@ -100,6 +99,30 @@ TEST(CFontFactory, MakesFontsWithTheirMetricsStyleAndQuality) {
     EXPECT_EQ(factory.createFont("Segoe UI", 20, 8, 0, PFrail<IBase>())->getStyle(), 0);
     EXPECT_EQ(factory.createFont("Segoe UI", 20, 0, 0, PFrail<IBase>())->getQuality(), 0);
     EXPECT_EQ(factory.createFont("Segoe UI", 20, 0, 2, PFrail<IBase>())->getQuality(), -1);
+}
+
+// A screen of a recorded resolution for the scope of a test.
+class CRecordedResolution {
+public:
+    explicit CRecordedResolution(CFontFactory::ResolutionQuery query)
+        : m_former(CFontFactory::setResolutionQuery(query)) {}
+    ~CRecordedResolution() { CFontFactory::setResolutionQuery(m_former); }
+    CRecordedResolution(const CRecordedResolution&) = delete;
+    CRecordedResolution& operator=(const CRecordedResolution&) = delete;
+
+private:
+    CFontFactory::ResolutionQuery m_former;
+};
+
+TEST(CFontFactory, FontsAskForTheCellHeightOfTheScreensResolution) {
+    CRecordedResolution screen([] { return 120; });
+    EXPECT_EQ(CFontFactory::screenResolution(), 120);
+    EXPECT_EQ(CFontFactory::describeFont("Segoe UI", 36, 0, -1).lfHeight, 45);
+    P<IFont> font = CFontFactory().createFont("Segoe UI", 36, 0, -1, PFrail<IBase>());
+    EXPECT_EQ(test::metricsOfHandle(cast<IWin32Font>(font)->getFont()).tmHeight, 45);
+    // A fixed resolution does not follow the screen.
+    P<IFont> fixed = CFontFactory().createFontAtResolution("Segoe UI", 36, 0, -1, 96);
+    EXPECT_EQ(test::metricsOfHandle(cast<IWin32Font>(fixed)->getFont()).tmHeight, 36);
 }
 
 TEST(CFontFactory, AtThisScreensResolutionASizeAsksForThatCellHeight) {

@@ -12,7 +12,6 @@
 #include "gui/win32/CFontFactory.h"
 #include "tests/gui/win32/GdiTestSupport.h"
 
-
 namespace kavu {
 namespace gui {
 namespace win32 {
@@ -39,7 +38,8 @@ void expectMetricsOfHandle(IWin32Font* font) {
 TEST(CFont, SizeOfCellHeightScalesBackTo96AndNeverDividesByZero) {
     const HeightCase cases[] = {
         // cell height, resolution, size
-        {36, 96, 36}, {45, 120, 36}, {19, 144, 12}, {27, 72, 36}, {36, 50, 69}, {36, 0, 36}, {36, -5, 36}, {36, 1, 3456},
+        {36, 96, 36}, {45, 120, 36}, {19, 144, 12}, {27, 72, 36},
+        {36, 50, 69}, {36, 0, 36},   {36, -5, 36},  {36, 1, 3456},
     };
     for (const HeightCase& c : cases)
         EXPECT_EQ(CFont::sizeOfCellHeight(c.size, c.resolution), c.height) << c.size << " at " << c.resolution;
@@ -66,6 +66,36 @@ TEST(CFont, DerivedFontsKeepTheFaceAndChangeSizeOrStyle) {
     EXPECT_EQ(larger->getStyle(), IFont::kItalic);
     EXPECT_GT(larger->getAscent(), font->getAscent());
     expectMetricsOfHandle(cast<IWin32Font>(larger));
+}
+
+TEST(CFont, ADerivedFontOfTheSameSizeKeepsItsHeightAtEveryResolution) {
+    const int resolutions[] = {72, 96, 97, 120, 144, 192};
+    for (int resolution : resolutions) {
+        for (int size : {13, 36}) {
+            LOGFONTW own = CFontFactory::describeFont("Segoe UI", size, IFont::kItalic, -1, resolution);
+            // The size such a font reports: its cell height, which GDI matches, scaled back.
+            int ownSize = CFont::sizeOfCellHeight(own.lfHeight, resolution);
+            LOGFONTW derived = own;
+            for (int generation = 0; generation < 5; ++generation) {
+                derived = CFont::describeDerivedFont(derived, ownSize, generation % 2 ? ownSize : -1, IFont::kItalic,
+                                                     resolution);
+                EXPECT_EQ(derived.lfHeight, own.lfHeight) << size << " at " << resolution << ", " << generation;
+            }
+            EXPECT_EQ(CFont::describeDerivedFont(own, ownSize, 48, 0, resolution).lfHeight,
+                      CFontFactory::deviceHeightOfSize(48, resolution));
+        }
+    }
+}
+
+TEST(CFont, DerivingTheSameSizeAgainAndAgainGivesTheSameFont) {
+    P<IFont> font = CFontFactory().createFont("Segoe UI", 36, 0, -1, PFrail<IBase>());
+    TEXTMETRICW first = test::metricsOfHandle(cast<IWin32Font>(font)->getFont());
+    for (int generation = 0; generation < 5; ++generation) {
+        font = font->createDerivedFont(-1, -1, PFrail<IBase>());
+        TEXTMETRICW metrics = test::metricsOfHandle(cast<IWin32Font>(font)->getFont());
+        EXPECT_EQ(metrics.tmHeight, first.tmHeight) << generation;
+        EXPECT_EQ(metrics.tmAveCharWidth, first.tmAveCharWidth) << generation;
+    }
 }
 
 TEST(CFont, ReportsADerivedFontGdiCannotMake) {

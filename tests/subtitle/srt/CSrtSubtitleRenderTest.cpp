@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/globals/CGlobalObjFactory.h"
 #include "core/object/New.h"
 #include "core/object/PFrail.h"
-#include "gui/IFontFactory.h"
 #include "gui/win32/CDIBDraw.h"
+#include "gui/win32/CFontFactory.h"
 
 namespace subtitle {
 namespace srt {
@@ -37,16 +36,19 @@ struct Metrics {
     int ascent;
 };
 
+// The font render draws with: made for 96 dots per inch, whatever the screen has.
+P<kavu::gui::IFont> renderFont() {
+    return kavu::gui::win32::CFontFactory().createFontAtResolution(String("Segoe UI"), 36, 0, -1, 96);
+}
+
 // Render's font and the extent of a text in it, measured by a drawing context.
 Metrics fontMetrics() {
-    P<kavu::gui::IFont> font = kavu::getGlobal<kavu::gui::IFontFactory>()->createFont(
-        String("Segoe UI"), 36, 0, -1, kavu::PFrail<kavu::IBase>());
+    P<kavu::gui::IFont> font = renderFont();
     return {font->getAscent() + font->getDescent() + font->getExternalLeading(), font->getAscent()};
 }
 
 int textWidth(const char* text) {
-    P<kavu::gui::IFont> font = kavu::getGlobal<kavu::gui::IFontFactory>()->createFont(
-        String("Segoe UI"), 36, 0, -1, kavu::PFrail<kavu::IBase>());
+    P<kavu::gui::IFont> font = renderFont();
     P<kavu::gui::win32::CDIBDraw> draw = New<kavu::gui::win32::CDIBDraw>(kavu::CSize(4, 4));
     draw->setFont(font.get());
     return draw->getTextExtent(String(text)).width;
@@ -93,7 +95,8 @@ TEST(CSrtSubtitleRender, EveryPixelHasTheColourAndTheCoverageAsAlpha) {
         uint32_t colour;
         uint8_t red, green, blue;
     };
-    for (const Case& c : {Case{0xFFFFFFFF, 255, 255, 255}, Case{0x8000FF00, 0, 255, 0}, Case{0x00123456, 0x12, 0x34, 0x56}}) {
+    for (const Case& c :
+         {Case{0xFFFFFFFF, 255, 255, 255}, Case{0x8000FF00, 0, 255, 0}, Case{0x00123456, 0x12, 0x34, 0x56}}) {
         P<ISubtitlePicture> picture = renderText("Hello", c.colour);
         ASSERT_EQ(picture->getWidth(), kWidth);
         ASSERT_EQ(picture->getHeight(), kHeight);
@@ -184,11 +187,24 @@ TEST(CSrtSubtitleRender, ALineWiderThanTheFrameIsWrappedAtSpaces) {
     EXPECT_GT(box.bottom - box.top + 1, metrics.lineHeight);
 }
 
+// A video's pictures must not depend on the screen of the machine that renders them.
+TEST(CSrtSubtitleRender, PicturesAreTheSameWhateverTheScreensResolution) {
+    const char* text = "A subtitle of many words that fills most of one line";
+    const std::vector<uint8_t> at96 = bytesOf(renderText(text).get());
+    for (kavu::gui::win32::CFontFactory::ResolutionQuery screen :
+         {+[] { return 120; }, +[] { return 144; }, +[] { return 72; }}) {
+        kavu::gui::win32::CFontFactory::ResolutionQuery former =
+            kavu::gui::win32::CFontFactory::setResolutionQuery(screen);
+        const std::vector<uint8_t> other = bytesOf(renderText(text).get());
+        kavu::gui::win32::CFontFactory::setResolutionQuery(former);
+        EXPECT_TRUE(other == at96) << "at " << screen() << " dots per inch";
+    }
+}
+
 // Render draws only the rows of the text block; its alpha must still be what the whole frame's
 // drawing leaves in red.
 TEST(CSrtSubtitleRender, AlphaIsTheRedOfTheWholeFrameDrawing) {
-    P<kavu::gui::IFont> font = kavu::getGlobal<kavu::gui::IFontFactory>()->createFont(
-        String("Segoe UI"), 36, 0, -1, kavu::PFrail<kavu::IBase>());
+    P<kavu::gui::IFont> font = renderFont();
     struct Case {
         const char* text;
         int width, height;
