@@ -2,9 +2,9 @@
 // a URI from one folder tree into another.
 
 #include "core/errors/CInvalidArgError.h"
-#include "core/errors/CURITypeNotSupportedError.h"
 #include "core/object/New.h"
 #include "data/uri/CURI.h"
+#include "filesystem/IFileSystemManager.h"
 #include "system/win32/CSystem.h"
 
 namespace kavu {
@@ -25,8 +25,8 @@ bool CSystem::exists(IURI* uri) {
         throw CInvalidArgError(String("null URI"), String("CSystem::exists"));
     if (uri->hasScheme(String("file")))
         return m_pathes->exists(uri);
-    // Every other URI belongs to the file system manager, which does not exist yet.
-    throw CURITypeNotSupportedError(uri);
+    // Every other URI belongs to the file system manager, which knows every registered scheme.
+    return getGlobal<IFileSystemManager>()->exists(uri);
 }
 
 String CSystem::toWindowsPath(IURI* uri, bool uriTextIfNotFile) {
