@@ -17,6 +17,8 @@
 #include "core/threads/IWorkLoopListener.h"
 #include "core/threads/IWorkerManager.h"
 #include "data/uri/IURI.h"
+#include "filesystem/ICopyProgress.h"
+#include "filesystem/IFileInformation.h"
 #include "filesystem/IFileTimes.h"
 #include "system/CCallbackNode.h"
 #include "system/info/IProcessorInformation.h"
@@ -109,13 +111,31 @@ public:
     virtual P<IURI> getWindowsFolder() = 0;
     // Raises the system's error when Windows cannot tell it, rather than name the current folder.
     virtual P<IURI> getTempFolder() = 0;
+    // A new folder in the temporary folder; not remembered.
+    virtual P<IURI> createTempFolderName(const String& prefix, const String& suffix) = 0;
+    // A new, empty folder in the folder, which must exist, named prefix, eight upper-case
+    // hexadecimal digits of a random number and suffix; the folder reserves the name, so two callers
+    // never get the same one. Only "file" folders (CURITypeNotSupportedError otherwise); a prefix or
+    // suffix holding a separator raises CInvalidArgError. The system's error when no name is free.
+    virtual P<IURI> createUniqueFolderName(IURI* folder, const String& prefix, const String& suffix) = 0;
 
     // "\r\n".
     virtual String getLineSeparator() = 0;
 
-    // Whether the file or folder that the URI names exists. Other than "file" URIs go to the file
-    // system manager, which answers false where no file system takes the URI.
+    // File operations on any URI: "file" URIs are served by the system itself, every other URI by
+    // the file system manager, whose errors pass unchanged. A null URI raises CInvalidArgError.
+    // Whether the file or folder that a "file" URI names exists; for other URIs, whether a file
+    // does.
     virtual bool exists(IURI* uri) = 0;
+    virtual bool isFolder(IURI* uri) = 0;
+    // The bytes of the file (of a folder, what its directory entry tells). Wildcards are never
+    // expanded. CFileNotFoundError when it does not exist.
+    virtual int64_t getFileSize(IURI* uri) = 0;
+    // Moves a file; an existing destination is replaced only with overwrite, and only once the
+    // source stands in its place (until then it waits aside, and comes back when the move fails).
+    // progress hears (0, size) before and (size, size) after. True, or CFileError when it fails.
+    virtual bool moveFile(IURI* source, IURI* destination, bool overwrite, ICopyProgress* progress) = 0;
+    virtual bool moveFile(IURI* source, IURI* destination, bool overwrite) = 0;
 
     // Pumps the calling thread's messages until quit, calling the callbacks and the work-loop
     // listeners each time the queue runs empty. Returns at once when quitting already.

@@ -77,8 +77,14 @@ public:
     P<IURI> getFolderItem(int kind) override;
     P<IURI> getWindowsFolder() override;
     P<IURI> getTempFolder() override;
+    P<IURI> createTempFolderName(const String& prefix, const String& suffix) override;
+    P<IURI> createUniqueFolderName(IURI* folder, const String& prefix, const String& suffix) override;
     String getLineSeparator() override;
     bool exists(IURI* uri) override;
+    bool isFolder(IURI* uri) override;
+    int64_t getFileSize(IURI* uri) override;
+    bool moveFile(IURI* source, IURI* destination, bool overwrite, ICopyProgress* progress) override;
+    bool moveFile(IURI* source, IURI* destination, bool overwrite) override;
     void runWorkLoop() override;
     void processNextMessage() override;
     void queueAction(IAction* action) override;
@@ -160,6 +166,14 @@ private:
     void loadGetUserNameEx();
     // The "file" URI of the process's executable.
     P<IURI> readApplicationURI();
+    // The folder URI itself, or a copy ending with "/" for one written without it.
+    static P<IURI> asFolderURI(IURI* folder);
+    // Eight hexadecimal digits of the global random number generator.
+    static String uniqueHex();
+    P<IURI> createUniqueName(IURI* folder, const String& prefix, const String& suffix, bool asFolder);
+    // Moves the existing destination file aside, moves the source into its place and deletes the
+    // old destination; puts it back when the move fails. False, with the last error set, on failure.
+    bool replaceByMove(const String& sourcePath, const String& destinationPath);
     // A cached DLL version: read once through getDllVersion, 4.0 where that gives 0.
     int cachedDllVersion(int& cache, const wchar_t* dllName);
 

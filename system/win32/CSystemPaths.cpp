@@ -1,10 +1,8 @@
 // The system object's paths: the conversions between URIs and Windows paths, and the carrying of
 // a URI from one folder tree into another.
 
-#include "core/errors/CInvalidArgError.h"
 #include "core/object/New.h"
 #include "data/uri/CURI.h"
-#include "filesystem/IFileSystemManager.h"
 #include "system/win32/CSystem.h"
 
 namespace kavu {
@@ -19,15 +17,6 @@ P<IURI> relativeURIOf(const String& path, const String& fragment) {
 }
 
 }  // namespace
-
-bool CSystem::exists(IURI* uri) {
-    if (!uri)
-        throw CInvalidArgError(String("null URI"), String("CSystem::exists"));
-    if (uri->hasScheme(String("file")))
-        return m_pathes->exists(uri);
-    // Every other URI belongs to the file system manager, which knows every registered scheme.
-    return getGlobal<IFileSystemManager>()->exists(uri);
-}
 
 String CSystem::toWindowsPath(IURI* uri, bool uriTextIfNotFile) {
     return m_pathes->toWindowsPath(uri, uriTextIfNotFile);
