@@ -9,14 +9,11 @@
 #include "filesystem/icons/IIcon.h"
 #include "filesystem/icons/IIconFactory.h"
 #include "filesystem/shell/win32/CDesktopFileObject.h"
+#include "tests/filesystem/shell/win32/ShellTestTexts.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
-
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
 
 TEST(CDesktopFileObjectTest, TheRootIsAFolderWithoutDiskData) {
     P<CDesktopFileObject> desktop = New<CDesktopFileObject>();
