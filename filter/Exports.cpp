@@ -7,10 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/object/New.h"
-#include "core/text/String.h"
-#include "data/uri/CURI.h"
 #include "filter/CFilterInfoStore.h"
+#include "filter/UriParameter.h"
 
 namespace {
 
@@ -77,7 +75,7 @@ int __stdcall qfilter_setParam(void* instance, const char* name, const char* val
         if (!name)
             return 0;
         if (std::strcmp(name, "uri") == 0)
-            store->uri = kavu::New<kavu::CURI>(kavu::String::decodeUTF8(value, -1));
+            store->uri = uriOfParameter(value);
         else if (std::strcmp(name, "width") == 0)
             store->width = readDecimal(value);
         else if (std::strcmp(name, "height") == 0)

@@ -1,7 +1,7 @@
 // The process-wide system object, reached through getGlobal<ISystem>(): a registry of sub-systems by
 // type name, periodic and deferred work on the thread that made it (workers, queued actions,
 // callbacks, a message loop), existence tests and the conversion between URIs and Windows paths.
-// File errors ask it for the Windows paths they show.
+// It is made only by code that needs its work loop: its windows belong to the thread that makes it.
 #pragma once
 
 #include "core/collections/IEnum.h"

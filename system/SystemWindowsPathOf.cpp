@@ -1,12 +1,12 @@
 #include "system/SystemWindowsPathOf.h"
 
 #include "core/globals/CGlobalObjFactory.h"
-#include "system/ISystem.h"
+#include "data/uri/IPathes.h"
 
 namespace kavu {
 
 String systemWindowsPathOf(IURI* uri, bool uriTextIfNotFile) {
-    return getGlobal<ISystem>()->toWindowsPath(uri, uriTextIfNotFile);
+    return getGlobal<IPathes>()->toWindowsPath(uri, uriTextIfNotFile);
 }
 
 }  // namespace kavu

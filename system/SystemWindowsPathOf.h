@@ -1,5 +1,6 @@
-// systemWindowsPathOf: a URI's Windows path through the global system object, for the texts that
-// name files (the file errors among them). Asking makes the system object when it does not exist.
+// systemWindowsPathOf: a URI's Windows path for the texts that name files (the file errors among
+// them). It asks the paths object, as the system object's own conversion does, and never makes the
+// system object: an error on a host's thread must not leave windows and a timer there.
 #pragma once
 
 #include "core/text/String.h"

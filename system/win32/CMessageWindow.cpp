@@ -21,6 +21,10 @@ HINSTANCE codeModule() {
     return module;
 }
 
+// The thread that loaded this code, which is the one that unloads it as a rule: the windows made on
+// it go with the library's globals at unload, on that thread.
+const DWORD s_loadingThread = GetCurrentThreadId();
+
 }  // namespace
 
 CMessageWindow::CMessageWindow(HWND owner) : m_window(nullptr) {
@@ -42,6 +46,8 @@ CMessageWindow::CMessageWindow(HWND owner) : m_window(nullptr) {
     }
     if (!m_window)
         throw CError(localize("kavu.gui.win32.CreateWindowError", "Error creating window."));
+    if (GetCurrentThreadId() != s_loadingThread)
+        m_codeReference.reset(CScopedModuleReferenceTraits::ofThisCode());
     SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -59,8 +65,10 @@ CMessageWindow::~CMessageWindow() {
     m_window = nullptr;
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     if (GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) {
-        // DestroyWindow works only on the owning thread; its default procedure closes it there.
+        // DestroyWindow works only on the owning thread; its default procedure closes it there. The
+        // window lives until then, so its code stays loaded for good.
         PostMessageW(window, WM_CLOSE, 0, 0);
+        m_codeReference.detach();
         return;
     }
     DestroyWindow(window);
@@ -139,6 +147,7 @@ LRESULT CALLBACK CMessageWindow::windowProcedure(HWND window, UINT message, WPAR
         // Destroyed from outside (an owner window going, for one): the handle is dead from here on.
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         object->m_window = nullptr;
+        object->m_codeReference.reset();
     }
     return result;
 }

@@ -13,6 +13,7 @@
 #include "core/object/IObjectDestructListener.h"
 #include "core/object/P.h"
 #include "core/text/String.h"
+#include "core/win32/CScopedModuleReference.h"
 
 namespace kavu {
 namespace win32 {
@@ -74,6 +75,9 @@ private:
 
     // The first error raised while the window handled a message, until dispatch takes it.
     std::exception_ptr m_pendingError;
+    // Held by a window made on a thread other than the one that loaded this code: while it lives,
+    // the library that holds its window procedure stays loaded, whichever thread unloads it.
+    CScopedModuleReference m_codeReference;
 };
 
 }  // namespace win32

@@ -1,33 +1,20 @@
+// The system object's life and registry: construction (error mode, work timer), teardown, the
+// sub-systems, the line separator and the Windows kind.
+
 #include "system/win32/CSystem.h"
 
 #include "core/collections/CArray.h"
-#include "core/errors/CInvalidArgError.h"
 #include "core/errors/CNoSuchObjectError.h"
-#include "core/errors/CURITypeNotSupportedError.h"
 #include "core/errors/Localize.h"
 #include "core/globals/CGlobalObjFactory.h"
-#include "core/object/Cast.h"
 #include "core/object/PFrail.h"
 #include "core/threads/CScopedLock.h"
 #include "core/win32/WindowsVersion.h"
-#include "system/ITimeManager.h"
 
 namespace kavu {
 namespace win32 {
 
 namespace {
-
-// Gives a held lock up for a scope and takes it again at its end, also when an error leaves it.
-class CUnlockedScope {
-public:
-    explicit CUnlockedScope(const Mutex& mutex) : m_mutex(mutex.get()) { m_mutex->unlock(); }
-    ~CUnlockedScope() { m_mutex->lock(); }
-    CUnlockedScope(const CUnlockedScope&) = delete;
-    CUnlockedScope& operator=(const CUnlockedScope&) = delete;
-
-private:
-    P<IMutex> m_mutex;
-};
 
 // Adds the flags to the process's error mode, keeping whatever the host has set.
 void addToErrorMode(UINT flags) {
@@ -45,8 +32,7 @@ void addToErrorMode(UINT flags) {
 
 }  // namespace
 
-CSystem::CSystem()
-    : m_quitting(false), m_exitCode(0), m_callbacks(nullptr) {
+CSystem::CSystem() : m_quitting(false), m_exitCode(0), m_nextTakenAction(0), m_inWorkStep(false), m_callbacks(nullptr) {
     createArray(m_actions);
     m_pathes = getGlobal<IPathes>();
     addToErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -74,150 +60,6 @@ CSystem::~CSystem() {
     clearCallbacks();
 }
 
-int CSystem::workTimerIntervalOf(int workerInterval) {
-    if (workerInterval == 0)
-        return 100;
-    return workerInterval < 20 ? 20 : workerInterval;
-}
-
-void CSystem::makeWorkTimer() {
-    m_messageWindow = CMessageWindow::create();
-    m_workTimer = CWindowTimer::create(m_messageWindow->getHandle());
-    m_workTimer->addTimerListener(this);
-    m_workTimer->setInterval(workTimerIntervalOf(m_interval));
-    m_workTimer->start();
-}
-
-void CSystem::dropWorkTimer() {
-    if (!m_workTimer)
-        return;
-    m_workTimer->stop();
-    m_workTimer->removeTimerListener(this);
-    m_workTimer = nullptr;
-}
-
-void CSystem::applyWorkTimerInterval() {
-    if (m_workTimer)
-        m_workTimer->setInterval(workTimerIntervalOf(m_interval));
-}
-
-P<CWindowTimer> CSystem::getWorkTimer() {
-    CScopedLock lock(m_mutex);
-    return m_workTimer;
-}
-
-P<CMessageWindow> CSystem::getMessageWindow() {
-    CScopedLock lock(m_mutex);
-    return m_messageWindow;
-}
-
-// The timer follows every change of the interval, not only those that workers report: a worker
-// added with its interval set would otherwise run at the old pace.
-void CSystem::addWorker(IWorker* worker) {
-    CScopedLock lock(m_mutex);
-    CWorkerManager::addWorker(worker);
-    applyWorkTimerInterval();
-}
-
-void CSystem::addOwnedWorker(IWorker* worker) {
-    CScopedLock lock(m_mutex);
-    CWorkerManager::addOwnedWorker(worker);
-    applyWorkTimerInterval();
-}
-
-void CSystem::removeWorker(IWorker* worker) {
-    CScopedLock lock(m_mutex);
-    CWorkerManager::removeWorker(worker);
-    applyWorkTimerInterval();
-}
-
-void CSystem::updateInterval(IWorker* worker) {
-    CScopedLock lock(m_mutex);
-    CWorkerManager::updateInterval(worker);
-    applyWorkTimerInterval();
-}
-
-void CSystem::work() {
-    // Taken before the lock: making the time manager takes the global creation lock, which a creator
-    // that registers with this object may hold while it waits for the system lock.
-    const P<ITimeManager> time = getGlobal<ITimeManager>();
-    CScopedLock lock(m_mutex);
-    m_lastWorkTime = time->getTimeMs();
-    for (int i = m_workers.getCount() - 1; i >= 0; --i) {
-        if (i >= m_workers.getCount())
-            continue;
-        PFrail<IWorker> worker = m_workers.get(i);
-        if (!worker)
-            continue;
-        CUnlockedScope unlocked(m_mutex);
-        worker->work();
-    }
-    int activity = 0;
-    {
-        CUnlockedScope unlocked(m_mutex);
-        for (PumpResult result = pumpOneMessage(); result != PumpResult::kNothing; result = pumpOneMessage()) {
-            ++activity;
-            if (result == PumpResult::kQuit)
-                break;
-        }
-    }
-    m_lastWorkTime = time->getTimeMs();
-    while (m_actions->getCount() > 0) {
-        P<IBase> taken(m_actions->getAt(0));
-        m_actions->removeAt(0);
-        if (IAction* action = cast<IAction>(taken.get())) {
-            CUnlockedScope unlocked(m_mutex);
-            action->run();
-        }
-        ++activity;
-    }
-    if (activity > 0)
-        callCallbacks();
-}
-
-int64_t CSystem::getLastWorkTime() {
-    CScopedLock lock(m_mutex);
-    return m_lastWorkTime;
-}
-
-int CSystem::getInterval() {
-    CScopedLock lock(m_mutex);
-    return m_interval;
-}
-
-void CSystem::onAttached(IWorkerManager* manager) {
-    CScopedLock lock(m_mutex);
-    CWorkerManager::onAttached(manager);
-}
-
-bool CSystem::onDetached(IWorkerManager* manager) {
-    CScopedLock lock(m_mutex);
-    return CWorkerManager::onDetached(manager);
-}
-
-void CSystem::onTimer(CWindowTimer*) {
-    static_cast<IWorker*>(this)->work();
-}
-
-CCallbackNode** CSystem::getCallbackList() {
-    return &m_callbacks;
-}
-
-void CSystem::callCallbacks() {
-    // The next node is read after the call, so a callback may append nodes behind itself.
-    for (CCallbackNode* node = m_callbacks; node; node = node->next)
-        node->delegate.invoke();
-}
-
-void CSystem::clearCallbacks() {
-    while (m_callbacks) {
-        CCallbackNode* node = m_callbacks;
-        m_callbacks = node->next;
-        // Its delegate drops a strong target.
-        delete node;
-    }
-}
-
 void CSystem::addSubSystem(const String& typeName, IBase* object) {
     CScopedLock lock(m_mutex);
     m_subSystems.add(typeName, object);
@@ -231,8 +73,9 @@ bool CSystem::removeSubSystem(const String& typeName, IBase* object) {
 P<IBase> CSystem::getSubSystem(const String& typeName) {
     P<IBase> found = findSubSystem(typeName);
     if (!found) {
-        throw CNoSuchObjectError(localize("kavu.win32.CSystem.NoSuchSubSystem", "No sub system of type %TYPE% was found.")
-                                     .replace(String("%TYPE%"), typeName));
+        throw CNoSuchObjectError(
+            localize("kavu.win32.CSystem.NoSuchSubSystem", "No sub system of type %TYPE% was found.")
+                .replace(String("%TYPE%"), typeName));
     }
     return found;
 }
@@ -252,146 +95,8 @@ String CSystem::getLineSeparator() {
     return m_lineSeparator;
 }
 
-bool CSystem::exists(IURI* uri) {
-    if (!uri)
-        throw CInvalidArgError(String("null URI"), String("CSystem::exists"));
-    if (uri->hasScheme(String("file")))
-        return m_pathes->exists(uri);
-    // Every other URI belongs to the file system manager, which does not exist yet.
-    throw CURITypeNotSupportedError(uri);
-}
-
-String CSystem::toWindowsPath(IURI* uri, bool uriTextIfNotFile) {
-    return m_pathes->toWindowsPath(uri, uriTextIfNotFile);
-}
-
-P<IURI> CSystem::fromWindowsPath(const String& path) {
-    return m_pathes->fromWindowsPath(path);
-}
-
 bool CSystem::isWindowsNT() {
     return win32::isWindowsNT();
-}
-
-bool CSystem::dispatchToHandlers(MSG* message) {
-    for (int i = m_messageHandlers.getCount() - 1; i >= 0; --i) {
-        if (i >= m_messageHandlers.getCount())
-            continue;
-        PFrail<IWin32SystemMessageHandler> handler = m_messageHandlers.get(i);
-        if (handler && handler->handleMessage(message))
-            return true;
-    }
-    return false;
-}
-
-void CSystem::handleTaken(MSG& message) {
-    if (dispatchToHandlers(&message))
-        return;
-    TranslateMessage(&message);
-    CMessageWindow::dispatch(message);
-}
-
-CSystem::PumpResult CSystem::pumpOneMessage() {
-    MSG message;
-    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-        return PumpResult::kNothing;
-    if (message.message != WM_QUIT) {
-        handleTaken(message);
-        return PumpResult::kMessage;
-    }
-    quit();
-    PostQuitMessage(static_cast<int>(message.wParam));
-    handleTaken(message);
-    return PumpResult::kQuit;
-}
-
-void CSystem::waitAndPumpMessage() {
-    MSG message;
-    const BOOL result = GetMessageW(&message, nullptr, 0, 0);
-    if (result == -1)
-        return;
-    if (result == 0)
-        PostQuitMessage(static_cast<int>(message.wParam));
-    handleTaken(message);
-    if (result == 0)
-        quit();
-}
-
-void CSystem::runIdlePhase() {
-    CScopedLock lock(m_mutex);
-    callCallbacks();
-    for (int i = 0; i < m_workLoopListeners.getCount(); ++i) {
-        PFrail<IWorkLoopListener> listener = m_workLoopListeners.get(i);
-        if (listener)
-            listener->onWorkLoop();
-    }
-}
-
-void CSystem::runWorkLoop() {
-    CScopedLock lock(m_mutex);
-    while (!m_quitting) {
-        const bool mayBlock = !m_callbacks && m_workLoopListeners.getCount() == 0;
-        CUnlockedScope unlocked(m_mutex);
-        if (mayBlock) {
-            waitAndPumpMessage();
-        } else if (pumpOneMessage() == PumpResult::kNothing) {
-            runIdlePhase();
-            waitAndPumpMessage();
-        }
-    }
-}
-
-void CSystem::processNextMessage() {
-    waitAndPumpMessage();
-}
-
-void CSystem::queueAction(IAction* action) {
-    if (!action)
-        throw CInvalidArgError(String("null action"), String("CSystem::queueAction"));
-    CScopedLock lock(m_mutex);
-    m_actions->add(action);
-}
-
-void CSystem::quit() {
-    CScopedLock lock(m_mutex);
-    m_quitting = true;
-    if (m_messageWindow)
-        m_messageWindow->postMessage(kWakeUpMessage, 0, 0);
-}
-
-bool CSystem::isQuitting() {
-    CScopedLock lock(m_mutex);
-    return m_quitting;
-}
-
-void CSystem::setExitCode(int code) {
-    CScopedLock lock(m_mutex);
-    m_exitCode = code;
-}
-
-int CSystem::getExitCode() {
-    CScopedLock lock(m_mutex);
-    return m_exitCode;
-}
-
-void CSystem::setWorkTimerEnabled(bool enabled) {
-    CScopedLock lock(m_mutex);
-    dropWorkTimer();
-    m_messageWindow = nullptr;
-    if (enabled)
-        makeWorkTimer();
-}
-
-void CSystem::addWorkLoopListener(IWorkLoopListener* listener) {
-    m_workLoopListeners.add(listener);
-}
-
-void CSystem::addOwnedWorkLoopListener(IWorkLoopListener* listener) {
-    m_workLoopListeners.addStrong(listener);
-}
-
-bool CSystem::removeWorkLoopListener(IWorkLoopListener* listener) {
-    return m_workLoopListeners.remove(listener);
 }
 
 }  // namespace win32

@@ -26,6 +26,9 @@ class CSystem : public CWorkerManager, public virtual IWin32System, public virtu
 public:
     // The message posted to the message window by quit, to end a wait in GetMessageW.
     static const UINT kWakeUpMessage = WM_USER + 333;
+    // The most messages one work step takes from the queue; the rest wait for the next step or the
+    // thread's own loop.
+    static const int kMaxMessagesPerStep = 100;
 
     // Sets the process's error mode so that Windows shows no critical-error and no open-file boxes,
     // and starts the work timer on the calling thread. CError "Error creating window." when the
@@ -39,10 +42,11 @@ public:
     void removeWorker(IWorker* worker) override;
     void updateInterval(IWorker* worker) override;
 
-    // One work step: the workers (newest first), every waiting message, the queued actions (oldest
-    // first, those queued meanwhile included), then the callbacks when a message or an action was
-    // handled. The lock is released around each worker, the pumping and each action. An error of
-    // any of them ends the step.
+    // One work step: the workers (newest first), the waiting messages (at most kMaxMessagesPerStep),
+    // the actions queued before the step (oldest first; those queued meanwhile wait for the next
+    // one), then the callbacks when a message or an action was handled. The lock is released around
+    // each worker, the pumping, each action and the callbacks. An error of any of them ends the
+    // step. A step asked for while one runs (a tick that its pump dispatched) does nothing.
     void work() override;
     int64_t getLastWorkTime() override;
     int getInterval() override;
@@ -104,6 +108,9 @@ private:
     void makeWorkTimer();
     void dropWorkTimer();
     void applyWorkTimerInterval();
+    // Under the lock: the step's actions, oldest first; how many ran.
+    int runQueuedActions();
+    // Every node from the head; the first error is raised once all have run.
     void callCallbacks();
     void clearCallbacks();
 
@@ -122,6 +129,10 @@ private:
     bool m_quitting;
     int m_exitCode;
     P<IArray> m_actions;
+    // The running step's actions and the next to run; what an error left is run by the next step.
+    P<IArray> m_takenActions;
+    int m_nextTakenAction;
+    bool m_inWorkStep;
     String m_lineSeparator;
     CCallbackNode* m_callbacks;
 };

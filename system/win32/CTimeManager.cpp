@@ -2,9 +2,12 @@
 
 #include <objbase.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "core/errors/CInvalidArgError.h"
 #include "core/text/String.h"
+#include "core/win32/CScopedModule.h"
 #include "core/win32/WindowsVersion.h"
 #include "system/win32/TimeBase.h"
 
@@ -17,12 +20,30 @@ constexpr int64_t kMicrosecondsPerMinute = 60000000LL;
 constexpr int64_t kMicrosecondsPerDay = 86400000000LL;
 constexpr uint32_t kNever = 0xFFFFFFFFu;
 
+// The latest time whose FILETIME Windows can still split: its value must stay below 2^63.
+constexpr int64_t kLatestTime = INT64_MAX / 10 - kMicrosecondsFrom1601To1900;
+
+[[noreturn]] void throwUnconvertibleTime() {
+    throw CInvalidArgError(String("time outside the years 1601 to 30827"), String("CTimeManager"));
+}
+
+// A record of zeros would read as a date, so a time that Windows cannot split is an error.
 SYSTEMTIME toSystemTimeRecord(int64_t time) {
+    if (time < -kMicrosecondsFrom1601To1900 || time > kLatestTime)
+        throwUnconvertibleTime();
     FILETIME fileTime;
     microsecondsToFileTime(time, fileTime);
     SYSTEMTIME result = {};
-    FileTimeToSystemTime(&fileTime, &result);
+    if (!FileTimeToSystemTime(&fileTime, &result))
+        throwUnconvertibleTime();
     return result;
+}
+
+// Milliseconds in the time base's microseconds, an error where the product would not fit.
+int64_t microsecondsOf(int64_t ms) {
+    if (ms > INT64_MAX / 1000 || ms < INT64_MIN / 1000)
+        throwUnconvertibleTime();
+    return ms * 1000;
 }
 
 int64_t fromSystemTimeRecord(const SYSTEMTIME& time) {
@@ -81,14 +102,18 @@ Function lookUp(HMODULE module, const char* name) {
 }  // namespace
 
 CTimeManager::CTimeManager() {
-    HMODULE kernel = LoadLibraryW(L"kernel32.dll");
+    // kernel32 stays loaded for the life of every process, so its entry points outlive this
+    // reference.
+    const CScopedModule kernel(LoadLibraryW(L"kernel32.dll"));
     if (isWindowsVersionAtLeast(5, 1, kNever, kNever))
-        m_tzSpecificLocalTimeToSystemTime = lookUp<ZoneConversionFunction>(kernel, "TzSpecificLocalTimeToSystemTime");
+        m_tzSpecificLocalTimeToSystemTime =
+            lookUp<ZoneConversionFunction>(kernel.get(), "TzSpecificLocalTimeToSystemTime");
     if (isWindowsNT())
-        m_systemTimeToTzSpecificLocalTime = lookUp<ZoneConversionFunction>(kernel, "SystemTimeToTzSpecificLocalTime");
+        m_systemTimeToTzSpecificLocalTime =
+            lookUp<ZoneConversionFunction>(kernel.get(), "SystemTimeToTzSpecificLocalTime");
     if (isWindowsVersionAtLeast(6, 0, kNever, kNever))
         m_getTimeZoneInformationForYear =
-            lookUp<GetTimeZoneInformationForYearFunction>(kernel, "GetTimeZoneInformationForYear");
+            lookUp<GetTimeZoneInformationForYearFunction>(kernel.get(), "GetTimeZoneInformationForYear");
 }
 
 bool CTimeManager::hasZoneFunctions() const {
@@ -152,11 +177,11 @@ DateTime CTimeManager::systemToLocalTime(const DateTime& utc) {
 }
 
 void CTimeManager::msToLocalTime(DateTime& out, int64_t ms) {
-    toLocalTime(out, ms * 1000);
+    toLocalTime(out, microsecondsOf(ms));
 }
 
 void CTimeManager::msToSystemTime(DateTime& out, int64_t ms) {
-    toSystemTime(out, ms * 1000);
+    toSystemTime(out, microsecondsOf(ms));
 }
 
 void CTimeManager::toLocalTime(DateTime& out, int64_t time) {

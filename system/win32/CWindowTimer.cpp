@@ -23,12 +23,17 @@ P<CWindowTimer> CWindowTimer::create(HWND owner) {
 
 void CWindowTimer::start() {
     stop();
+    // SetTimer without a window would make a thread timer that nobody listens to.
+    if (!m_window)
+        return;
     m_timerId = SetTimer(m_window, kTimerId, static_cast<UINT>(m_interval), nullptr);
 }
 
 void CWindowTimer::stop() {
     if (m_timerId != 0) {
-        KillTimer(m_window, m_timerId);
+        // Without a window the timer went with it; KillTimer(NULL, ...) would hit a thread timer.
+        if (m_window)
+            KillTimer(m_window, m_timerId);
         m_timerId = 0;
     }
     dropQueuedTicks();
@@ -36,11 +41,15 @@ void CWindowTimer::stop() {
 
 void CWindowTimer::setInterval(int interval) {
     if (interval < 0) {
-        throw CInvalidArgError(localize("kavu.win32.CWindowTimer.IntervalGEZero", "window timer intervals have to be >=0"),
-                               null);
+        throw CInvalidArgError(
+            localize("kavu.win32.CWindowTimer.IntervalGEZero", "window timer intervals have to be >=0"), null);
     }
     m_interval = interval;
-    if (m_timerId != 0)
+    if (m_window && GetWindowThreadProcessId(m_window, nullptr) != GetCurrentThreadId()) {
+        PostMessageW(m_window, kApplyIntervalMessage, 0, 0);
+        return;
+    }
+    if (isRunning())
         start();
 }
 
@@ -53,6 +62,11 @@ bool CWindowTimer::removeTimerListener(ITimerListener* listener) {
 }
 
 LRESULT CWindowTimer::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kApplyIntervalMessage) {
+        if (isRunning())
+            start();
+        return 0;
+    }
     if (message != WM_TIMER)
         return CMessageWindow::handleMessage(message, wParam, lParam);
     if (m_timerId == 0 || wParam != m_timerId)

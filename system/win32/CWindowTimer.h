@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "core/collections/TFrailArray.h"
 #include "core/object/IBase.h"
 #include "core/object/P.h"
@@ -23,6 +25,9 @@ public:
 
     // The identifier this class always passes to SetTimer.
     static const UINT_PTR kTimerId = 17;
+    // Posted to the timer's own window by setInterval on another thread: SetTimer and KillTimer on
+    // a window work only on the thread that owns it, which applies the interval when it takes this.
+    static const UINT kApplyIntervalMessage = WM_USER + 335;
 
     // The window with that owner; an interval of 0 sets none. The timer is not started.
     CWindowTimer(HWND owner, int interval);
@@ -31,16 +36,19 @@ public:
     // A new, stopped timer without an interval.
     static P<CWindowTimer> create(HWND owner);
 
-    // Restarts: the running Windows timer and its queued ticks go first. A failing SetTimer leaves
-    // the timer stopped.
+    // Restarts: the running Windows timer and its queued ticks go first. A failing SetTimer, or a
+    // window that is gone, leaves the timer stopped.
     void start();
     // Kills the Windows timer and drops the ticks already queued.
     void stop();
     // CInvalidArgError for a negative interval, which leaves the interval as it was. 0 asks Windows
     // for its shortest interval. A running timer goes on at the new interval; a stopped one stays so.
+    // On a thread other than the window's, the interval is stored and the window's thread restarts
+    // the timer when it takes kApplyIntervalMessage from its queue.
     void setInterval(int interval);
     int getInterval() const { return m_interval; }
-    bool isRunning() const { return m_timerId != 0; }
+    // False once the window is gone: Windows has killed its timers with it.
+    bool isRunning() const { return m_timerId != 0 && m_window; }
 
     // Listeners are held without a reference and called newest first.
     void addTimerListener(ITimerListener* listener);
@@ -53,7 +61,8 @@ public:
 private:
     void dropQueuedTicks();
 
-    int m_interval;
+    // Written by any thread that sets the interval, read by the window's thread.
+    std::atomic<int> m_interval;
     UINT_PTR m_timerId;
     TFrailArray<ITimerListener> m_timerListeners;
 };

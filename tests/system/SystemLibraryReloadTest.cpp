@@ -1,15 +1,27 @@
 // A library built over the framework makes its own system object, whose hidden windows belong to a
 // window class of that library. Unloading the library must take the windows and the class with it,
-// so that the library can be loaded and used again in the same process.
+// so that the library can be loaded and used again in the same process; and while the windows live
+// on a thread other than the unloading one, the library must stay loaded, since their messages run
+// its code.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <string>
 
+#include "tests/support/ChildProcess.h"
+
 namespace {
 
 using MissingFileText = int (*)(const char* uriText, wchar_t* buffer, int capacity);
+using MakeSystem = int (*)();
+
+const wchar_t kChildVariable[] = L"KAVU_SYSTEM_PROBE_CHILD";
+
+template <typename Fn>
+Fn exportOf(HMODULE library, const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
 
 struct WindowsOfModule {
     HINSTANCE module;
@@ -27,10 +39,10 @@ BOOL CALLBACK countWindowOfModule(HWND window, LPARAM data) {
     return TRUE;
 }
 
-// The framework's windows on this thread that belong to the module.
-int windowsOf(HINSTANCE module) {
+// The framework's windows on the thread that belong to the module.
+int windowsOf(HINSTANCE module, DWORD thread = GetCurrentThreadId()) {
     WindowsOfModule search = {module, 0};
-    EnumThreadWindows(GetCurrentThreadId(), &countWindowOfModule, reinterpret_cast<LPARAM>(&search));
+    EnumThreadWindows(thread, &countWindowOfModule, reinterpret_cast<LPARAM>(&search));
     return search.count;
 }
 
@@ -39,15 +51,17 @@ TEST(SystemLibraryReloadTest, TheLibraryWorksAgainAfterBeingUnloaded) {
         SCOPED_TRACE("load " + std::to_string(round));
         HMODULE library = LoadLibraryW(L"systemprobe.dll");
         ASSERT_NE(library, nullptr) << "LoadLibraryW failed with " << GetLastError();
-        auto missingFileText =
-            reinterpret_cast<MissingFileText>(reinterpret_cast<void (*)()>(GetProcAddress(library, "systemProbeMissingFileText")));
+        const auto missingFileText = exportOf<MissingFileText>(library, "systemProbeMissingFileText");
+        const auto makeSystem = exportOf<MakeSystem>(library, "systemProbeMakeSystem");
         ASSERT_NE(missingFileText, nullptr);
-        EXPECT_EQ(windowsOf(library), 0) << "the system object is made on first use only";
+        ASSERT_NE(makeSystem, nullptr);
 
         wchar_t text[256] = {};
         const int length = missingFileText("file:///C:/probe/gone%20away.srt", text, 256);
         EXPECT_EQ(std::wstring(text), L"The file 'C:\\probe\\gone away.srt' was not found.");
         EXPECT_EQ(length, static_cast<int>(std::wstring(text).size()));
+        EXPECT_EQ(windowsOf(library), 0) << "an error text makes no system object";
+        ASSERT_EQ(makeSystem(), 0);
         // The message window and the work timer, of the library's own class.
         EXPECT_EQ(windowsOf(library), 2);
         WNDCLASSW info;
@@ -61,6 +75,58 @@ TEST(SystemLibraryReloadTest, TheLibraryWorksAgainAfterBeingUnloaded) {
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);
     }
+}
+
+struct SystemThread {
+    MakeSystem makeSystem;
+    HANDLE made;
+    HANDLE release;
+    int result = -1;
+};
+
+// Makes the system object, then waits without pumping until it is let go, and pumps before it
+// ends: a message for the windows runs their procedure.
+DWORD WINAPI makeSystemThenWait(void* data) {
+    auto* plan = static_cast<SystemThread*>(data);
+    plan->result = plan->makeSystem();
+    SetEvent(plan->made);
+    WaitForSingleObject(plan->release, INFINITE);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    return 0;
+}
+
+TEST(SystemLibraryThreadChild, UnloadsWhileTheWindowsLiveOnAnotherThread) {
+    if (kavu::testing::environmentValue(kChildVariable).empty())
+        GTEST_SKIP() << "runs in the child process of SystemLibraryReloadTest";
+    HMODULE library = LoadLibraryW(L"systemprobe.dll");
+    ASSERT_NE(library, nullptr);
+    SystemThread plan = {exportOf<MakeSystem>(library, "systemProbeMakeSystem"),
+                         CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    ASSERT_NE(plan.makeSystem, nullptr);
+    DWORD threadId = 0;
+    HANDLE thread = CreateThread(nullptr, 0, &makeSystemThenWait, &plan, 0, &threadId);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(plan.made, 30000), WAIT_OBJECT_0);
+    ASSERT_EQ(plan.result, 0);
+    EXPECT_EQ(windowsOf(library, threadId), 2);
+
+    ASSERT_TRUE(FreeLibrary(library));
+    EXPECT_EQ(GetModuleHandleW(L"systemprobe.dll"), library) << "the windows' code went while they live";
+    // The thread pumps what was left for its windows, and its end takes them.
+    SetEvent(plan.release);
+    EXPECT_EQ(WaitForSingleObject(thread, 30000), WAIT_OBJECT_0);
+    EXPECT_EQ(windowsOf(library, threadId), 0);
+    for (HANDLE handle : {thread, plan.made, plan.release})
+        CloseHandle(handle);
+}
+
+TEST(SystemLibraryReloadTest, WindowsOnAnotherThreadKeepTheLibraryLoaded) {
+    const kavu::testing::ChildResult child =
+        kavu::testing::runThisProgram(L"SystemLibraryThreadChild.*", {{kChildVariable, L"1"}});
+    ASSERT_TRUE(child.started) << "CreateProcessW failed with " << child.startError;
+    EXPECT_EQ(child.exitCode, 0u) << child.output;
 }
 
 }  // namespace

@@ -2,41 +2,48 @@
 
 #include <cstdlib>
 
+#include "core/win32/TScopedGdiObject.h"
+
 namespace kavu {
 namespace win32 {
 
 CIcon::CIcon(HICON handle, bool ownsHandle) : m_handle(handle), m_ownsHandle(ownsHandle) {}
 
 CIcon::~CIcon() {
-    // Nothing can be done about a handle that will not go.
-    if (m_ownsHandle && m_handle)
-        DestroyIcon(m_handle);
+    // A borrowed handle stays with its owner.
+    if (!m_ownsHandle)
+        m_handle.detach();
 }
 
 CSize CIcon::getSize() const {
     ICONINFO info = {};
-    CSize size;
-    if (!GetIconInfo(m_handle, &info))
-        return size;
+    if (!GetIconInfo(m_handle.get(), &info))
+        return CSize();
+    // GetIconInfo makes copies of both bitmaps for the caller.
+    TScopedGdiObject<HBITMAP> colour(info.hbmColor);
+    TScopedGdiObject<HBITMAP> mask(info.hbmMask);
     BITMAP bitmap = {};
-    if (info.hbmColor) {
-        GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap);
-        size = CSize(std::abs(bitmap.bmWidth), std::abs(bitmap.bmHeight));
-    } else if (info.hbmMask) {
-        // A monochrome icon's mask holds the AND mask above the XOR mask.
-        GetObjectW(info.hbmMask, sizeof(bitmap), &bitmap);
-        size = CSize(std::abs(bitmap.bmWidth), std::abs(bitmap.bmHeight) / 2);
+    if (colour) {
+        GetObjectW(colour.get(), sizeof(bitmap), &bitmap);
+        return CSize(std::abs(bitmap.bmWidth), std::abs(bitmap.bmHeight));
     }
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
-    return size;
+    if (mask) {
+        // A monochrome icon's mask holds the AND mask above the XOR mask.
+        GetObjectW(mask.get(), sizeof(bitmap), &bitmap);
+        return CSize(std::abs(bitmap.bmWidth), std::abs(bitmap.bmHeight) / 2);
+    }
+    return CSize();
 }
 
-void CIcon::setOwnsHandle(bool owns) { m_ownsHandle = owns; }
-bool CIcon::ownsHandle() const { return m_ownsHandle; }
-HICON CIcon::getHandle() const { return m_handle; }
+void CIcon::setOwnsHandle(bool owns) {
+    m_ownsHandle = owns;
+}
+bool CIcon::ownsHandle() const {
+    return m_ownsHandle;
+}
+HICON CIcon::getHandle() const {
+    return m_handle.get();
+}
 
 }  // namespace win32
 }  // namespace kavu

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "core/object/CObject.h"
+#include "core/win32/CScopedIcon.h"
 #include "filesystem/icons/win32/IWin32Icon.h"
 
 namespace kavu {
@@ -25,7 +26,8 @@ public:
     HICON getHandle() const override;
 
 private:
-    HICON m_handle;
+    // Held whether owned or not; destruction gives a borrowed handle back instead of destroying it.
+    CScopedIcon m_handle;
     bool m_ownsHandle;
 };
 

@@ -19,15 +19,15 @@ String pathOfHandle(HICON handle) {
 CWin32IconHandleURI::CWin32IconHandleURI(HICON handle)
     : CURI("winHandle", pathOfHandle(handle), null, null, null, null, null), m_handle(handle) {}
 
-CWin32IconHandleURI::~CWin32IconHandleURI() {
-    // Nothing can be done about a handle that will not go.
-    if (m_handle)
-        DestroyIcon(m_handle);
+CWin32IconHandleURI::~CWin32IconHandleURI() = default;
+
+void CWin32IconHandleURI::detachHandle() {
+    m_handle.detach();
 }
 
-void CWin32IconHandleURI::detachHandle() { m_handle = nullptr; }
-
-P<IURI> createIconHandleURI(HICON handle) { return New<CWin32IconHandleURI>(handle); }
+P<IURI> createIconHandleURI(HICON handle) {
+    return New<CWin32IconHandleURI>(handle);
+}
 
 }  // namespace win32
 }  // namespace kavu

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "core/object/P.h"
+#include "core/win32/CScopedIcon.h"
 #include "data/uri/CURI.h"
 #include "data/uri/IURI.h"
 
@@ -26,7 +27,7 @@ public:
     void detachHandle();
 
 private:
-    HICON m_handle;
+    CScopedIcon m_handle;
 };
 
 // A new handle URI that owns the handle.

@@ -1,26 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
+#include "core/win32/CScopedComInitialization.h"
+#include "core/win32/CScopedDevInfoList.h"
 #include "core/win32/CScopedFindHandle.h"
 #include "core/win32/CScopedHandle.h"
 #include "core/win32/CScopedIcon.h"
 #include "core/win32/CScopedLocalMemory.h"
 #include "core/win32/CScopedMemoryDC.h"
 #include "core/win32/CScopedModule.h"
+#include "core/win32/CScopedModuleReference.h"
 #include "core/win32/CScopedRegKey.h"
 #include "core/win32/CScopedSelectObject.h"
 #include "core/win32/CScopedServiceHandle.h"
 #include "core/win32/CScopedTaskMemory.h"
 #include "core/win32/CScopedTlsIndex.h"
 #include "core/win32/CScopedWindowDC.h"
-#include "core/win32/CScopedComInitialization.h"
-#include "core/win32/CScopedDevInfoList.h"
 #include "core/win32/TScopedComPtr.h"
 #include "core/win32/TScopedGdiObject.h"
 
@@ -128,8 +129,8 @@ TEST(ScopedResourceTest, RegistryKeyIsClosedButRootKeysNeverAre) {
         ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, key.receive()));
         raw = key.get();
     });
-    EXPECT_EQ(ERROR_INVALID_HANDLE, RegQueryInfoKeyW(raw, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                     nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_INVALID_HANDLE, RegQueryInfoKeyW(raw, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                     nullptr, nullptr, nullptr, nullptr));
     { CScopedRegKey root(HKEY_CURRENT_USER); }
     HKEY sub = nullptr;
     EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &sub));
@@ -172,6 +173,47 @@ TEST(ScopedResourceTest, ModuleIsFreedWhenAnErrorLeavesItsScope) {
         ASSERT_TRUE(module.isValid());
     });
     EXPECT_EQ(loadedBefore, GetModuleHandleW(name) != nullptr);
+}
+
+struct ModuleReferencePlan {
+    const wchar_t* name;
+    HANDLE released;
+    HANDLE end;
+};
+
+// Takes a reference to the module and leaves its scope by an error, then lives on until told to end.
+DWORD WINAPI takeAndReleaseModuleReference(void* data) {
+    auto* plan = static_cast<ModuleReferencePlan*>(data);
+    leaveByThrow([&] {
+        CScopedModuleReference reference;
+        GetModuleHandleExW(0, plan->name, reference.receive());
+        ASSERT_TRUE(reference.isValid());
+    });
+    SetEvent(plan->released);
+    WaitForSingleObject(plan->end, INFINITE);
+    return 0;
+}
+
+TEST(ScopedResourceTest, ModuleReferenceIsGivenUpOnceTheReleasingThreadHasEnded) {
+    ModuleReferencePlan plan = {L"msimg32.dll", CreateEventW(nullptr, TRUE, FALSE, nullptr),
+                                CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    if (GetModuleHandleW(plan.name))
+        GTEST_SKIP() << "the test program holds the module itself";
+    HMODULE module = LoadLibraryW(plan.name);
+    ASSERT_NE(module, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, &takeAndReleaseModuleReference, &plan, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(plan.released, 5000), WAIT_OBJECT_0);
+    FreeLibrary(module);
+    Sleep(50);
+    EXPECT_EQ(GetModuleHandleW(plan.name), module) << "given up while the releasing thread still runs";
+    SetEvent(plan.end);
+    EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    for (int i = 0; i < 500 && GetModuleHandleW(plan.name); ++i)
+        Sleep(10);
+    EXPECT_EQ(GetModuleHandleW(plan.name), nullptr);
+    for (HANDLE handle : {thread, plan.released, plan.end})
+        CloseHandle(handle);
 }
 
 TEST(ScopedResourceTest, GdiObjectsAreDeletedAndSelectionsUndoneOnAnError) {

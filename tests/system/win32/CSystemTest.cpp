@@ -11,8 +11,8 @@
 #include "core/errors/CNoSuchObjectError.h"
 #include "core/errors/CURITypeNotSupportedError.h"
 #include "core/globals/CGlobalObjFactory.h"
-#include "core/object/Cast.h"
 #include "core/object/CObject.h"
+#include "core/object/Cast.h"
 #include "core/object/New.h"
 #include "core/object/P.h"
 #include "core/threads/IAction.h"
@@ -22,6 +22,7 @@
 #include "system/CCallbackNode.h"
 #include "system/ISystem.h"
 #include "system/win32/CSystem.h"
+#include "system/win32/CWindowTimer.h"
 #include "system/win32/IWin32System.h"
 #include "tests/system/win32/MessagePump.h"
 
@@ -64,7 +65,8 @@ private:
 // Removes itself from its manager on its first step.
 class CSelfRemovingWorker : public CRecordingWorker {
 public:
-    CSelfRemovingWorker(Log* log, IWorkerManager* manager) : CRecordingWorker(log, "self-removing", 0), m_manager(manager) {}
+    CSelfRemovingWorker(Log* log, IWorkerManager* manager)
+        : CRecordingWorker(log, "self-removing", 0), m_manager(manager) {}
     void work() override {
         CRecordingWorker::work();
         m_manager->removeWorker(this);
@@ -201,11 +203,14 @@ TEST_F(SystemTest, TheWorkLoopRunsWorkersActionsAndCallbacksUntilQuitFromAnother
     EXPECT_GE(fast->runs, 3);
     EXPECT_EQ(fast->runs, slow->runs) << "every step runs every worker";
     // The loop calls the callbacks whenever the queue runs empty, so they may come first. The first
-    // step: workers newest first, then the actions oldest first, the one queued by an action
-    // included, then the callbacks once.
+    // step: workers newest first, then the actions oldest first, then the callbacks once. The
+    // action that an action queued waits for the next step.
     const auto step = std::find(log.begin(), log.end(), "fast");
-    ASSERT_GE(log.end() - step, 6);
-    EXPECT_EQ(Log(step, step + 6), (Log{"fast", "slow", "first", "second", "third", "callback"}));
+    ASSERT_GE(log.end() - step, 5);
+    EXPECT_EQ(Log(step, step + 5), (Log{"fast", "slow", "first", "second", "callback"}));
+    const auto nextStep = std::find(step + 1, log.end(), "fast");
+    ASSERT_GE(log.end() - nextStep, 3);
+    EXPECT_EQ(Log(nextStep, nextStep + 3), (Log{"fast", "slow", "third"}));
     int actionRuns = 0;
     for (const std::string& entry : log)
         actionRuns += entry == "first" || entry == "second" || entry == "third";
@@ -426,6 +431,210 @@ TEST_F(SystemTest, ExistsAnswersFileURIsOnly) {
         EXPECT_THROW(system->exists(other), CURITypeNotSupportedError) << text;
     }
     EXPECT_EQ(narrow(system->getLineSeparator()), "\r\n");
+}
+
+// Posts a tick of the system's own timer from inside each step, as a tick does that arrives while
+// a step pumps; the callbacks mark the end of a step.
+class CTickingWorker : public CRecordingWorker {
+public:
+    CTickingWorker(Log* log, CSystem* system) : CRecordingWorker(log, "ticking", 0), m_system(system) {}
+    void work() override {
+        CRecordingWorker::work();
+        deepest = std::max(deepest, runs - finished);
+        if (runs < 50)
+            PostMessageW(m_system->getWorkTimer()->getHandle(), WM_TIMER, CWindowTimer::kTimerId, 0);
+    }
+    void stepEnded() { ++finished; }
+
+    int finished = 0;
+    int deepest = 0;
+
+private:
+    CSystem* m_system;
+};
+
+TEST_F(SystemTest, ATickDuringAStepStartsNoNestedStep) {
+    P<CTickingWorker> worker = New<CTickingWorker>(&log, system.get());
+    system->addWorker(worker);
+    CCallbackNode** head = system->getCallbackList();
+    *head = new CCallbackNode{CDelegate(worker.get(), &CTickingWorker::stepEnded, false), *head};
+    system->work();
+    EXPECT_EQ(worker->deepest, 1) << "steps ran inside steps";
+    EXPECT_EQ(worker->runs, 1) << "the tick that the step took itself started another step";
+    system->removeWorker(worker);
+}
+
+TEST_F(SystemTest, AStepPumpsABoundedNumberOfMessages) {
+    system->setWorkTimerEnabled(false);
+    testing::pumpWaiting();
+    const int posted = 3 * CSystem::kMaxMessagesPerStep;
+    for (int i = 0; i < posted; ++i)
+        ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_USER + 6, 0, 0));
+    system->work();
+    const int left = testing::pumpWaiting();
+    EXPECT_EQ(left, posted - CSystem::kMaxMessagesPerStep);
+}
+
+// Queues itself again each time it runs, a hundred times at most.
+class CRequeuingAction : public CObject, public virtual IAction {
+public:
+    explicit CRequeuingAction(ISystem* system) : m_system(system) {}
+    void run() override {
+        if (++runs < 100)
+            m_system->queueAction(this);
+    }
+    int runs = 0;
+
+private:
+    ISystem* m_system;
+};
+
+TEST_F(SystemTest, AnActionQueuedDuringAStepRunsInTheNextOne) {
+    system->setWorkTimerEnabled(false);
+    P<CRequeuingAction> action = New<CRequeuingAction>(system.get());
+    system->queueAction(action);
+    system->work();
+    EXPECT_EQ(action->runs, 1);
+    system->work();
+    EXPECT_EQ(action->runs, 2);
+}
+
+TEST_F(SystemTest, AnErrorOfAnActionLeavesTheRestForTheNextStep) {
+    system->setWorkTimerEnabled(false);
+    system->queueAction(New<CRecordingAction>(&log, "before"));
+    system->queueAction(New<CThrowingAction>());
+    system->queueAction(New<CRecordingAction>(&log, "after"));
+    EXPECT_THROW(system->work(), CError);
+    EXPECT_EQ(log, Log{"before"});
+    system->queueAction(New<CRecordingAction>(&log, "newer"));
+    system->work();
+    EXPECT_EQ(log, (Log{"before", "after", "newer"}));
+    system->work();
+    EXPECT_EQ(log.size(), 3u) << "every action runs once";
+}
+
+class CThrowingCallbackTarget : public CObject {
+public:
+    void call() { throw CError(String("callback failed")); }
+};
+
+TEST_F(SystemTest, ACallbackThatThrowsLeavesTheLaterNodesRunning) {
+    system->setWorkTimerEnabled(false);
+    P<CCallbackTarget> later = New<CCallbackTarget>(&log);
+    linkCallback(system.get(), later, false);
+    P<CThrowingCallbackTarget> failing = New<CThrowingCallbackTarget>();
+    CCallbackNode** head = system->getCallbackList();
+    *head = new CCallbackNode{CDelegate(failing.get(), &CThrowingCallbackTarget::call, false), *head};
+    for (int step = 1; step <= 2; ++step) {
+        system->queueAction(New<CRecordingAction>(&log, "action"));
+        EXPECT_THROW(system->work(), CError);
+    }
+    EXPECT_EQ(log, (Log{"action", "callback", "action", "callback"}));
+}
+
+class CIdleAction : public CObject, public virtual IAction {
+public:
+    void run() override {}
+};
+
+// What a callback or listener waits for: another thread's call of the system object.
+enum class OtherThreadCall { kQueueAction, kQuit, kIsQuitting };
+
+struct OtherThreadPlan {
+    CSystem* system;
+    OtherThreadCall call;
+};
+
+DWORD WINAPI callFromOtherThread(void* data) {
+    auto* plan = static_cast<OtherThreadPlan*>(data);
+    switch (plan->call) {
+    case OtherThreadCall::kQueueAction: plan->system->queueAction(New<CIdleAction>()); break;
+    case OtherThreadCall::kQuit: plan->system->quit(); break;
+    case OtherThreadCall::kIsQuitting: plan->system->isQuitting(); break;
+    }
+    return 0;
+}
+
+// Waits, from inside a callback or a listener, for a thread that calls the system object.
+class CWaitingTarget : public CObject, public virtual IWorkLoopListener {
+public:
+    CWaitingTarget(CSystem* system, OtherThreadCall call) : m_plan{system, call} {}
+    void wait() {
+        HANDLE thread = CreateThread(nullptr, 0, &callFromOtherThread, &m_plan, 0, nullptr);
+        if (!thread)
+            return;
+        finished = WaitForSingleObject(thread, 3000) == WAIT_OBJECT_0;
+        // Let a blocked thread through before the next test.
+        if (!finished)
+            pending = thread;
+        else
+            CloseHandle(thread);
+        m_plan.system->quit();
+    }
+    void onWorkLoop() override { wait(); }
+
+    bool finished = false;
+    HANDLE pending = nullptr;
+
+private:
+    OtherThreadPlan m_plan;
+};
+
+TEST_F(SystemTest, CallbacksAndListenersRunWithoutTheSystemLock) {
+    for (const bool asListener : {false, true}) {
+        for (const OtherThreadCall call :
+             {OtherThreadCall::kQueueAction, OtherThreadCall::kQuit, OtherThreadCall::kIsQuitting}) {
+            SCOPED_TRACE(std::string(asListener ? "listener" : "callback") + " waiting for call " +
+                         std::to_string(static_cast<int>(call)));
+            P<CSystem> subject = New<CSystem>();
+            P<CWaitingTarget> target = New<CWaitingTarget>(subject.get(), call);
+            if (asListener) {
+                subject->addWorkLoopListener(target);
+            } else {
+                CCallbackNode** head = subject->getCallbackList();
+                *head = new CCallbackNode{CDelegate(target.get(), &CWaitingTarget::wait, false), *head};
+                subject->queueAction(New<CRecordingAction>(&log, "action"));
+            }
+            subject->runWorkLoop();
+            EXPECT_TRUE(target->finished) << "the other thread waited for the system lock";
+            if (target->pending) {
+                WaitForSingleObject(target->pending, INFINITE);
+                CloseHandle(target->pending);
+            }
+            if (asListener)
+                subject->removeWorkLoopListener(target);
+            subject = nullptr;
+            MSG quitMessage;
+            while (PeekMessageW(&quitMessage, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+            }
+            testing::pumpWaiting();
+        }
+    }
+}
+
+DWORD WINAPI addWorkerFromOtherThread(void* data) {
+    auto* plan = static_cast<std::pair<CSystem*, IWorker*>*>(data);
+    plan->first->addWorker(plan->second);
+    return 0;
+}
+
+TEST_F(SystemTest, AnIntervalChangedOnAnotherThreadIsAppliedOnTheSystemsThread) {
+    P<CRecordingWorker> worker = New<CRecordingWorker>(&log, "w", 35);
+    std::pair<CSystem*, IWorker*> plan(system.get(), worker.get());
+    HANDLE thread = CreateThread(nullptr, 0, &addWorkerFromOtherThread, &plan, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    EXPECT_EQ(system->getInterval(), 35);
+    // SetTimer works only on the window's own thread: the change waits in its queue for it.
+    const HWND timerWindow = system->getWorkTimer()->getHandle();
+    EXPECT_TRUE(testing::isQueued(timerWindow, CWindowTimer::kApplyIntervalMessage));
+    EXPECT_TRUE(
+        testing::pumpUntil([&] { return !testing::isQueued(timerWindow, CWindowTimer::kApplyIntervalMessage); }));
+    EXPECT_EQ(system->getWorkTimer()->getInterval(), 35);
+    EXPECT_TRUE(system->getWorkTimer()->isRunning());
+    EXPECT_TRUE(testing::pumpUntil([&] { return worker->runs >= 2; })) << "the timer ticks on";
+    system->removeWorker(worker);
 }
 
 TEST(GlobalSystemTest, IsTheWindowsSystemObject) {

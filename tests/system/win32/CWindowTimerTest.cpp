@@ -163,6 +163,65 @@ TEST_F(WindowTimerTest, AListenerMayRemoveItselfDuringItsTick) {
     EXPECT_EQ(log, (std::vector<std::string>{"one-shot", "newer", "older", "newer", "older"}));
 }
 
+TEST_F(WindowTimerTest, ATimerWhoseWindowIsGoneStaysStopped) {
+    timer->setInterval(10);
+    timer->start();
+    ASSERT_TRUE(timer->isRunning());
+    // Destroyed from outside, as an owner window's end takes its owned windows.
+    DestroyWindow(timer->getHandle());
+    EXPECT_EQ(timer->getHandle(), nullptr);
+    EXPECT_FALSE(timer->isRunning());
+    timer->start();
+    EXPECT_FALSE(timer->isRunning());
+    timer->setInterval(15);
+    EXPECT_FALSE(timer->isRunning());
+    Sleep(60);
+    MSG message;
+    EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) << "a timer without a window ticks";
+    timer->stop();
+    EXPECT_TRUE(log.empty());
+}
+
+struct IntervalFromAnotherThread {
+    CWindowTimer* timer;
+    int interval;
+};
+
+DWORD WINAPI setIntervalFromAnotherThread(void* data) {
+    auto* plan = static_cast<IntervalFromAnotherThread*>(data);
+    plan->timer->setInterval(plan->interval);
+    return 0;
+}
+
+TEST_F(WindowTimerTest, AnIntervalSetOnAnotherThreadIsAppliedByTheWindowsThread) {
+    timer->setInterval(100000);
+    timer->start();
+    IntervalFromAnotherThread plan = {timer.get(), 20};
+    HANDLE thread = CreateThread(nullptr, 0, &setIntervalFromAnotherThread, &plan, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    EXPECT_EQ(timer->getInterval(), 20);
+    // SetTimer on a window works only on the window's thread, which takes the change from its queue.
+    EXPECT_TRUE(testing::isQueued(timer->getHandle(), CWindowTimer::kApplyIntervalMessage));
+    EXPECT_TRUE(testing::pumpUntil([&] { return !log.empty(); })) << "the timer ticks at the new interval";
+    EXPECT_TRUE(timer->isRunning());
+
+    // A stopped timer stays stopped.
+    timer->stop();
+    log.clear();
+    plan.interval = 15;
+    thread = CreateThread(nullptr, 0, &setIntervalFromAnotherThread, &plan, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    testing::pumpWaiting();
+    Sleep(60);
+    testing::pumpWaiting();
+    EXPECT_FALSE(timer->isRunning());
+    EXPECT_TRUE(log.empty());
+}
+
 }  // namespace
 }  // namespace win32
 }  // namespace kavu

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <ostream>
 
+#include "core/errors/CInvalidArgError.h"
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/text/String.h"
 #include "system/ITimeManager.h"
@@ -112,6 +114,34 @@ INSTANTIATE_TEST_SUITE_P(Times, TimeRoundTripTest,
                          ::testing::Values(0, 1234567, 3928826096123456LL, -1234567, -86400000000LL * 365 * 100 + 17,
                                            4102444800000000LL + 999));
 
+TEST(TimeManagerTest, TimesOutsideWindowsCalendarAreInvalidArguments) {
+    const int64_t first1601 = -kMicrosecondsFrom1601To1900;
+    const int64_t max = INT64_MAX;
+    const int64_t min = INT64_MIN;
+    // Past 30827 the record has no year; before 1601 there is no FILETIME.
+    for (const int64_t time : {first1601 - 1, min, max, max / 10, max / 10 - kMicrosecondsFrom1601To1900 + 1,
+                               int64_t{915151392000000000LL}}) {
+        SCOPED_TRACE(time);
+        DateTime record;
+        EXPECT_THROW(times()->toSystemTime(record, time), CInvalidArgError);
+        EXPECT_THROW(times()->toLocalTime(record, time), CInvalidArgError);
+        EXPECT_THROW(times()->msToSystemTime(record, time / 1000 + (time < 0 ? -1 : 1)), CInvalidArgError);
+        EXPECT_THROW(times()->formatDateTime(time), CInvalidArgError);
+    }
+    for (const int64_t ms : {max, min, max / 1000 + 1}) {
+        DateTime record;
+        EXPECT_THROW(times()->msToSystemTime(record, ms), CInvalidArgError) << ms;
+        EXPECT_THROW(times()->msToLocalTime(record, ms), CInvalidArgError) << ms;
+    }
+    DateTime earliest;
+    times()->toSystemTime(earliest, first1601);
+    EXPECT_EQ(earliest.year, 1601);
+    EXPECT_EQ(earliest.month, 1);
+    EXPECT_EQ(earliest.day, 1);
+    EXPECT_EQ(earliest.microsecond, 0);
+    EXPECT_EQ(times()->fromSystemTime(earliest), first1601);
+}
+
 TEST(TimeManagerTest, TheClockIsReadInTheTimeBase) {
     FILETIME before;
     GetSystemTimeAsFileTime(&before);
@@ -152,21 +182,20 @@ TEST_P(CompareWithRuleTest, PlacesATimeAgainstItsYearsTransition) {
 }
 
 // 2024-03-10 is the second Sunday of March; February 2023 has four Sundays, the last on the 26th.
-INSTANTIATE_TEST_SUITE_P(
-    Table, CompareWithRuleTest,
-    ::testing::Values(RuleCase{systemTime(2024, 3, 10, 1, 59, 59), rule(3, 0, 2, 2), -1},
-                      RuleCase{systemTime(2024, 3, 10, 2, 0, 0), rule(3, 0, 2, 2), 0},
-                      RuleCase{systemTime(2024, 3, 10, 2, 0, 0, 1), rule(3, 0, 2, 2), 1},
-                      RuleCase{systemTime(2024, 3, 10, 2, 1, 0), rule(3, 0, 2, 2), 1},
-                      RuleCase{systemTime(2024, 3, 9, 23, 0, 0), rule(3, 0, 2, 2), -1},
-                      RuleCase{systemTime(2024, 3, 11, 0, 0, 0), rule(3, 0, 2, 2), 1},
-                      RuleCase{systemTime(2024, 2, 28, 12, 0, 0), rule(3, 0, 2, 2), -1},
-                      RuleCase{systemTime(2024, 4, 1, 0, 0, 0), rule(3, 0, 2, 2), 1},
-                      RuleCase{systemTime(2023, 2, 26, 3, 0, 0), rule(2, 0, 5, 3), 0},
-                      RuleCase{systemTime(2023, 2, 19, 3, 0, 0), rule(2, 0, 5, 3), -1},
-                      RuleCase{systemTime(2024, 10, 6, 2, 0, 0), rule(10, 0, 1, 2), 0},
-                      RuleCase{systemTime(2024, 11, 3, 2, 0, 0), rule(11, 0, 1, 2), 0},
-                      RuleCase{systemTime(2024, 11, 28, 5, 0, 0), rule(11, 4, 4, 5), 0}));
+INSTANTIATE_TEST_SUITE_P(Table, CompareWithRuleTest,
+                         ::testing::Values(RuleCase{systemTime(2024, 3, 10, 1, 59, 59), rule(3, 0, 2, 2), -1},
+                                           RuleCase{systemTime(2024, 3, 10, 2, 0, 0), rule(3, 0, 2, 2), 0},
+                                           RuleCase{systemTime(2024, 3, 10, 2, 0, 0, 1), rule(3, 0, 2, 2), 1},
+                                           RuleCase{systemTime(2024, 3, 10, 2, 1, 0), rule(3, 0, 2, 2), 1},
+                                           RuleCase{systemTime(2024, 3, 9, 23, 0, 0), rule(3, 0, 2, 2), -1},
+                                           RuleCase{systemTime(2024, 3, 11, 0, 0, 0), rule(3, 0, 2, 2), 1},
+                                           RuleCase{systemTime(2024, 2, 28, 12, 0, 0), rule(3, 0, 2, 2), -1},
+                                           RuleCase{systemTime(2024, 4, 1, 0, 0, 0), rule(3, 0, 2, 2), 1},
+                                           RuleCase{systemTime(2023, 2, 26, 3, 0, 0), rule(2, 0, 5, 3), 0},
+                                           RuleCase{systemTime(2023, 2, 19, 3, 0, 0), rule(2, 0, 5, 3), -1},
+                                           RuleCase{systemTime(2024, 10, 6, 2, 0, 0), rule(10, 0, 1, 2), 0},
+                                           RuleCase{systemTime(2024, 11, 3, 2, 0, 0), rule(11, 0, 1, 2), 0},
+                                           RuleCase{systemTime(2024, 11, 28, 5, 0, 0), rule(11, 4, 4, 5), 0}));
 
 TIME_ZONE_INFORMATION zone(LONG bias, LONG daylightBias, SYSTEMTIME daylightStart, SYSTEMTIME standardStart) {
     TIME_ZONE_INFORMATION result = {};
@@ -201,21 +230,22 @@ const TIME_ZONE_INFORMATION kSydney = zone(-600, -60, rule(10, 0, 1, 2), rule(4,
 const TIME_ZONE_INFORMATION kKolkata = zone(-330, -60, SYSTEMTIME{}, SYSTEMTIME{});
 constexpr int64_t kSecond = 1000000LL;
 
-INSTANTIATE_TEST_SUITE_P(
-    Zones, ZoneRulesTest,
-    ::testing::Values(ZoneRulesCase{kNewYork, utc(2024, 1, 15, 12), -300}, ZoneRulesCase{kNewYork, utc(2024, 7, 1, 3), -240},
-                      ZoneRulesCase{kNewYork, utc(2024, 3, 10, 7) - kSecond, -300},
-                      ZoneRulesCase{kNewYork, utc(2024, 3, 10, 7), -240},
-                      ZoneRulesCase{kNewYork, utc(2024, 11, 3, 6) - kSecond, -240},
-                      ZoneRulesCase{kNewYork, utc(2024, 11, 3, 7), -300},
-                      ZoneRulesCase{kSydney, utc(2024, 1, 15, 12), 660}, ZoneRulesCase{kSydney, utc(2024, 7, 1, 3), 600},
-                      ZoneRulesCase{kSydney, utc(2024, 4, 6, 16) - kSecond, 660},
-                      ZoneRulesCase{kSydney, utc(2024, 4, 6, 17), 600},
-                      ZoneRulesCase{kSydney, utc(2024, 10, 5, 16) - kSecond, 600},
-                      ZoneRulesCase{kSydney, utc(2024, 10, 5, 16), 660},
-                      ZoneRulesCase{kSydney, utc(2024, 12, 31, 13, 30), 660},
-                      ZoneRulesCase{kKolkata, utc(2024, 1, 15, 20, 15) + 123, 330},
-                      ZoneRulesCase{kKolkata, utc(2024, 7, 1, 0), 330}));
+INSTANTIATE_TEST_SUITE_P(Zones, ZoneRulesTest,
+                         ::testing::Values(ZoneRulesCase{kNewYork, utc(2024, 1, 15, 12), -300},
+                                           ZoneRulesCase{kNewYork, utc(2024, 7, 1, 3), -240},
+                                           ZoneRulesCase{kNewYork, utc(2024, 3, 10, 7) - kSecond, -300},
+                                           ZoneRulesCase{kNewYork, utc(2024, 3, 10, 7), -240},
+                                           ZoneRulesCase{kNewYork, utc(2024, 11, 3, 6) - kSecond, -240},
+                                           ZoneRulesCase{kNewYork, utc(2024, 11, 3, 7), -300},
+                                           ZoneRulesCase{kSydney, utc(2024, 1, 15, 12), 660},
+                                           ZoneRulesCase{kSydney, utc(2024, 7, 1, 3), 600},
+                                           ZoneRulesCase{kSydney, utc(2024, 4, 6, 16) - kSecond, 660},
+                                           ZoneRulesCase{kSydney, utc(2024, 4, 6, 17), 600},
+                                           ZoneRulesCase{kSydney, utc(2024, 10, 5, 16) - kSecond, 600},
+                                           ZoneRulesCase{kSydney, utc(2024, 10, 5, 16), 660},
+                                           ZoneRulesCase{kSydney, utc(2024, 12, 31, 13, 30), 660},
+                                           ZoneRulesCase{kKolkata, utc(2024, 1, 15, 20, 15) + 123, 330},
+                                           ZoneRulesCase{kKolkata, utc(2024, 7, 1, 0), 330}));
 
 TEST(TimeManagerTest, TheDateAndTimeTextsAreTheLocalesShortForms) {
     const int64_t time = utc(2024, 3, 10, 14, 5, 30) + 250000;

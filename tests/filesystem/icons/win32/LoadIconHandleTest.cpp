@@ -18,6 +18,7 @@
 #include "data/uri/IPathes.h"
 #include "filesystem/icons/win32/CIcon.h"
 #include "filesystem/icons/win32/CWin32IconHandleURI.h"
+#include "tests/filesystem/icons/win32/IconFileBytes.h"
 #include "tests/gui/win32/GdiTestSupport.h"
 
 namespace kavu {
@@ -35,7 +36,9 @@ bool isLiveIcon(HICON handle) {
     return true;
 }
 
-P<IURI> uriOf(const char* text) { return New<CURI>(String(text)); }
+P<IURI> uriOf(const char* text) {
+    return New<CURI>(String(text));
+}
 
 TEST(LoadIconHandle, HandleZeroIsNoIcon) {
     bool owned = true;
@@ -102,54 +105,13 @@ TEST(LoadIconHandle, LoadsModuleResourcesByNumberOrName) {
     EXPECT_EQ(loadIconHandle(uriOf("winModRes:/NoSuchIcon"), 16, 16, 0), nullptr);
 }
 
-// A 16 x 16 icon file of 32-bit pixels.
-std::vector<uint8_t> iconFileBytes() {
-    std::vector<uint8_t> bytes;
-    auto put16 = [&](uint16_t v) {
-        bytes.push_back(uint8_t(v));
-        bytes.push_back(uint8_t(v >> 8));
-    };
-    auto put32 = [&](uint32_t v) {
-        put16(uint16_t(v));
-        put16(uint16_t(v >> 16));
-    };
-    const uint32_t imageBytes = 40 + 16 * 16 * 4 + 16 * 4;
-    put16(0);
-    put16(1);
-    put16(1);
-    bytes.push_back(16);
-    bytes.push_back(16);
-    bytes.push_back(0);
-    bytes.push_back(0);
-    put16(1);
-    put16(32);
-    put32(imageBytes);
-    put32(22);
-    put32(40);
-    put32(16);
-    put32(32);
-    put16(1);
-    put16(32);
-    put32(0);
-    put32(16 * 16 * 4 + 16 * 4);
-    put32(0);
-    put32(0);
-    put32(0);
-    put32(0);
-    for (int i = 0; i < 16 * 16; ++i)
-        put32(0xFF2080C0);
-    for (int i = 0; i < 16 * 4; ++i)
-        bytes.push_back(0);
-    return bytes;
-}
-
 TEST(LoadIconHandle, LoadsIconFilesByTheirFileUri) {
     wchar_t folder[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, folder);
     std::wstring path = std::wstring(folder) + L"kavu-load-icon-test.ico";
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    std::vector<uint8_t> bytes = iconFileBytes();
+    std::vector<uint8_t> bytes = test::iconFileBytes(0xFF2080C0);
     DWORD written = 0;
     WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
     CloseHandle(file);
@@ -168,7 +130,6 @@ TEST(LoadIconHandle, LoadsIconFilesByTheirFileUri) {
     EXPECT_EQ(loadIconHandle(uriOf("http://example.com/a.ico"), 16, 16, 0, &owned), nullptr);
 }
 
-
 // Numbers and files from outside: a module number that names no module loads no icon, nor does an
 // icon file cut short; one whose directory claims more than it holds gives at most its real icon.
 TEST(LoadIconHandle, CraftedModuleNumbersAndIconFilesLoadNoIcon) {
@@ -181,7 +142,7 @@ TEST(LoadIconHandle, CraftedModuleNumbersAndIconFilesLoadNoIcon) {
     wchar_t folder[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, folder);
     const std::wstring path = std::wstring(folder) + L"kavu-crafted-icon-test.ico";
-    const std::vector<uint8_t> whole = iconFileBytes();
+    const std::vector<uint8_t> whole = test::iconFileBytes(0xFF2080C0);
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
