@@ -13,13 +13,11 @@
 #include "core/errors/CException.h"
 #include "core/errors/CMethodNotImplementedError.h"
 #include "core/errors/win32/SystemError.h"
-#include "core/globals/CGlobalObjFactory.h"
 #include "core/memory/CMemoryBlock.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/win32/WindowsVersion.h"
 #include "data/text/CStringFormat.h"
-#include "system/ISystem.h"
-#include "system/win32/IWin32System.h"
 
 namespace kavu {
 namespace win32 {
@@ -283,9 +281,8 @@ void CRegistryValueStore::removeChild(const String& name) {
     LONG code = ERROR_FILE_NOT_FOUND;
     if (hasKey()) {
         const String wideName = name.toUTF16();
-        IWin32System* system = castOrThrow<IWin32System>(getGlobal<ISystem>().get());
-        code = system->isWindowsNT() ? static_cast<LONG>(SHDeleteKeyW(m_key.get(), wideName.wideChars()))
-                                     : RegDeleteKeyW(m_key.get(), wideName.wideChars());
+        code = win32::isWindowsNT() ? static_cast<LONG>(SHDeleteKeyW(m_key.get(), wideName.wideChars()))
+                                    : RegDeleteKeyW(m_key.get(), wideName.wideChars());
     }
     check(code);
 }
