@@ -11,8 +11,7 @@
 namespace kavu {
 namespace win32 {
 
-// The order of these operations is part of the layout. The shell, version and folder helpers take
-// their own places among these as they come.
+// The order of these operations is part of the layout.
 class IWin32System : public virtual ISystem {
 public:
     // DLL versions: the major version in the upper 16 bits, the minor version in the lower ones.
