@@ -65,7 +65,6 @@ protected:
     void TearDown() override { getGlobal<IFileSystemManager>()->removeFileSystem(fileSystem.get()); }
 
     P<IURI> foreign(const std::string& path) { return New<CURI>(String((scheme + ":" + path).c_str())); }
-    std::string logged(const std::string& line) { return "S:" + line; }
     bool wasLogged(const std::string& line) {
         for (const std::string& entry : log)
             if (entry == "S:" + line)
