@@ -98,6 +98,12 @@ bool CSystem::replaceByMove(const String& sourcePath, const String& destinationP
     const String aside = String::toUTF16(destinationPath + ".replaced-" + uniqueHex());
     const String from = String::toUTF16(sourcePath);
     const String to = String::toUTF16(destinationPath);
+    // Only a file replaces a file and a folder a folder: the other kind would stay behind aside.
+    const DWORD attributes = GetFileAttributesW(to.wideChars());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return false;
+    }
     if (!MoveFileW(to.wideChars(), aside.wideChars()))
         return false;
     if (!MoveFileW(from.wideChars(), to.wideChars())) {

@@ -158,6 +158,14 @@ TEST_F(SystemFilesTest, MoveFileReplacesTheDestinationOnlyWhenAsked) {
     // The old destination is gone, not left aside.
     EXPECT_EQ(1, folder.countFiles());
 
+    // A file never replaces a folder.
+    CreateDirectoryW(folder.pathOf(L"folder").c_str(), nullptr);
+    folder.write(L"folder\\inside.txt", "inside");
+    EXPECT_THROW(system->moveFile(destination, folder.uriOf(L"folder"), true), CFileError);
+    EXPECT_EQ("inside", folder.read(L"folder\\inside.txt"));
+    EXPECT_EQ("source", folder.read(L"destination.txt"));
+    EXPECT_EQ(2, folder.countFiles());
+
     // Onto a free name, and from a missing source, which moves nothing.
     EXPECT_TRUE(system->moveFile(destination, folder.uriOf(L"new.txt"), false));
     EXPECT_EQ("source", folder.read(L"new.txt"));
