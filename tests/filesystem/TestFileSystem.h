@@ -54,7 +54,7 @@ public:
     void setAttributes(int) override {}
     P<IURI> getURI() override { return m_uri; }
     P<IURI> getIconURI(bool) override { return nullptr; }
-    String getTypeName() override { return String(); }
+    String getTypeName() override { return null; }
 
 private:
     P<IURI> m_uri;

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "core/errors/CFileNotFoundError.h"
+#include "core/object/New.h"
+#include "filesystem/win32/CFileInformation.h"
+#include "tests/data/store/TempFiles.h"
+#include "tests/filesystem/TestFileSystem.h"
+
+namespace kavu {
+namespace win32 {
+namespace {
+
+using test::utf8Of;
+
+// A copy of a test DLL from beside the test program, in a folder that has a drive path.
+class TestDllCopy {
+public:
+    explicit TestDllCopy(const wchar_t* name) : m_name(name) {
+        wchar_t program[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, program, MAX_PATH);
+        std::wstring source = program;
+        // Wine names a program outside every drive "unix\..."; the path that opens it is "\\?\unix\...".
+        if (source.compare(0, 5, L"unix\\") == 0)
+            source = L"\\\\?\\" + source;
+        source = source.substr(0, source.find_last_of(L'\\') + 1) + name;
+        CopyFileW(source.c_str(), m_folder.pathOf(name).c_str(), FALSE);
+    }
+    P<IURI> uri() const { return m_folder.uriOf(m_name); }
+
+private:
+    test::TempFolder m_folder;
+    std::wstring m_name;
+};
+
+std::vector<std::string> stringsOf(IFileInformation* info) {
+    return {utf8Of(info->getCompanyName()),      utf8Of(info->getLegalCopyright()), utf8Of(info->getLegalTrademarks()),
+            utf8Of(info->getOriginalFilename()), utf8Of(info->getProductName()),    utf8Of(info->getProductVersion()),
+            utf8Of(info->getFileDescription()),  utf8Of(info->getInternalName())};
+}
+
+int64_t diskSizeOf(IURI* uri) {
+    WIN32_FILE_ATTRIBUTE_DATA found;
+    const String path = getGlobal<IPathes>()->toWindowsPath(uri, false).toUTF16();
+    if (!GetFileAttributesExW(path.wideChars(), GetFileExInfoStandard, &found))
+        return -1;
+    return static_cast<int64_t>((static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow);
+}
+
+TEST(CFileInformationTest, ReadsTheStringsOfTheFirstTranslationAndTheVersion) {
+    TestDllCopy dll(L"versioned.dll");
+    P<IURI> uri = dll.uri();
+    P<IFileInformation> info = New<CFileInformation>(uri.get());
+    const std::vector<std::string> expected = {
+        "Kavu Test Works", "Copyright 2026 Kavu",      "Kavu(tm)", "versioned.dll", "Kavu Versioned",
+        "5.6.7.8",         "Version resource fixture", "versioned"};
+    EXPECT_EQ(expected, stringsOf(info.get()));
+    ASSERT_TRUE(info->hasVersion());
+    P<IVersion> version = info->getVersion();
+    EXPECT_EQ(1, version->getMajor());
+    EXPECT_EQ(2, version->getMinor());
+    EXPECT_EQ(3, version->getBuild());
+    EXPECT_EQ(4, version->getRevision());
+    EXPECT_EQ(diskSizeOf(uri.get()), info->getSize());
+    EXPECT_GT(info->getSize(), 0);
+    EXPECT_NE(0, info->getFileTimes()->getLastWriteTime());
+}
+
+TEST(CFileInformationTest, WithoutATranslationTableOnlyTheVersionIsRead) {
+    TestDllCopy dll(L"untranslated.dll");
+    P<IFileInformation> info = New<CFileInformation>(dll.uri().get());
+    EXPECT_EQ(std::vector<std::string>(8), stringsOf(info.get()));
+    EXPECT_FALSE(info->getCompanyName()->isNull());
+    ASSERT_TRUE(info->hasVersion());
+    EXPECT_EQ(9, info->getVersion()->getMajor());
+    EXPECT_EQ(6, info->getVersion()->getRevision());
+}
+
+TEST(CFileInformationTest, TextFileHasEmptyStringsNoVersionAndItsSizeAndTimes) {
+    test::TempFolder folder;
+    folder.write(L"notes.txt", "twelve bytes");
+    P<IFileInformation> info = New<CFileInformation>(folder.uriOf(L"notes.txt").get());
+    EXPECT_EQ(std::vector<std::string>(8), stringsOf(info.get()));
+    EXPECT_FALSE(info->getInternalName()->isNull());
+    EXPECT_FALSE(info->hasVersion());
+    EXPECT_FALSE(info->getVersion());
+    EXPECT_EQ(12, info->getSize());
+    EXPECT_NE(0, info->getFileTimes()->getLastWriteTime());
+}
+
+TEST(CFileInformationTest, MissingFileRaisesFileNotFound) {
+    test::TempFolder folder;
+    EXPECT_THROW(New<CFileInformation>(folder.uriOf(L"missing.dll").get()), CFileNotFoundError);
+}
+
+}  // namespace
+}  // namespace win32
+}  // namespace kavu
