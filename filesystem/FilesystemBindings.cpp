@@ -3,6 +3,8 @@
 
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/New.h"
+#include "filesystem/CFileSystemManager.h"
+#include "filesystem/IFileSystemManager.h"
 #include "filesystem/filetypes/IFileTypesManager.h"
 #include "filesystem/filetypes/win32/CFileTypesManager.h"
 #include "filesystem/icons/IIconFactory.h"
@@ -18,6 +20,13 @@ P<IIconFactory> createGlobal<IIconFactory>() {
 template <>
 P<IFileTypesManager> createGlobal<IFileTypesManager>() {
     return New<win32::CFileTypesManager>();
+}
+
+// The Windows file system joins the manager here once it exists; until then no file system is
+// registered.
+template <>
+P<IFileSystemManager> createGlobal<IFileSystemManager>() {
+    return New<CFileSystemManager>();
 }
 
 }  // namespace kavu

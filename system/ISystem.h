@@ -103,8 +103,8 @@ public:
     // "\r\n".
     virtual String getLineSeparator() = 0;
 
-    // Whether the file or folder that the URI names exists. Only "file" URIs can be answered so
-    // far; any other URI raises CURITypeNotSupportedError.
+    // Whether the file or folder that the URI names exists. Other than "file" URIs go to the file
+    // system manager, which answers false where no file system takes the URI.
     virtual bool exists(IURI* uri) = 0;
 
     // Pumps the calling thread's messages until quit, calling the callbacks and the work-loop

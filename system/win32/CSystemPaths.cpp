@@ -2,7 +2,7 @@
 // between URIs and Windows paths.
 
 #include "core/errors/CInvalidArgError.h"
-#include "core/errors/CURITypeNotSupportedError.h"
+#include "filesystem/IFileSystemManager.h"
 #include "system/win32/CSystem.h"
 
 namespace kavu {
@@ -13,8 +13,8 @@ bool CSystem::exists(IURI* uri) {
         throw CInvalidArgError(String("null URI"), String("CSystem::exists"));
     if (uri->hasScheme(String("file")))
         return m_pathes->exists(uri);
-    // Every other URI belongs to the file system manager, which does not exist yet.
-    throw CURITypeNotSupportedError(uri);
+    // Every other URI belongs to the file system manager, which knows every registered scheme.
+    return getGlobal<IFileSystemManager>()->exists(uri);
 }
 
 String CSystem::toWindowsPath(IURI* uri, bool uriTextIfNotFile) {

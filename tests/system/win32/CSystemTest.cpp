@@ -9,7 +9,6 @@
 #include "core/errors/CError.h"
 #include "core/errors/CInvalidArgError.h"
 #include "core/errors/CNoSuchObjectError.h"
-#include "core/errors/CURITypeNotSupportedError.h"
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/CObject.h"
 #include "core/object/Cast.h"
@@ -19,11 +18,13 @@
 #include "core/threads/IWorkLoopListener.h"
 #include "core/threads/IWorker.h"
 #include "data/uri/CURI.h"
+#include "filesystem/IFileSystemManager.h"
 #include "system/CCallbackNode.h"
 #include "system/ISystem.h"
 #include "system/win32/CSystem.h"
 #include "system/win32/CWindowTimer.h"
 #include "system/win32/IWin32System.h"
+#include "tests/filesystem/TestFileSystem.h"
 #include "tests/system/win32/MessagePump.h"
 
 namespace kavu {
@@ -414,7 +415,7 @@ TEST_F(SystemTest, SubSystemsByTypeName) {
     EXPECT_EQ(system->getSubSystems(String("test.codec"))->getCount(), 1);
 }
 
-TEST_F(SystemTest, ExistsAnswersFileURIsOnly) {
+TEST_F(SystemTest, ExistsAnswersFileURIsAndAsksTheManagerOfOthers) {
     wchar_t folder[MAX_PATH];
     wchar_t path[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
@@ -426,10 +427,18 @@ TEST_F(SystemTest, ExistsAnswersFileURIsOnly) {
     DeleteFileW(path);
     EXPECT_FALSE(system->exists(present));
 
+    // Other URIs are the file system manager's: false where no file system takes them.
     for (const char* text : {"http://example.com/a.srt", "relative/a.srt"}) {
         P<IURI> other = New<CURI>(String(text));
-        EXPECT_THROW(system->exists(other), CURITypeNotSupportedError) << text;
+        EXPECT_FALSE(system->exists(other)) << text;
     }
+    std::vector<std::string> log;
+    P<test::CTestFileSystem> fileSystem = New<test::CTestFileSystem>("kavusystest", "S", &log);
+    fileSystem->put("/a.srt", test::TestEntry());
+    getGlobal<IFileSystemManager>()->addFileSystem(fileSystem.get());
+    EXPECT_TRUE(system->exists(New<CURI>(String("kavusystest:/a.srt"))));
+    EXPECT_FALSE(system->exists(New<CURI>(String("kavusystest:/b.srt"))));
+    getGlobal<IFileSystemManager>()->removeFileSystem(fileSystem.get());
     EXPECT_EQ(narrow(system->getLineSeparator()), "\r\n");
 }
 

@@ -53,7 +53,7 @@ Recorded* g_recorded = nullptr;
 SC_HANDLE realHandle(const std::wstring& name) {
     CScopedServiceHandle handle(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
     SC_HANDLE value = handle.get();
-    // The test keeps one more handle of its own, so that a value is never reused while recorded.
+    // One more handle of the test's own: a value that the code closes may come back as one of these.
     g_recorded->opened.emplace_back(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
     g_recorded->handles[value] = name;
     return handle.detach();
@@ -276,7 +276,9 @@ TEST_F(CServiceSeamTest, EveryOpenedHandleIsClosed) {
     EXPECT_FALSE(s->Start());
     EXPECT_EQ(1053u, s->getLastError());
     EXPECT_EQ("CService::Start (svc) -> start wait timeout\n", m_recorded.lines.back());
-    // Each handle the seam gave out is closed: closing it again fails.
+    // Each handle the seam gave out is closed: closing it again fails. A closed value may have come back
+    // as one of the test's own handles (or as a later recorded one), so those go first.
+    m_recorded.opened.clear();
     for (const auto& entry : m_recorded.handles) {
         SetLastError(0);
         EXPECT_FALSE(CloseServiceHandle(entry.first));
