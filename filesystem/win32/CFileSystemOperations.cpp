@@ -17,6 +17,7 @@
 #include "core/win32/WindowsVersion.h"
 #include "data/uri/CURI.h"
 #include "filesystem/win32/CFileSystem.h"
+#include "filesystem/win32/DiskLinks.h"
 #include "filesystem/win32/WindowsPathText.h"
 
 namespace kavu {
@@ -80,16 +81,6 @@ int shellDelete(int(WINAPI* run)(Operation*), const Char* list, BOOL& aborted) {
     const int result = run(&operation);
     aborted = operation.fAnyOperationsAborted;
     return result;
-}
-
-// The search record tells a link by its reparse point, where GetFileAttributesW may read the
-// attributes of what the link points at.
-bool isLink(const std::wstring& path) {
-    if (path.empty() || hasWildcard(path))
-        return false;
-    WIN32_FIND_DATAW entry;
-    const CScopedFindHandle search(FindFirstFileW(path.c_str(), &entry));
-    return search.isValid() && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 }  // namespace
@@ -194,7 +185,7 @@ bool CFileSystem::deleteFolderRecursive(IURI* uri, bool undoable) {
     const String path = windowsPathOf(uri);
     // A link to a folder goes as a link: the tree behind it belongs to someone else.
     const std::wstring linkPath = withoutTrailingSeparators(wideOf(path));
-    if (isLink(linkPath))
+    if (isLinkPath(linkPath))
         return deleteFolderPath(String::fromUTF16(linkPath.c_str()));
     return deleteFolderTree(path);
 }
