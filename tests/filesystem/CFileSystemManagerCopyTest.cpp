@@ -152,8 +152,8 @@ TEST_F(CopyAcrossTest, AStoppedOrRefusedCopyLeavesTheDestinationAsItWas) {
     m_manager->copyFile(disk("old.bin").get(), mirror("m.bin").get(), true, nullptr);
     EXPECT_EQ(std::string(200000, 'n'), mirrorBytes("m.bin"));
     // Only the files of the test: no temporary copy is left anywhere.
-    EXPECT_EQ(1, test::countEntries(m_folder.pathOf(L"disk")));
-    EXPECT_EQ(2, test::countEntries(m_folder.pathOf(L"mirror")));
+    EXPECT_EQ(1, m_folder.countFiles(L"disk"));
+    EXPECT_EQ(2, m_folder.countFiles(L"mirror"));
 }
 
 TEST_F(CopyAcrossTest, FolderURIsAndEmptyURIsAreRefused) {
@@ -165,7 +165,7 @@ TEST_F(CopyAcrossTest, FolderURIsAndEmptyURIsAreRefused) {
         EXPECT_THROW(m_manager->moveFile(pair.first.get(), pair.second.get(), true), CInvalidArgError);
     }
     EXPECT_THROW(m_manager->moveFolder(mirror("a.bin").get(), disk("x/").get(), true), CInvalidArgError);
-    EXPECT_EQ(0, test::countEntries(m_folder.pathOf(L"disk")));
+    EXPECT_EQ(0, m_folder.countFiles(L"disk"));
 }
 
 TEST_F(CopyAcrossTest, MovesDeleteTheSourceOnlyAfterACompleteCopy) {
