@@ -2,7 +2,7 @@
 # Installs what the build needs on Debian 12 (amd64, as root) and does nothing when all is there.
 set -euo pipefail
 
-packages=(g++-mingw-w64-i686-posix wine wine32:i386 cmake make googletest dpkg-dev)
+packages=(g++-mingw-w64-i686-posix wine wine32:i386 cmake make googletest dpkg-dev clang-format git)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -19,6 +19,9 @@ public:
     PC(const T* ptr) : m_ptr(ptr) { addRefTo(m_ptr); }
     PC(const PC& other) : m_ptr(other.m_ptr) { addRefTo(m_ptr); }
     PC(PC&& other) noexcept : m_ptr(other.m_ptr) { other.m_ptr = nullptr; }
+    // clang-format reads an all-capital name and "(" after a template head as a macro call and splits
+    // the constructors' lines: they keep the layout written here.
+    // clang-format off
     template <class U, class = std::enable_if_t<std::is_convertible<const U*, const T*>::value>>
     PC(const PC<U>& other) : m_ptr(other.get()) { addRefTo(m_ptr); }
     template <class U, class = std::enable_if_t<std::is_convertible<const U*, const T*>::value>>
@@ -27,6 +30,7 @@ public:
     PC(const P<U>& other) : m_ptr(other.get()) { addRefTo(m_ptr); }
     template <class U, class = std::enable_if_t<std::is_convertible<U*, const T*>::value>>
     PC(P<U>&& other) noexcept : m_ptr(other.detach()) {}
+    // clang-format on
 
     ~PC() { releaseFrom(m_ptr); }
 

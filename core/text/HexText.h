@@ -1,5 +1,5 @@
 // Conversion between bytes and hexadecimal text. The shell item id URIs carry each shell item's bytes
-// as one hexadecimal path segment.
+// as one hexadecimal path segment; URI escapes write and read their bytes with the same digits.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,12 @@
 #include "core/text/String.h"
 
 namespace kavu {
+
+// The value of a hexadecimal digit of either case, or -1 for any other character.
+int hexDigitValue(unsigned int c);
+
+// The digit of the low four bits of value: "0" to "9", then "a" to "f", or "A" to "F" when upperCase.
+char hexDigit(unsigned int value, bool upperCase);
 
 // Two lower-case digits per byte, high nibble first, as a code-page string.
 String bytesToHex(const void* bytes, int32_t length);

@@ -21,7 +21,7 @@
 #include "data/json/CVariantString.h"
 #include "data/store/CReplacingFileWriter.h"
 #include "data/text/CTextFileReader.h"
-#include "system/ISystem.h"
+#include "data/uri/IPathes.h"
 
 namespace kavu {
 
@@ -268,7 +268,8 @@ void CJsonValueStore::flush() {
 void CJsonValueStore::reload() {
     if (!m_uri || m_flags == kValueStoreWrite || m_parent)
         return;
-    if (!getGlobal<ISystem>()->exists(m_uri))
+    // The paths object, not the system object: a store must not make hidden windows on a host's thread.
+    if (!getGlobal<IPathes>()->exists(m_uri))
         return;
     m_map = mapOf(New<CJsonParser>()->parseFile(m_uri));
 }

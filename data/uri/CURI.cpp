@@ -12,104 +12,21 @@
 #include "data/text/CStringTokenizerEnum.h"
 #include "data/text/NumberConversion.h"
 #include "data/uri/URIPathSegments.h"
+#include "data/uri/UriText.h"
 
 namespace kavu {
 
 namespace {
 
-// The URI algorithms count code points, so they work on UTF-32 copies of the components.
-using Text = std::u32string;
-using OptText = std::optional<Text>;
-
-Text textOf(const String& string) {
-    IString* s = string.get();
-    Text out;
-    int length = s->getLength();
-    out.reserve(static_cast<size_t>(length));
-    IString::Position pos;
-    for (int i = 0; i < length; ++i)
-        out.push_back(static_cast<char32_t>(s->nextChar(pos)));
-    return out;
-}
-
-OptText optTextOf(const String& string) {
-    if (string->isNull())
-        return std::nullopt;
-    return textOf(string);
-}
-
-String stringOf(const Text& text) {
-    std::wstring units;
-    units.reserve(text.size());
-    for (char32_t c : text) {
-        if (c > 0x10FFFF) {
-            units.push_back(static_cast<wchar_t>(0xFFFD));
-        } else if (c >= 0x10000) {
-            c -= 0x10000;
-            units.push_back(static_cast<wchar_t>(0xD800 + (c >> 10)));
-            units.push_back(static_cast<wchar_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            units.push_back(static_cast<wchar_t>(c));
-        }
-    }
-    return String::fromUTF16(units.c_str(), static_cast<int>(units.size()));
-}
-
-String stringOf(const OptText& text) {
-    return text ? stringOf(*text) : String(null);
-}
-
-void appendUTF8(std::string& out, char32_t c) {
-    unsigned char bytes[4];
-    int n = utf8Encode(c, bytes, 4, 0);
-    if (n == 0)
-        n = utf8Encode(0xFFFD, bytes, 4, 0);
-    out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
-}
-
-String utf8StringOf(const Text& text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (char32_t c : text)
-        appendUTF8(bytes, c);
-    return String::fromUTF8(bytes.c_str(), static_cast<int>(bytes.size()));
-}
-
-const char kHexDigits[] = "0123456789ABCDEF";
-
-void appendEscape(Text& out, unsigned char byte) {
-    out.push_back(U'%');
-    out.push_back(static_cast<char32_t>(kHexDigits[byte >> 4]));
-    out.push_back(static_cast<char32_t>(kHexDigits[byte & 0xF]));
-}
-
-void appendEscapedCodePoint(Text& out, char32_t c) {
-    std::string bytes;
-    appendUTF8(bytes, c);
-    for (char b : bytes)
-        appendEscape(out, static_cast<unsigned char>(b));
-}
-
-int hexValue(char32_t c) {
-    if (c >= U'0' && c <= U'9')
-        return static_cast<int>(c - U'0');
-    if (c >= U'A' && c <= U'F')
-        return static_cast<int>(c - U'A') + 10;
-    if (c >= U'a' && c <= U'f')
-        return static_cast<int>(c - U'a') + 10;
-    return -1;
-}
-
-// The byte of the escape at i, or -1 when there is no complete escape there.
-int escapedByte(const Text& text, size_t i) {
-    if (i + 2 >= text.size() || text[i] != U'%')
-        return -1;
-    int high = hexValue(text[i + 1]);
-    int low = hexValue(text[i + 2]);
-    if (high < 0 || low < 0)
-        return -1;
-    return high * 16 + low;
-}
+using uritext::appendEscape;
+using uritext::appendEscapedCodePoint;
+using uritext::escapedByte;
+using uritext::OptText;
+using uritext::optTextOf;
+using uritext::stringOf;
+using uritext::Text;
+using uritext::textOf;
+using uritext::utf8StringOf;
 
 // Replaces the escapes that decode to a code point at or above threshold, left to right, never
 // decoding what a replacement produced. A byte that starts no complete UTF-8 sequence of escapes

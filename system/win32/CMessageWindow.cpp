@@ -66,7 +66,10 @@ CMessageWindow::~CMessageWindow() {
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     if (GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) {
         // DestroyWindow works only on the owning thread; its default procedure closes it there. The
-        // window lives until then, so its code stays loaded for good.
+        // window lives until then: a window of the loading thread holds no reference, and this may be
+        // the library's unload on another thread, so its messages go straight to the default
+        // procedure; a window of another thread keeps its code loaded for good.
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
         PostMessageW(window, WM_CLOSE, 0, 0);
         m_codeReference.detach();
         return;

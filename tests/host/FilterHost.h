@@ -1,6 +1,6 @@
-// A host's view of tarvelo.dll for the frame tests: the DLL loaded with LoadLibraryW, its exports
-// found by their plain names, instances made and released around a test, and subtitle files written
-// under the Wine prefix's (or Windows') temporary folder and named by "file" URIs.
+// A host's view of tarvelo.dll for the frame tests: the DLL loaded through filter/TarveloLoader.h,
+// instances made and released around a test, and subtitle files written under the Wine prefix's (or
+// Windows') temporary folder and named by "file" URIs.
 #pragma once
 
 #include <windows.h>
@@ -13,47 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "filter/tarvelo.h"
+#include "core/win32/CScopedFindHandle.h"
+#include "core/win32/CScopedHandle.h"
+#include "filter/TarveloLoader.h"
 
 namespace host {
 
-// GetProcAddress hands out a generic function pointer; going through void(*)() says the cast is meant.
-template <typename Fn>
-Fn exportOf(HMODULE dll, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(dll, name)));
-}
-
-struct FilterLibrary {
-    HMODULE dll = nullptr;
-    qfilter_initInfoStore_fn initInfoStore = nullptr;
-    qfilter_releaseInfoStore_fn releaseInfoStore = nullptr;
-    qfilter_setParam_fn setParam = nullptr;
-    qfilter_beginReadFrame_fn beginReadFrame = nullptr;
-    qfilter_getLastError_fn getLastError = nullptr;
-    qfilter_close_fn close = nullptr;
-
-    FilterLibrary() {
-        dll = LoadLibraryW(L"tarvelo.dll");
-        if (!dll)
-            return;
-        initInfoStore = exportOf<qfilter_initInfoStore_fn>(dll, "qfilter_initInfoStore");
-        releaseInfoStore = exportOf<qfilter_releaseInfoStore_fn>(dll, "qfilter_releaseInfoStore");
-        setParam = exportOf<qfilter_setParam_fn>(dll, "qfilter_setParam");
-        beginReadFrame = exportOf<qfilter_beginReadFrame_fn>(dll, "qfilter_beginReadFrame");
-        getLastError = exportOf<qfilter_getLastError_fn>(dll, "qfilter_getLastError");
-        close = exportOf<qfilter_close_fn>(dll, "qfilter_close");
-    }
-    ~FilterLibrary() {
-        if (dll)
-            FreeLibrary(dll);
-    }
-    FilterLibrary(const FilterLibrary&) = delete;
-    FilterLibrary& operator=(const FilterLibrary&) = delete;
-
-    bool complete() const {
-        return initInfoStore && releaseInfoStore && setParam && beginReadFrame && getLastError && close;
-    }
-};
+// The DLL as a host loads it: its one owner, freeing it when the test's fixture goes.
+using FilterLibrary = tarvelo::TarveloLoader;
+using tarvelo::fileUriOf;
 
 // One frame as the host received it.
 struct Frame {
@@ -117,32 +85,6 @@ private:
     void* m_instance = nullptr;
 };
 
-inline std::string toUtf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(size > 1 ? size - 1 : 0, '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
-    return out;
-}
-
-// "C:\dir\a b.srt" -> "file:///C:/dir/a%20b.srt".
-inline std::string fileUriOf(const std::wstring& windowsPath) {
-    std::string uri = "file:///";
-    for (unsigned char c : toUtf8(windowsPath)) {
-        if (c == '\\') {
-            uri += '/';
-        } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                   std::strchr("-_.~/:", c)) {
-            uri += static_cast<char>(c);
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-            uri += escaped;
-        }
-    }
-    return uri;
-}
-
 // A folder of its own below the temporary folder, removed with its files at the end of the scope.
 class TempFolder {
 public:
@@ -162,17 +104,17 @@ public:
     std::wstring path(const std::wstring& name) const { return m_path + L"\\" + name; }
     // Writes the bytes to the file, replacing it; returns its "file" URI.
     std::string write(const std::wstring& name, const std::string& bytes) const {
-        HANDLE file = CreateFileW(path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
+        const kavu::win32::CScopedHandle file(
+            CreateFileW(path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        if (file) {
             size_t done = 0;
             while (done < bytes.size()) {
                 DWORD written = 0;
                 const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
-                if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+                if (!WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
                     break;
                 done += written;
             }
-            CloseHandle(file);
         }
         return uri(name);
     }
@@ -181,8 +123,8 @@ public:
 private:
     static void removeTree(const std::wstring& folder) {
         WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
+        const kavu::win32::CScopedFindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+        if (search) {
             do {
                 const std::wstring name = found.cFileName;
                 if (name == L"." || name == L"..")
@@ -192,8 +134,7 @@ private:
                     removeTree(child);
                 else
                     DeleteFileW(child.c_str());
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
+            } while (FindNextFileW(search.get(), &found));
         }
         RemoveDirectoryW(folder.c_str());
     }

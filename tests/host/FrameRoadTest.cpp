@@ -24,7 +24,7 @@ const double kInf = std::numeric_limits<double>::infinity();
 
 class FrameRoad : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(library.complete()) << "tarvelo.dll or one of its exports is missing"; }
+    void SetUp() override { ASSERT_TRUE(library.hasFrameFunctions()) << "tarvelo.dll or one of its exports is missing"; }
 
     // A filter over the file of the blocks at 640 x 360.
     std::string fileOf(const std::vector<Block>& blocks, const wchar_t* name = L"subtitles.srt") {

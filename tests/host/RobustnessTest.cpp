@@ -30,7 +30,7 @@ const double kInf = std::numeric_limits<double>::infinity();
 
 class Robustness : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(library.complete()) << "tarvelo.dll or one of its exports is missing"; }
+    void SetUp() override { ASSERT_TRUE(library.hasFrameFunctions()) << "tarvelo.dll or one of its exports is missing"; }
 
     // A frame call's outcome is either a readable frame or -1 with a message of the filter's own.
     static void expectSound(Filter& filter, const Frame& frame, int width, int height, const std::string& what) {

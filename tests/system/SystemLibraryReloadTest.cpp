@@ -122,9 +122,55 @@ TEST(SystemLibraryThreadChild, UnloadsWhileTheWindowsLiveOnAnotherThread) {
         CloseHandle(handle);
 }
 
+BOOL CALLBACK postLateMessage(HWND window, LPARAM) {
+    PostMessageW(window, WM_USER, 0, 0);
+    return TRUE;
+}
+
+DWORD WINAPI unloadLibrary(void* library) {
+    return FreeLibrary(static_cast<HMODULE>(library)) ? 0 : 1;
+}
+
+TEST(SystemLibraryLoadingThreadChild, AnotherThreadUnloadsWhileTheWindowsLiveOnTheLoadingThread) {
+    if (kavu::testing::environmentValue(kChildVariable).empty())
+        GTEST_SKIP() << "runs in the child process of SystemLibraryReloadTest";
+    HMODULE library = LoadLibraryW(L"systemprobe.dll");
+    ASSERT_NE(library, nullptr);
+    const auto makeSystem = exportOf<MakeSystem>(library, "systemProbeMakeSystem");
+    ASSERT_NE(makeSystem, nullptr);
+    ASSERT_EQ(makeSystem(), 0);
+    ASSERT_EQ(windowsOf(library), 2);
+
+    HANDLE thread = CreateThread(nullptr, 0, &unloadLibrary, library, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(thread, 30000), WAIT_OBJECT_0);
+    DWORD unloaded = 1;
+    GetExitCodeThread(thread, &unloaded);
+    CloseHandle(thread);
+    EXPECT_EQ(unloaded, 0u);
+    EXPECT_EQ(GetModuleHandleW(L"systemprobe.dll"), nullptr);
+    // What was left for the windows, and a late message, reach no unloaded code; the windows go.
+    MSG message;
+    for (int round = 0; round < 3; ++round) {
+        EnumThreadWindows(GetCurrentThreadId(), &postLateMessage, 0);
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+    EXPECT_EQ(windowsOf(library), 0);
+}
+
 TEST(SystemLibraryReloadTest, WindowsOnAnotherThreadKeepTheLibraryLoaded) {
     const kavu::testing::ChildResult child =
         kavu::testing::runThisProgram(L"SystemLibraryThreadChild.*", {{kChildVariable, L"1"}});
+    ASSERT_TRUE(child.started) << "CreateProcessW failed with " << child.startError;
+    EXPECT_EQ(child.exitCode, 0u) << child.output;
+}
+
+// The loading thread's windows hold no reference (it would keep the library loaded for good), so
+// when another thread unloads it, no message for them may reach the unloaded code.
+TEST(SystemLibraryReloadTest, AnotherThreadUnloadsWhileTheWindowsLiveOnTheLoadingThread) {
+    const kavu::testing::ChildResult child =
+        kavu::testing::runThisProgram(L"SystemLibraryLoadingThreadChild.*", {{kChildVariable, L"1"}});
     ASSERT_TRUE(child.started) << "CreateProcessW failed with " << child.startError;
     EXPECT_EQ(child.exitCode, 0u) << child.output;
 }

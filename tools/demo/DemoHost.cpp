@@ -10,19 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "filter/tarvelo.h"
+#include "core/win32/CScopedComInitialization.h"
+#include "filter/TarveloLoader.h"
 #include "tools/demo/PngWriter.h"
 
 namespace {
-
-struct Exports {
-  qfilter_initInfoStore_fn initInfoStore = nullptr;
-  qfilter_releaseInfoStore_fn releaseInfoStore = nullptr;
-  qfilter_setParam_fn setParam = nullptr;
-  qfilter_beginReadFrame_fn beginReadFrame = nullptr;
-  qfilter_getLastError_fn getLastError = nullptr;
-  qfilter_close_fn close = nullptr;
-};
 
 struct Options {
   std::wstring input;
@@ -32,34 +24,6 @@ struct Options {
   int height = 360;
   double seconds = 10;
 };
-
-std::string toUtf8(const std::wstring& text) {
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(size > 0 ? size - 1 : 0, '\0');
-  if (size > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
-  return out;
-}
-
-// "C:\dir\a b.srt" -> "file:///C:/dir/a%20b.srt": the host names its file by URI.
-std::string fileUriOf(const std::wstring& windowsPath) {
-  wchar_t full[MAX_PATH * 4];
-  DWORD n = GetFullPathNameW(windowsPath.c_str(), MAX_PATH * 4, full, nullptr);
-  std::string path = toUtf8(n ? std::wstring(full, n) : windowsPath);
-  std::string uri = "file:///";
-  for (unsigned char c : path) {
-    if (c == '\\') {
-      uri += '/';
-    } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               std::strchr("-_.~/:", c)) {
-      uri += static_cast<char>(c);
-    } else {
-      char esc[4];
-      std::snprintf(esc, sizeof esc, "%%%02X", c);
-      uri += esc;
-    }
-  }
-  return uri;
-}
 
 bool parseArgs(int argc, wchar_t** argv, Options& o) {
   int positional = 0;
@@ -84,34 +48,19 @@ bool parseArgs(int argc, wchar_t** argv, Options& o) {
   return positional == 2 && o.fps > 0 && o.seconds > 0 && o.width > 0 && o.height > 0;
 }
 
-// GetProcAddress hands out a generic function pointer; going through void(*)() says the cast is meant.
-template <typename Fn>
-Fn procAddress(HMODULE dll, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(dll, name)));
-}
-
-HMODULE loadFilter(Exports& e) {
-  // The program's own folder is searched first, which is where the DLL sits beside the host.
-  HMODULE dll = LoadLibraryW(L"tarvelo.dll");
-  if (!dll) return nullptr;
+// Lists which of the eleven host functions the DLL exports.
+void printExports(const tarvelo::TarveloLoader& dll) {
   const char* names[] = {"qfilter_initInfoStore", "qfilter_releaseInfoStore", "qfilter_setParam",
                          "qfilter_beginReadFrame", "qfilter_getLastError", "qfilter_close",
                          "qfilter_setInputImage", "qfilter_open", "qfilter_nextFrame",
                          "qfilter_endReadFrame", "qfilter_getInputCount"};
   int found = 0;
   for (const char* name : names) {
-    bool present = GetProcAddress(dll, name) != nullptr;
+    bool present = dll.find<FARPROC>(name) != nullptr;
     found += present;
     std::printf("  %-26s %s\n", name, present ? "exported" : "missing");
   }
   std::printf("tarvelo.dll exports %d of %d host functions\n", found, static_cast<int>(sizeof names / sizeof *names));
-  e.initInfoStore = procAddress<qfilter_initInfoStore_fn>(dll, "qfilter_initInfoStore");
-  e.releaseInfoStore = procAddress<qfilter_releaseInfoStore_fn>(dll, "qfilter_releaseInfoStore");
-  e.setParam = procAddress<qfilter_setParam_fn>(dll, "qfilter_setParam");
-  e.beginReadFrame = procAddress<qfilter_beginReadFrame_fn>(dll, "qfilter_beginReadFrame");
-  e.getLastError = procAddress<qfilter_getLastError_fn>(dll, "qfilter_getLastError");
-  e.close = procAddress<qfilter_close_fn>(dll, "qfilter_close");
-  return dll;
 }
 
 // The frame (red, green, blue, alpha) over a dark background, as opaque BGRA for the PNG.
@@ -140,28 +89,26 @@ bool anyAlpha(const unsigned char* rgba, int width, int height, int stride) {
 }
 
 int run(const Options& o) {
-  Exports e;
-  HMODULE dll = loadFilter(e);
-  if (!dll) {
-    std::fprintf(stderr, "could not load tarvelo.dll (error %lu)\n", GetLastError());
+  const tarvelo::TarveloLoader dll;
+  if (!dll.isLoaded()) {
+    std::fprintf(stderr, "could not load tarvelo.dll (error %lu)\n", dll.loadError());
     return 1;
   }
-  if (!e.initInfoStore || !e.setParam || !e.beginReadFrame || !e.getLastError || !e.close ||
-      !e.releaseInfoStore) {
+  printExports(dll);
+  if (!dll.hasFrameFunctions()) {
     std::printf("tarvelo.dll cannot render frames yet: nothing written\n");
-    FreeLibrary(dll);
     return 0;
   }
 
   void* filter = nullptr;
-  e.initInfoStore(&filter);
-  std::string uri = fileUriOf(o.input);
+  dll.initInfoStore(&filter);
+  std::string uri = tarvelo::fileUriOf(o.input);
   char width[16], height[16];
   std::snprintf(width, sizeof width, "%d", o.width);
   std::snprintf(height, sizeof height, "%d", o.height);
-  e.setParam(filter, "uri", uri.c_str());
-  e.setParam(filter, "width", width);
-  e.setParam(filter, "height", height);
+  dll.setParam(filter, "uri", uri.c_str());
+  dll.setParam(filter, "width", width);
+  dll.setParam(filter, "height", height);
   CreateDirectoryW(o.outDir.c_str(), nullptr);
 
   std::vector<unsigned char> previous;
@@ -174,8 +121,8 @@ int run(const Options& o) {
     double t = i / o.fps;
     void* data = nullptr;
     int stride = 0;
-    if (e.beginReadFrame(filter, t, &data, &stride) != 0) {
-      std::fprintf(stderr, "frame at %.3f s failed: %s\n", t, e.getLastError(filter));
+    if (dll.beginReadFrame(filter, t, &data, &stride) != 0) {
+      std::fprintf(stderr, "frame at %.3f s failed: %s\n", t, dll.getLastError(filter));
       rc = 1;
       break;
     }
@@ -217,9 +164,8 @@ int run(const Options& o) {
       std::printf("overview.png: %d subtitle frames\n", static_cast<int>(shown.size()));
     }
   }
-  e.close(filter);
-  e.releaseInfoStore(filter);
-  FreeLibrary(dll);
+  dll.close(filter);
+  dll.releaseInfoStore(filter);
   return rc;
 }
 
@@ -231,8 +177,6 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "usage: tarvelo_demo [--fps N] [--seconds S] [--size WxH] input.srt output-folder\n");
     return 2;
   }
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  int rc = run(o);
-  CoUninitialize();
-  return rc;
+  const kavu::win32::CScopedComInitialization com(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  return run(o);
 }

@@ -3,18 +3,12 @@
 #include <windows.h>
 #include <wincodec.h>
 
+#include "core/win32/TScopedComPtr.h"
+
 namespace demo {
 namespace {
 
-template <typename T>
-struct ComPtr {
-  T* p = nullptr;
-  ~ComPtr() {
-    if (p) p->Release();
-  }
-  T** out() { return &p; }
-  T* operator->() const { return p; }
-};
+using kavu::win32::TScopedComPtr;
 
 std::wstring failed(const wchar_t* step, HRESULT hr) {
   wchar_t text[64];
@@ -25,20 +19,20 @@ std::wstring failed(const wchar_t* step, HRESULT hr) {
 }  // namespace
 
 std::wstring writePng(const std::wstring& path, const unsigned char* bgra, int width, int height, int stride) {
-  ComPtr<IWICImagingFactory> factory;
+  TScopedComPtr<IWICImagingFactory> factory;
   HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(factory.out()));
+                                factory.receiveVoid());
   if (FAILED(hr)) return failed(L"creating the imaging factory", hr);
-  ComPtr<IWICStream> stream;
-  if (FAILED(hr = factory->CreateStream(stream.out()))) return failed(L"CreateStream", hr);
+  TScopedComPtr<IWICStream> stream;
+  if (FAILED(hr = factory->CreateStream(stream.receive()))) return failed(L"CreateStream", hr);
   if (FAILED(hr = stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)))
     return failed(L"opening the file", hr);
-  ComPtr<IWICBitmapEncoder> encoder;
-  if (FAILED(hr = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.out())))
+  TScopedComPtr<IWICBitmapEncoder> encoder;
+  if (FAILED(hr = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.receive())))
     return failed(L"CreateEncoder", hr);
-  if (FAILED(hr = encoder->Initialize(stream.p, WICBitmapEncoderNoCache))) return failed(L"Initialize", hr);
-  ComPtr<IWICBitmapFrameEncode> frame;
-  if (FAILED(hr = encoder->CreateNewFrame(frame.out(), nullptr))) return failed(L"CreateNewFrame", hr);
+  if (FAILED(hr = encoder->Initialize(stream.get(), WICBitmapEncoderNoCache))) return failed(L"Initialize", hr);
+  TScopedComPtr<IWICBitmapFrameEncode> frame;
+  if (FAILED(hr = encoder->CreateNewFrame(frame.receive(), nullptr))) return failed(L"CreateNewFrame", hr);
   if (FAILED(hr = frame->Initialize(nullptr))) return failed(L"frame Initialize", hr);
   if (FAILED(hr = frame->SetSize(width, height))) return failed(L"SetSize", hr);
   WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;

@@ -14,23 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "filter/tarvelo.h"
+#include "core/win32/CScopedHandle.h"
+#include "core/win32/TScopedGdiObject.h"
+#include "filter/TarveloLoader.h"
 
 namespace {
 
-template <typename Fn>
-Fn exportOf(HMODULE dll, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(dll, name)));
-}
-
-struct Filter {
-    qfilter_initInfoStore_fn initInfoStore;
-    qfilter_releaseInfoStore_fn releaseInfoStore;
-    qfilter_setParam_fn setParam;
-    qfilter_beginReadFrame_fn beginReadFrame;
-    qfilter_getLastError_fn getLastError;
-    qfilter_close_fn close;
-};
+using kavu::win32::CScopedHandle;
+using kavu::win32::TScopedGdiObject;
+using tarvelo::fileUriOf;
+using Filter = tarvelo::TarveloLoader;
 
 double nowMs() {
     static const double msPerTick = [] {
@@ -58,42 +51,18 @@ long gdiObjects() {
     const DWORD reported = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     if (reported != 0)
         return static_cast<long>(reported);
-    static HBRUSH brushes[200000];
+    // Static, so that counting takes no heap that would show as growth of private bytes.
+    static TScopedGdiObject<HBRUSH> brushes[200000];
     long count = 0;
     while (count < 200000) {
-        HBRUSH brush = CreateSolidBrush(RGB(count & 0xFF, 0, 0));
-        if (!brush)
+        brushes[count].reset(CreateSolidBrush(RGB(count & 0xFF, 0, 0)));
+        if (!brushes[count])
             break;
-        brushes[count++] = brush;
+        ++count;
     }
     for (long i = 0; i < count; ++i)
-        DeleteObject(brushes[i]);
+        brushes[i].reset();
     return -count;
-}
-
-std::string toUtf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(size > 1 ? size - 1 : 0, '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
-    return out;
-}
-
-std::string fileUriOf(const std::wstring& path) {
-    std::string uri = "file:///";
-    for (unsigned char c : toUtf8(path)) {
-        if (c == '\\') {
-            uri += '/';
-        } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                   std::strchr("-_.~/:", c)) {
-            uri += static_cast<char>(c);
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-            uri += escaped;
-        }
-    }
-    return uri;
 }
 
 std::string timestampOf(long long ms) {
@@ -114,14 +83,12 @@ std::string subtitleFile(int count) {
 }
 
 bool writeFile(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const CScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!file)
         return false;
     DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                    written == bytes.size();
-    CloseHandle(file);
-    return ok;
+    return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
 }
 
 class Instance {
@@ -306,23 +273,13 @@ void committedMemory(const Filter& filter, const std::string& uri, int width, in
 }  // namespace
 
 int wmain() {
-    HMODULE dll = LoadLibraryW(L"tarvelo.dll");
-    if (!dll) {
-        std::printf("could not load tarvelo.dll (error %lu)\n", GetLastError());
+    const Filter filter;
+    if (!filter.isLoaded()) {
+        std::printf("could not load tarvelo.dll (error %lu)\n", filter.loadError());
         return 1;
     }
-    const Filter filter = {
-        exportOf<qfilter_initInfoStore_fn>(dll, "qfilter_initInfoStore"),
-        exportOf<qfilter_releaseInfoStore_fn>(dll, "qfilter_releaseInfoStore"),
-        exportOf<qfilter_setParam_fn>(dll, "qfilter_setParam"),
-        exportOf<qfilter_beginReadFrame_fn>(dll, "qfilter_beginReadFrame"),
-        exportOf<qfilter_getLastError_fn>(dll, "qfilter_getLastError"),
-        exportOf<qfilter_close_fn>(dll, "qfilter_close"),
-    };
-    if (!filter.initInfoStore || !filter.releaseInfoStore || !filter.setParam || !filter.beginReadFrame ||
-        !filter.getLastError || !filter.close) {
+    if (!filter.hasFrameFunctions()) {
         std::printf("tarvelo.dll lacks a host function: nothing to time\n");
-        FreeLibrary(dll);
         return 1;
     }
 
@@ -346,6 +303,5 @@ int wmain() {
     for (const SIZE size : {SIZE{640, 360}, SIZE{1920, 1080}, SIZE{3840, 2160}})
         committedMemory(filter, uri, size.cx, size.cy);
     DeleteFileW(path.c_str());
-    FreeLibrary(dll);
     return 0;
 }

@@ -12,17 +12,13 @@ CGlobalMutexImpl::CGlobalMutexImpl(const String& name)
         throw CException(String("Error createing global mutex ") + m_name, null);
 }
 
-CGlobalMutexImpl::~CGlobalMutexImpl() {
-    CloseHandle(m_handle);
-}
-
 DWORD CGlobalMutexImpl::wait(DWORD milliseconds) {
-    DWORD result = WaitForSingleObject(m_handle, milliseconds);
+    DWORD result = WaitForSingleObject(m_handle.get(), milliseconds);
     if (result == WAIT_ABANDONED) {
         // The wait made this thread the owner of a mutex whose last owner ended holding it: give
         // it back once and wait for it properly.
-        ReleaseMutex(m_handle);
-        result = WaitForSingleObject(m_handle, milliseconds);
+        ReleaseMutex(m_handle.get());
+        result = WaitForSingleObject(m_handle.get(), milliseconds);
     }
     return result;
 }
@@ -33,7 +29,7 @@ void CGlobalMutexImpl::lock() {
 }
 
 void CGlobalMutexImpl::unlock() {
-    ReleaseMutex(m_handle);
+    ReleaseMutex(m_handle.get());
 }
 
 bool CGlobalMutexImpl::tryLock(int milliseconds) {

@@ -7,6 +7,7 @@
 #include "core/object/CObject.h"
 #include "core/text/String.h"
 #include "core/threads/IMutex.h"
+#include "core/win32/CScopedHandle.h"
 
 namespace kavu {
 namespace win32 {
@@ -15,7 +16,6 @@ class CGlobalMutexImpl : public CObject, public virtual IMutex {
 public:
     // Raises CException when the system gives no mutex for the name.
     explicit CGlobalMutexImpl(const String& name);
-    ~CGlobalMutexImpl() override;
 
     CGlobalMutexImpl(const CGlobalMutexImpl&) = delete;
     CGlobalMutexImpl& operator=(const CGlobalMutexImpl&) = delete;
@@ -30,7 +30,7 @@ private:
     // Waits, and once more after taking over a mutex abandoned by a thread that ended holding it.
     DWORD wait(DWORD milliseconds);
 
-    HANDLE m_handle;
+    CScopedHandle m_handle;
     String m_name;
 };
 

@@ -7,6 +7,8 @@ CMutexImpl::CMutexImpl() {
     InitializeCriticalSection(&m_section);
 }
 
+// The critical section lives inside this object, not behind a handle, so its owner's destructor is
+// its one release.
 CMutexImpl::~CMutexImpl() {
     DeleteCriticalSection(&m_section);
 }

@@ -17,16 +17,12 @@ CSignalImpl::CSignalImpl() : m_event(CreateEventW(nullptr, TRUE, FALSE, nullptr)
         throwSystemError(GetLastError(), String("Error creating event (%ERRORDESC%)."), nullptr);
 }
 
-CSignalImpl::~CSignalImpl() {
-    CloseHandle(m_event);
-}
-
 void CSignalImpl::set() {
-    SetEvent(m_event);
+    SetEvent(m_event.get());
 }
 
 void CSignalImpl::reset() {
-    ResetEvent(m_event);
+    ResetEvent(m_event.get());
 }
 
 bool CSignalImpl::poll() {
@@ -35,13 +31,13 @@ bool CSignalImpl::poll() {
 
 bool CSignalImpl::wait(int64_t milliseconds) {
     if (milliseconds < 0x100000000LL)
-        return WaitForSingleObject(m_event, static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
+        return WaitForSingleObject(m_event.get(), static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
     // The longest finite single wait is one below INFINITE.
     constexpr int64_t kLongestWait = 0xFFFFFFFELL;
     int64_t remaining = milliseconds;
     while (remaining > 0) {
         const int64_t piece = remaining < kLongestWait ? remaining : kLongestWait;
-        const DWORD result = WaitForSingleObject(m_event, static_cast<DWORD>(piece));
+        const DWORD result = WaitForSingleObject(m_event.get(), static_cast<DWORD>(piece));
         if (result != WAIT_TIMEOUT)
             return result == WAIT_OBJECT_0;
         remaining -= piece;

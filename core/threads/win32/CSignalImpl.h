@@ -7,6 +7,7 @@
 
 #include "core/object/CObject.h"
 #include "core/threads/ISignal.h"
+#include "core/win32/CScopedHandle.h"
 
 namespace kavu {
 namespace win32 {
@@ -15,7 +16,6 @@ class CSignalImpl : public CObject, public virtual ISignal {
 public:
     // Raises the converted system error when the event cannot be made.
     CSignalImpl();
-    ~CSignalImpl() override;
     CSignalImpl(const CSignalImpl&) = delete;
     CSignalImpl& operator=(const CSignalImpl&) = delete;
 
@@ -27,7 +27,7 @@ public:
     bool wait(int64_t milliseconds) override;
 
 private:
-    HANDLE m_event;
+    CScopedHandle m_event;
 };
 
 }  // namespace win32

@@ -13,20 +13,16 @@ P<ISimpleThreadLocalStorage> CSimpleThreadLocalStorageFactory::create() {
 }
 
 CSimpleThreadLocalStorage::CSimpleThreadLocalStorage() : m_index(TlsAlloc()) {
-    if (m_index == TLS_OUT_OF_INDEXES)
+    if (!m_index)
         throwSystemError(GetLastError(), String("Error allocating thread-local storage (%ERRORDESC%)."), nullptr);
 }
 
-CSimpleThreadLocalStorage::~CSimpleThreadLocalStorage() {
-    TlsFree(m_index);
-}
-
 void CSimpleThreadLocalStorage::setValue(void* value) {
-    TlsSetValue(m_index, value);
+    TlsSetValue(m_index.get(), value);
 }
 
 void* CSimpleThreadLocalStorage::getValue() {
-    return TlsGetValue(m_index);
+    return TlsGetValue(m_index.get());
 }
 
 }  // namespace win32

@@ -5,6 +5,7 @@
 
 #include "core/object/CObject.h"
 #include "core/threads/ISimpleThreadLocalStorage.h"
+#include "core/win32/CScopedTlsIndex.h"
 
 namespace kavu {
 namespace win32 {
@@ -14,7 +15,6 @@ public:
     // Raises the converted system error when the process has no TLS index left: a slot without an
     // index would silently lose every value stored in it.
     CSimpleThreadLocalStorage();
-    ~CSimpleThreadLocalStorage() override;
     CSimpleThreadLocalStorage(const CSimpleThreadLocalStorage&) = delete;
     CSimpleThreadLocalStorage& operator=(const CSimpleThreadLocalStorage&) = delete;
 
@@ -22,7 +22,7 @@ public:
     void* getValue() override;
 
 private:
-    DWORD m_index;
+    CScopedTlsIndex m_index;
 };
 
 }  // namespace win32

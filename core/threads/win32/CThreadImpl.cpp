@@ -39,14 +39,11 @@ CThreadImpl::CThreadImpl(const CDelegate& body)
             throw CError(String("Error creating thread."), null);
         throwSystemError(code, String("Error creating thread (%ERRORDESC%)."), nullptr);
     }
-    m_handle = reinterpret_cast<HANDLE>(handle);
+    m_handle.reset(reinterpret_cast<HANDLE>(handle));
     m_threadId = threadId;
 }
 
-CThreadImpl::~CThreadImpl() {
-    if (m_handle)
-        CloseHandle(m_handle);
-}
+CThreadImpl::~CThreadImpl() = default;
 
 unsigned __stdcall CThreadImpl::threadProc(void* argument) {
     static_cast<CThreadImpl*>(argument)->run();
@@ -92,7 +89,7 @@ void CThreadImpl::join(int milliseconds) {
 }
 
 void CThreadImpl::setPriority(int level) {
-    if (!SetThreadPriority(m_handle, priorityValue(level)))
+    if (!SetThreadPriority(m_handle.get(), priorityValue(level)))
         throw CError(String("Error setting thread priority"), null);
 }
 

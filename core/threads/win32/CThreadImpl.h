@@ -14,6 +14,7 @@
 #include "core/threads/CThreadLocalStorageManager.h"
 #include "core/threads/IThread.h"
 #include "core/threads/Signal.h"
+#include "core/win32/CScopedHandle.h"
 
 namespace kavu {
 namespace win32 {
@@ -38,7 +39,7 @@ private:
 
     P<CThreadLocalStorageManager> m_storageManager;
     Signal m_finished;
-    HANDLE m_handle = nullptr;
+    CScopedHandle m_handle;
     uint32_t m_threadId = 0;
     CDelegate m_body;
     // What the body raised; read only after the finished signal is set.

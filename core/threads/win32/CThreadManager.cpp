@@ -5,6 +5,7 @@
 
 #include "core/object/New.h"
 #include "core/threads/win32/CThreadImpl.h"
+#include "core/win32/CScopedHandle.h"
 
 namespace kavu {
 namespace win32 {
@@ -19,30 +20,28 @@ uint64_t fileTimeValue(const FILETIME& time) {
 uint32_t findMainThreadId() {
     uint64_t bestTime = ~uint64_t(0);
     uint32_t bestId = 0;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    const CScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    if (!snapshot)
         return 0;
     const DWORD processId = GetCurrentProcessId();
     THREADENTRY32 entry;
     entry.dwSize = sizeof(entry);
-    for (BOOL more = Thread32First(snapshot, &entry); more == TRUE; more = Thread32Next(snapshot, &entry)) {
+    for (BOOL more = Thread32First(snapshot.get(), &entry); more == TRUE; more = Thread32Next(snapshot.get(), &entry)) {
         if (entry.th32OwnerProcessID != processId)
             continue;
-        HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, TRUE, entry.th32ThreadID);
+        const CScopedHandle thread(OpenThread(THREAD_QUERY_INFORMATION, TRUE, entry.th32ThreadID));
         if (!thread)
             continue;
         FILETIME creation, exit, kernel, user;
         // On equal times the thread met first stays the best.
-        if (GetThreadTimes(thread, &creation, &exit, &kernel, &user) == TRUE) {
+        if (GetThreadTimes(thread.get(), &creation, &exit, &kernel, &user) == TRUE) {
             const uint64_t created = fileTimeValue(creation);
             if (created != 0 && created < bestTime) {
                 bestTime = created;
                 bestId = entry.th32ThreadID;
             }
         }
-        CloseHandle(thread);
     }
-    CloseHandle(snapshot);
     return bestId;
 }
 

@@ -13,13 +13,11 @@
 #include "core/errors/CException.h"
 #include "core/errors/CMethodNotImplementedError.h"
 #include "core/errors/win32/SystemError.h"
-#include "core/globals/CGlobalObjFactory.h"
 #include "core/memory/CMemoryBlock.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/win32/WindowsVersion.h"
 #include "data/text/CStringFormat.h"
-#include "system/ISystem.h"
-#include "system/win32/IWin32System.h"
 
 namespace kavu {
 namespace win32 {
@@ -37,21 +35,18 @@ void check(LONG code) {
 CRegistryValueStore::CRegistryValueStore(HKEY base, const String& subKey, int flags) {
     const REGSAM access = (flags & kValueStoreRead) ? KEY_READ : 0;
     if (flags & kValueStoreWrite) {
-        m_key = createKey(base, subKey, access | KEY_WRITE);
+        m_key.reset(createKey(base, subKey, access | KEY_WRITE));
         return;
     }
-    HKEY key = nullptr;
-    const LONG code = RegOpenKeyExW(base, subKey.toUTF16().wideChars(), 0, access, &key);
+    CScopedRegKey key;
+    const LONG code = RegOpenKeyExW(base, subKey.toUTF16().wideChars(), 0, access, key.receive());
     if (code == ERROR_FILE_NOT_FOUND)
         return;
     check(code);
-    m_key = key;
+    m_key = std::move(key);
 }
 
-CRegistryValueStore::~CRegistryValueStore() {
-    if (m_key)
-        RegCloseKey(m_key);
-}
+CRegistryValueStore::~CRegistryValueStore() = default;
 
 HKEY CRegistryValueStore::createKey(HKEY base, const String& subKey, REGSAM access) {
     const String path = subKey.toUTF16();
@@ -60,7 +55,8 @@ HKEY CRegistryValueStore::createKey(HKEY base, const String& subKey, REGSAM acce
                                 nullptr);
     const IString::Position slash = path->findLast(static_cast<unsigned int>('\\'));
     if (code == ERROR_FILE_NOT_FOUND && !slash.isNone()) {
-        RegCloseKey(createKey(base, path.substring(IString::Position(), slash), access));
+        // The parent is made first; its key is closed when this function ends.
+        const CScopedRegKey parent(createKey(base, path.substring(IString::Position(), slash), access));
         code = RegCreateKeyExW(base, path.wideChars(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key,
                                nullptr);
     }
@@ -69,27 +65,27 @@ HKEY CRegistryValueStore::createKey(HKEY base, const String& subKey, REGSAM acce
 }
 
 void CRegistryValueStore::writeValue(const String& name, DWORD type, const void* data, DWORD size) {
-    const LONG code = m_key ? RegSetValueExW(m_key, name.toUTF16().wideChars(), 0, type,
+    const LONG code = hasKey() ? RegSetValueExW(m_key.get(), name.toUTF16().wideChars(), 0, type,
                                              static_cast<const BYTE*>(data), size)
                             : ERROR_ACCESS_DENIED;
     check(code);
 }
 
 bool CRegistryValueStore::readFixed(const String& name, DWORD type, void* buffer, DWORD size) {
-    if (!m_key)
+    if (!hasKey())
         return false;
     const String wideName = name.toUTF16();
     DWORD foundType = 0;
     DWORD foundSize = 0;
     // The type and size first: a value of another kind is not read at all, whatever its size.
-    LONG code = RegQueryValueExW(m_key, wideName.wideChars(), nullptr, &foundType, nullptr, &foundSize);
+    LONG code = RegQueryValueExW(m_key.get(), wideName.wideChars(), nullptr, &foundType, nullptr, &foundSize);
     if (code == ERROR_FILE_NOT_FOUND)
         return false;
     check(code);
     if (foundType != type || foundSize != size)
         return false;
     foundSize = size;
-    code = RegQueryValueExW(m_key, wideName.wideChars(), nullptr, &foundType, static_cast<BYTE*>(buffer), &foundSize);
+    code = RegQueryValueExW(m_key.get(), wideName.wideChars(), nullptr, &foundType, static_cast<BYTE*>(buffer), &foundSize);
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_MORE_DATA)
         return false;
     check(code);
@@ -97,21 +93,21 @@ bool CRegistryValueStore::readFixed(const String& name, DWORD type, void* buffer
 }
 
 P<IMemoryBlock> CRegistryValueStore::readVariable(const String& name, DWORD type, DWORD otherType) {
-    if (!m_key)
+    if (!hasKey())
         return P<IMemoryBlock>();
     const String wideName = name.toUTF16();
     // A value that grows between the two calls is read again at its new size.
     for (int attempt = 0; attempt < 8; ++attempt) {
         DWORD foundType = 0;
         DWORD size = 0;
-        LONG code = RegQueryValueExW(m_key, wideName.wideChars(), nullptr, &foundType, nullptr, &size);
+        LONG code = RegQueryValueExW(m_key.get(), wideName.wideChars(), nullptr, &foundType, nullptr, &size);
         if (code == ERROR_FILE_NOT_FOUND)
             return P<IMemoryBlock>();
         check(code);
         if (foundType != type && (otherType == 0 || foundType != otherType))
             return P<IMemoryBlock>();
         P<CMemoryBlock> block = New<CMemoryBlock>(static_cast<int32_t>(size));
-        code = RegQueryValueExW(m_key, wideName.wideChars(), nullptr, &foundType, block->getData(), &size);
+        code = RegQueryValueExW(m_key.get(), wideName.wideChars(), nullptr, &foundType, block->getData(), &size);
         if (code == ERROR_MORE_DATA)
             continue;
         if (code == ERROR_FILE_NOT_FOUND)
@@ -223,24 +219,23 @@ P<IMemoryBlock> CRegistryValueStore::getMemoryBlock(const String& name, P<IMemor
 }
 
 P<IValueStore> CRegistryValueStore::getChild(const String& name, int flags) {
-    if (!m_key)
+    if (!hasKey())
         return P<IValueStore>();
-    P<CRegistryValueStore> child = New<CRegistryValueStore>(m_key, name, flags);
+    P<CRegistryValueStore> child = New<CRegistryValueStore>(m_key.get(), name, flags);
     return child->hasKey() ? P<IValueStore>(child) : P<IValueStore>();
 }
 
 bool CRegistryValueStore::hasValue(const String& name) {
-    return m_key && RegQueryValueExW(m_key, name.toUTF16().wideChars(), nullptr, nullptr, nullptr, nullptr) ==
+    return hasKey() && RegQueryValueExW(m_key.get(), name.toUTF16().wideChars(), nullptr, nullptr, nullptr, nullptr) ==
                         ERROR_SUCCESS;
 }
 
 bool CRegistryValueStore::hasChild(const String& name) {
-    if (!m_key)
+    if (!hasKey())
         return false;
-    HKEY child = nullptr;
-    if (RegOpenKeyExW(m_key, name.toUTF16().wideChars(), 0, KEY_QUERY_VALUE, &child) != ERROR_SUCCESS)
+    CScopedRegKey child;
+    if (RegOpenKeyExW(m_key.get(), name.toUTF16().wideChars(), 0, KEY_QUERY_VALUE, child.receive()) != ERROR_SUCCESS)
         return false;
-    RegCloseKey(child);
     return true;
 }
 
@@ -248,16 +243,16 @@ P<IArray> CRegistryValueStore::listNames(bool subKeys) {
     P<IArray> names = New<CArray>();
     DWORD longestKey = 0;
     DWORD longestValue = 0;
-    check(RegQueryInfoKeyW(m_key, nullptr, nullptr, nullptr, nullptr, &longestKey, nullptr, nullptr, &longestValue,
+    check(RegQueryInfoKeyW(m_key.get(), nullptr, nullptr, nullptr, nullptr, &longestKey, nullptr, nullptr, &longestValue,
                            nullptr, nullptr, nullptr));
     const DWORD longest = subKeys ? longestKey : longestValue;
     const DWORD capacity = std::max<DWORD>(2 * longest, 2048) + 2;
     std::vector<wchar_t> buffer(capacity);
     for (DWORD index = 0;; ++index) {
         DWORD length = capacity;
-        const LONG code = subKeys ? RegEnumKeyExW(m_key, index, buffer.data(), &length, nullptr, nullptr, nullptr,
+        const LONG code = subKeys ? RegEnumKeyExW(m_key.get(), index, buffer.data(), &length, nullptr, nullptr, nullptr,
                                                   nullptr)
-                                  : RegEnumValueW(m_key, index, buffer.data(), &length, nullptr, nullptr, nullptr,
+                                  : RegEnumValueW(m_key.get(), index, buffer.data(), &length, nullptr, nullptr, nullptr,
                                                   nullptr);
         if (code != ERROR_SUCCESS)
             break;
@@ -267,28 +262,27 @@ P<IArray> CRegistryValueStore::listNames(bool subKeys) {
 }
 
 P<IConstEnum> CRegistryValueStore::getValueNames() {
-    if (!m_key)
+    if (!hasKey())
         return New<CEmptyEnum>();
     return listNames(false)->createConstEnum();
 }
 
 P<IConstEnum> CRegistryValueStore::getChildNames() {
-    if (!m_key)
+    if (!hasKey())
         return New<CEmptyEnum>();
     return listNames(true)->createConstEnum();
 }
 
 void CRegistryValueStore::removeValue(const String& name) {
-    check(m_key ? RegDeleteValueW(m_key, name.toUTF16().wideChars()) : ERROR_FILE_NOT_FOUND);
+    check(hasKey() ? RegDeleteValueW(m_key.get(), name.toUTF16().wideChars()) : ERROR_FILE_NOT_FOUND);
 }
 
 void CRegistryValueStore::removeChild(const String& name) {
     LONG code = ERROR_FILE_NOT_FOUND;
-    if (m_key) {
+    if (hasKey()) {
         const String wideName = name.toUTF16();
-        IWin32System* system = castOrThrow<IWin32System>(getGlobal<ISystem>().get());
-        code = system->isWindowsNT() ? static_cast<LONG>(SHDeleteKeyW(m_key, wideName.wideChars()))
-                                     : RegDeleteKeyW(m_key, wideName.wideChars());
+        code = win32::isWindowsNT() ? static_cast<LONG>(SHDeleteKeyW(m_key.get(), wideName.wideChars()))
+                                    : RegDeleteKeyW(m_key.get(), wideName.wideChars());
     }
     check(code);
 }
@@ -327,7 +321,7 @@ void CRegistryValueStore::writeSnapshot(const Snapshot& snapshot, IValueStore* t
 }
 
 void CRegistryValueStore::assignTo(IValueStore* target) {
-    if (!m_key)
+    if (!hasKey())
         return;
     Snapshot snapshot;
     takeSnapshot(snapshot);
@@ -335,14 +329,14 @@ void CRegistryValueStore::assignTo(IValueStore* target) {
 }
 
 void CRegistryValueStore::takeSnapshot(Snapshot& snapshot) {
-    if (!m_key)
+    if (!hasKey())
         return;
     P<IArray> values = listNames(false);
     const int valueCount = values->getCount();
     for (int i = 0; i < valueCount; ++i) {
         const String name(cast<IString>(values->get(i)));
         DWORD type = 0;
-        const LONG code = RegQueryValueExW(m_key, name.toUTF16().wideChars(), nullptr, &type, nullptr, nullptr);
+        const LONG code = RegQueryValueExW(m_key.get(), name.toUTF16().wideChars(), nullptr, &type, nullptr, nullptr);
         if (code != ERROR_SUCCESS) {
             CStringFormat format(String("CRegistryValueStore::assignTo failed with '%d'"));
             format.doInt(code, true);

@@ -17,6 +17,7 @@
 #include "core/object/CObject.h"
 #include "core/object/P.h"
 #include "core/text/String.h"
+#include "core/win32/CScopedRegKey.h"
 #include "data/store/IValueStore.h"
 
 namespace kavu {
@@ -33,7 +34,9 @@ public:
     CRegistryValueStore(const CRegistryValueStore&) = delete;
     CRegistryValueStore& operator=(const CRegistryValueStore&) = delete;
 
-    bool hasKey() const { return m_key != nullptr; }
+    // Not isValid(): the store of a root key ("registry:HKEY_CURRENT_USER") holds the predefined handle
+    // itself, which the scope object rightly never closes but which is a key all the same.
+    bool hasKey() const { return m_key.get() != nullptr; }
 
     // CMethodNotImplementedError "CRegistryValueStore::load", "CRegistryValueStore::store".
     void load(P<IInStream> stream) override;
@@ -89,7 +92,7 @@ private:
     void takeSnapshot(Snapshot& snapshot);
     static void writeSnapshot(const Snapshot& snapshot, IValueStore* target);
 
-    HKEY m_key = nullptr;
+    CScopedRegKey m_key;
 };
 
 }  // namespace win32

@@ -67,8 +67,8 @@ CDiskIOStream::CDiskIOStream(IURI* uri, int shareMode, int creationMode, int acc
     const String path = String::toUTF16(windowsPathOf(uri, true));
     // The lock first: once the file is open, nothing can fail before the stream owns the handle.
     createMutex(m_lock);
-    m_file = CreateFileW(path.wideChars(), rights, sharing, nullptr, disposition, attributes, nullptr);
-    if (m_file == INVALID_HANDLE_VALUE) {
+    m_file.reset(CreateFileW(path.wideChars(), rights, sharing, nullptr, disposition, attributes, nullptr));
+    if (!m_file) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
             throw CFileNotFoundError(uri);
@@ -79,20 +79,17 @@ CDiskIOStream::CDiskIOStream(IURI* uri, int shareMode, int creationMode, int acc
     m_uri = uri->clone();
 }
 
-CDiskIOStream::~CDiskIOStream() {
-    if (m_file != INVALID_HANDLE_VALUE)
-        CloseHandle(m_file);
-}
+CDiskIOStream::~CDiskIOStream() = default;
 
 void CDiskIOStream::throwIfClosed() const {
-    if (m_file == INVALID_HANDLE_VALUE)
+    if (!m_file)
         throw CStreamClosedError();
 }
 
 int64_t CDiskIOStream::movePointer(int64_t distance, DWORD method) {
     LONG high = static_cast<LONG>(distance >> 32);
     SetLastError(0);
-    const DWORD low = SetFilePointer(m_file, static_cast<LONG>(distance & 0xFFFFFFFF), &high, method);
+    const DWORD low = SetFilePointer(m_file.get(), static_cast<LONG>(distance & 0xFFFFFFFF), &high, method);
     if (low == INVALID_SET_FILE_POINTER && GetLastError() != 0)
         throwLastError();
     return static_cast<int64_t>((static_cast<uint64_t>(static_cast<DWORD>(high)) << 32) | low);
@@ -109,22 +106,19 @@ int64_t CDiskIOStream::getSize() {
     throwIfClosed();
     DWORD high = 0;
     SetLastError(0);
-    const DWORD low = GetFileSize(m_file, &high);
+    const DWORD low = GetFileSize(m_file.get(), &high);
     if (low == INVALID_FILE_SIZE && GetLastError() != 0)
         throwLastError();
     return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
 }
 
 bool CDiskIOStream::isClosed() {
-    return m_file == INVALID_HANDLE_VALUE;
+    return !m_file;
 }
 
 void CDiskIOStream::close() {
     CScopedLock lock(m_lock);
-    if (m_file != INVALID_HANDLE_VALUE) {
-        CloseHandle(m_file);
-        m_file = INVALID_HANDLE_VALUE;
-    }
+    m_file.reset();
 }
 
 P<IURI> CDiskIOStream::getURI() {
@@ -137,7 +131,7 @@ int CDiskIOStream::read(void* buffer, int count) {
     if (count <= 0)
         return 0;
     DWORD read = 0;
-    if (!ReadFile(m_file, buffer, static_cast<DWORD>(count), &read, nullptr))
+    if (!ReadFile(m_file.get(), buffer, static_cast<DWORD>(count), &read, nullptr))
         throwLastError();
     return static_cast<int>(read);
 }
@@ -188,7 +182,7 @@ void CDiskIOStream::writeFully(const void* data, int count) {
     const char* bytes = static_cast<const char*>(data);
     while (count > 0) {
         DWORD written = 0;
-        if (!WriteFile(m_file, bytes, static_cast<DWORD>(count), &written, nullptr))
+        if (!WriteFile(m_file.get(), bytes, static_cast<DWORD>(count), &written, nullptr))
             throwLastError();
         if (written == 0)
             throwSystemError(ERROR_WRITE_FAULT, null, nullptr);
@@ -205,7 +199,7 @@ int CDiskIOStream::write(const void* data, int count) {
 void CDiskIOStream::flush() {
     CScopedLock lock(m_lock);
     throwIfClosed();
-    if (!FlushFileBuffers(m_file))
+    if (!FlushFileBuffers(m_file.get()))
         throwLastError();
 }
 

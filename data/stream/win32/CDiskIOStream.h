@@ -12,6 +12,7 @@
 #include "core/object/CObject.h"
 #include "core/object/P.h"
 #include "core/threads/IMutex.h"
+#include "core/win32/CScopedHandle.h"
 #include "data/stream/ISeekableIOStream.h"
 #include "data/stream/ISeekableInStream.h"
 #include "data/stream/ISeekableOutStream.h"
@@ -93,7 +94,7 @@ private:
     void throwIfClosed() const;
     int64_t movePointer(int64_t distance, DWORD method);
 
-    HANDLE m_file = INVALID_HANDLE_VALUE;
+    CScopedHandle m_file;
     P<IMutex> m_lock;
     P<IURI> m_uri;
 };

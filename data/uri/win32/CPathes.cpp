@@ -9,6 +9,7 @@
 
 #include "core/errors/CError.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedHandle.h"
 #include "core/win32/WindowsVersion.h"
 #include "data/uri/CURI.h"
 
@@ -135,12 +136,9 @@ bool CPathes::exists(IURI* uri) {
     if (isWindowsNT())
         share |= FILE_SHARE_DELETE;
     // Without the backup-semantics flag a folder cannot be opened, and would read as missing.
-    HANDLE handle = CreateFileW(String::toUTF16(path).wideChars(), 0, share, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    CloseHandle(handle);
-    return true;
+    const CScopedHandle handle(CreateFileW(String::toUTF16(path).wideChars(), 0, share, nullptr, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return handle.isValid();
 }
 
 bool CPathes::isValidFileName(const String& name, String& invalidCharacters) {

@@ -5,7 +5,7 @@
 #include "data/text/CStringFormat.h"
 #include "data/text/NumberConversion.h"
 #include "data/uri/CURI.h"
-#include "system/ISystem.h"
+#include "data/uri/IPathes.h"
 
 namespace kavu {
 namespace win32 {
@@ -17,7 +17,8 @@ P<IURI> createSystemIconURI(int index) {
 }
 
 P<IURI> createIconFileURI(const String& windowsPath, int index) {
-    P<IURI> file = getGlobal<ISystem>()->fromWindowsPath(windowsPath);
+    // The paths object, not the system object: naming an icon must not make hidden windows.
+    P<IURI> file = getGlobal<IPathes>()->fromWindowsPath(windowsPath);
     return New<CURI>(String("iconfile"), file->getPath(), file->getHost(), String(null), String(null), String(null),
                      intToString(index));
 }

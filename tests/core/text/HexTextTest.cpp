@@ -16,6 +16,26 @@ std::vector<uint8_t> contents(const IMemoryBlock* block) {
     return std::vector<uint8_t>(block->getData(), block->getData() + block->getSize());
 }
 
+TEST(HexTextTest, DigitValuesOfEitherCaseAndNoneForOtherCharacters) {
+    const struct {
+        unsigned int c;
+        int value;
+    } cases[] = {
+        {'0', 0},  {'9', 9},   {'A', 10}, {'F', 15}, {'a', 10}, {'f', 15}, {'/', -1},     {':', -1},
+        {'@', -1}, {'G', -1},  {'`', -1}, {'g', -1}, {0, -1},   {0xFF10, -1},  // full-width digit zero
+        {0x10041, -1},  // its low 16 bits are "A"
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value, hexDigitValue(c.c)) << std::hex << c.c;
+    for (unsigned int v = 0; v < 16; ++v) {
+        EXPECT_EQ(static_cast<int>(v), hexDigitValue(static_cast<unsigned char>(hexDigit(v, false))));
+        EXPECT_EQ(static_cast<int>(v), hexDigitValue(static_cast<unsigned char>(hexDigit(v, true))));
+    }
+    EXPECT_EQ('b', hexDigit(0xB, false));
+    EXPECT_EQ('B', hexDigit(0xB, true));
+    EXPECT_EQ('C', hexDigit(0x7C, true));  // the low four bits only
+}
+
 TEST(HexTextTest, BytesToLowerCaseDigits) {
     const uint8_t bytes[] = {0x00, 0x9F, 0xA0, 0xFF};
     String hex = bytesToHex(bytes, 4);

@@ -4,8 +4,10 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
+#include "core/win32/CScopedComInitialization.h"
 #include "core/win32/CScopedDevInfoList.h"
 #include "core/win32/CScopedFindHandle.h"
 #include "core/win32/CScopedHandle.h"
@@ -18,6 +20,7 @@
 #include "core/win32/CScopedSelectObject.h"
 #include "core/win32/CScopedServiceHandle.h"
 #include "core/win32/CScopedTaskMemory.h"
+#include "core/win32/CScopedTlsIndex.h"
 #include "core/win32/CScopedWindowDC.h"
 #include "core/win32/TScopedComPtr.h"
 #include "core/win32/TScopedGdiObject.h"
@@ -146,6 +149,19 @@ TEST(ScopedResourceTest, ServiceManagerHandleIsClosedWhenAnErrorLeavesItsScope) 
     EXPECT_EQ(nullptr, service);
     EXPECT_EQ(DWORD(ERROR_INVALID_HANDLE), GetLastError());
     (void)status;
+}
+
+TEST(ScopedResourceTest, TlsIndexIsFreedWhenAnErrorLeavesItsScope) {
+    DWORD index = TLS_OUT_OF_INDEXES;
+    leaveByThrow([&] {
+        CScopedTlsIndex slot(TlsAlloc());
+        index = slot.get();
+        ASSERT_TRUE(slot.isValid());
+    });
+    ASSERT_NE(TLS_OUT_OF_INDEXES, index);
+    // Freeing an index that is no longer allocated fails.
+    EXPECT_FALSE(TlsFree(index));
+    EXPECT_FALSE(CScopedTlsIndex(TLS_OUT_OF_INDEXES).isValid());
 }
 
 TEST(ScopedResourceTest, ModuleIsFreedWhenAnErrorLeavesItsScope) {
@@ -279,6 +295,41 @@ TEST(ScopedResourceTest, TaskMemoryAndLocalMemoryAreFreedOnce) {
 }
 
 // Counts its references the way a COM object does, to see each scope release exactly once.
+// COM's count on a thread is back to nothing when a new initialisation says S_OK, not S_FALSE.
+bool comIsUninitialisedHere() {
+    const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(result))
+        CoUninitialize();
+    return result == S_OK;
+}
+
+TEST(ScopedResourceTest, ComInitializationIsUndoneOnceAndAFailureNever) {
+    // A thread of its own, so that no other initialisation of the test program's thread counts.
+    std::thread([] {
+        leaveByThrow([] {
+            CScopedComInitialization com(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+            ASSERT_EQ(S_OK, com.get());
+            // A second one on the same thread says S_FALSE and takes a count of its own.
+            CScopedComInitialization again(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+            ASSERT_EQ(S_FALSE, again.get());
+            EXPECT_TRUE(again.isValid());
+        });
+        EXPECT_TRUE(comIsUninitialisedHere());
+
+        ASSERT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        {
+            CScopedComInitialization otherModel(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+            EXPECT_EQ(RPC_E_CHANGED_MODE, otherModel.get());
+            EXPECT_FALSE(otherModel.isValid());
+        }
+        // The failed one took no count, so the first is still in force until its own undoing.
+        EXPECT_EQ(S_FALSE, CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        CoUninitialize();
+        CoUninitialize();
+        EXPECT_TRUE(comIsUninitialisedHere());
+    }).join();
+}
+
 class CountedUnknown : public IUnknown {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {

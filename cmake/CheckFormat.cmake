@@ -1,0 +1,40 @@
+# Fails naming every tracked C++ source (*.h, *.cpp) that clang-format, with the root .clang-format,
+# would change. Run as: cmake -DSOURCE_DIR=<root> -DCLANG_FORMAT=<program> -P CheckFormat.cmake
+cmake_policy(SET CMP0007 NEW)
+if(NOT CLANG_FORMAT)
+    message(FATAL_ERROR "clang-format was not found (scripts/setup.sh installs it)")
+endif()
+find_program(GIT git REQUIRED)
+execute_process(COMMAND ${GIT} ls-files -- "*.h" "*.cpp"
+    WORKING_DIRECTORY ${SOURCE_DIR} OUTPUT_VARIABLE listed RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "git ls-files failed in ${SOURCE_DIR}")
+endif()
+string(REPLACE ";" "\\;" listed "${listed}")
+string(REPLACE "\n" ";" files "${listed}")
+list(FILTER files EXCLUDE REGEX "^$")
+list(LENGTH files count)
+if(count EQUAL 0)
+    message(FATAL_ERROR "no tracked C++ sources under ${SOURCE_DIR}")
+endif()
+
+# One run over all files; each difference is reported as "<file>:<line>:<column>: error: ...".
+execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror --ferror-limit=1 --style=file ${files}
+    WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE report)
+set(differ)
+string(REGEX MATCHALL "[^\n]+:[0-9]+:[0-9]+: error: [^\n]*" errors "${report}")
+foreach(error IN LISTS errors)
+    string(REGEX REPLACE ":[0-9]+:[0-9]+: error: .*$" "" file "${error}")
+    list(APPEND differ "${file}")
+endforeach()
+list(REMOVE_DUPLICATES differ)
+if(NOT rc EQUAL 0 AND NOT differ)
+    message(FATAL_ERROR "clang-format failed:\n${report}")
+endif()
+
+if(differ)
+    list(LENGTH differ bad)
+    list(JOIN differ "\n  " names)
+    message(FATAL_ERROR "${bad} of ${count} sources differ from .clang-format (run clang-format -i on them):\n  ${names}")
+endif()
+message(STATUS "${count} sources follow .clang-format")
