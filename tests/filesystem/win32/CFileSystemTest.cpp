@@ -152,6 +152,23 @@ TEST(CFileSystemTest, DiskObjectsCursorsAndInformationComeForFileURIs) {
     EXPECT_FALSE(cursor->next());
 }
 
+TEST(CFileSystemTest, ShellURIsGiveTheDesktopAndShellObjects) {
+    const P<CFileSystem> fileSystem = New<CFileSystem>();
+    const P<IFileObject> desktop = fileSystem->getFileObject(uriOf("shellid:/"));
+    EXPECT_TRUE(desktop->isFolder());
+    // The Windows folder as a shell item: its last level is a shell object under its parent.
+    const std::vector<std::string> levels = textsOf(fileSystem->getAncestors(uriOf("file:///C:/windows/")));
+    ASSERT_EQ(4u, levels.size());
+    const P<IFileObject> computer = fileSystem->getFileObject(uriOf(levels[1].c_str()));
+    EXPECT_TRUE(computer->isFolder());
+    const P<IFileObjectCursor> drives = fileSystem->createShellCursor(uriOf(levels[1].c_str()));
+    bool sawDrive = false;
+    while (drives->next())
+        sawDrive = sawDrive || textOf(drives->getURI()->toString()).find("shellid:/") == 0;
+    EXPECT_TRUE(sawDrive);
+    EXPECT_THROW(fileSystem->getFileObject(uriOf("http://host/a")), CURITypeNotSupportedError);
+}
+
 TEST(CFileSystemTest, ItsOwnIconIsAnEmbeddedIconURI) {
     const P<CFileSystem> fileSystem = New<CFileSystem>();
     const P<IURI> icon = fileSystem->getIconURI();
