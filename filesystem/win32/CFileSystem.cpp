@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/collections/CConstArray.h"
@@ -56,15 +57,29 @@ F functionOf(FARPROC address) {
     return reinterpret_cast<F>(reinterpret_cast<void (*)()>(address));
 }
 
+// A fixed drive keeps a recycle bin; where shell32 can say (4.71 and later), it has to say so too.
+// Both calls are looked up by name, as older systems lack them.
 bool fixedDriveWithRecycleBin(const wchar_t* path) {
-    wchar_t root[MAX_PATH + 1] = {};
-    if (!GetVolumePathNameW(path, root, MAX_PATH))
+    std::wstring root;
+    wchar_t mountPath[MAX_PATH + 1] = {};
+    const auto getVolumePathName = CVolumeManager::kernel32Functions().getVolumePathName;
+    if (getVolumePathName && getVolumePathName(path, mountPath, MAX_PATH))
+        root = mountPath;
+    else if (path[0] != L'\0' && path[1] == L':')
+        root = std::wstring(path, 2) + L"\\";
+    else
         return false;
-    if (GetDriveTypeW(root) != DRIVE_FIXED)
+    if (GetDriveTypeW(root.c_str()) != DRIVE_FIXED)
         return false;
+    using QueryFunction = HRESULT(WINAPI*)(LPCWSTR, SHQUERYRBINFO*);
+    HMODULE shell32 = GetModuleHandleW(L"shell32.dll");
+    const auto query =
+        shell32 ? functionOf<QueryFunction>(GetProcAddress(shell32, "SHQueryRecycleBinW")) : QueryFunction(nullptr);
+    if (!query)
+        return true;
     SHQUERYRBINFO info = {};
     info.cbSize = sizeof(info);
-    return SUCCEEDED(SHQueryRecycleBinW(root, &info));
+    return SUCCEEDED(query(root.c_str(), &info));
 }
 
 // The file system's icon, 16 x 16 pixels of red, green, blue, alpha: a grey drive with a green light
