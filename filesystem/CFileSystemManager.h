@@ -60,6 +60,11 @@ public:
     bool moveFile(IURI* source, IURI* destination, bool overwrite) override;
     bool moveFolder(IURI* source, IURI* destination, bool replace) override;
 
+    // Copies the folder source into the folder destination, child by child through the file systems
+    // that take them; links to folders in the tree are left out. A destination inside the source is
+    // refused before anything is written. True when it returns; every failure raises.
+    bool copyFolderTree(IURI* source, IURI* destination, bool replace);
+
     // IFileSystemVolumeListener: the event goes to every listener, newest first, with the manager as
     // its source.
     void onVolumeArrived(IFileSystem* source, IURI* rootURI) override;

@@ -9,6 +9,7 @@
 #include "filesystem/filetypes/win32/CFileTypesManager.h"
 #include "filesystem/icons/IIconFactory.h"
 #include "filesystem/icons/win32/CIconFactory.h"
+#include "filesystem/win32/CFileSystem.h"
 
 namespace kavu {
 
@@ -22,11 +23,12 @@ P<IFileTypesManager> createGlobal<IFileTypesManager>() {
     return New<win32::CFileTypesManager>();
 }
 
-// The Windows file system joins the manager here once it exists; until then no file system is
-// registered.
+// The manager starts with the one Windows file system; nothing else registers file systems.
 template <>
 P<IFileSystemManager> createGlobal<IFileSystemManager>() {
-    return New<CFileSystemManager>();
+    P<IFileSystemManager> manager = New<CFileSystemManager>();
+    manager->addFileSystem(New<win32::CFileSystem>().get());
+    return manager;
 }
 
 }  // namespace kavu

@@ -7,9 +7,11 @@
 #include "core/errors/CNoSuchObjectError.h"
 #include "core/errors/Localize.h"
 #include "core/globals/CGlobalObjFactory.h"
+#include "core/object/New.h"
 #include "core/object/PFrail.h"
 #include "core/threads/CScopedLock.h"
 #include "core/win32/WindowsVersion.h"
+#include "filesystem/win32/CFileSystem.h"
 
 namespace kavu {
 namespace win32 {
@@ -46,6 +48,7 @@ CSystem::CSystem()
     createArray(m_tempFiles);
     m_pathes = getGlobal<IPathes>();
     addToErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    m_fileSystem = New<CFileSystem>();
     m_lineSeparator = String("\r\n");
     loadGetUserNameEx();
     {
@@ -71,6 +74,7 @@ CSystem::~CSystem() {
                 break;
         }
     }
+    m_fileSystem = nullptr;
     clearCallbacks();
 }
 

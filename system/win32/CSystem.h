@@ -15,6 +15,7 @@
 #include "core/threads/Mutex.h"
 #include "core/win32/CScopedModule.h"
 #include "data/uri/IPathes.h"
+#include "filesystem/IFileSystem.h"
 #include "system/win32/CMessageWindow.h"
 #include "system/win32/CWindowTimer.h"
 #include "system/win32/IWin32System.h"
@@ -234,6 +235,9 @@ private:
     bool m_inWorkStep;
     String m_lineSeparator;
     CCallbackNode* m_callbacks;
+    // A Windows file system of the system's own for "file" URIs, apart from the one that the global
+    // file system manager holds.
+    P<IFileSystem> m_fileSystem;
 };
 
 }  // namespace win32

@@ -11,6 +11,7 @@
 #include "data/uri/CURI.h"
 #include "filesystem/CFileSystemManager.h"
 #include "tests/filesystem/TestFileSystem.h"
+#include "tests/support/HeapCheckedChild.h"
 
 namespace kavu {
 namespace {
@@ -333,6 +334,33 @@ TEST_F(CFileSystemManagerTest, OwnedListenerIsKeptByTheManager) {
     m_other->reportArrived(uriOf("othertest:/F/").get());
     EXPECT_EQ(std::vector<std::string>{"owned:arrived othertest:/F/"}, takeLog());
     m_manager->removeVolumeListener(raw);
+}
+
+// A listener that another removes during an event, and whose owner lets it go then, still hears the
+// event it was in the snapshot of, and is gone only afterwards. Under heap checks a listener freed
+// before its turn crashes the child.
+using CFileSystemManagerHeapChild = CFileSystemManagerTest;
+
+TEST_F(CFileSystemManagerHeapChild, AListenerRemovedAndReleasedDuringAnEvent) {
+    if (!kavu::testing::isHeapCheckedChild())
+        GTEST_SKIP() << "runs in a heap-checked child only";
+    registerAll();
+    P<CTestListener> first = New<CTestListener>("first", &m_log);
+    P<CTestListener> second = New<CTestListener>("second", &m_log);
+    m_manager->addVolumeListener(first.get());
+    m_manager->addVolumeListener(second.get());
+    takeLog();
+    second->duringEvent = [&] {
+        m_manager->removeVolumeListener(first.get());
+        first = nullptr;
+    };
+    m_a->reportArrived(uriOf("kavutest:/E/").get());
+    EXPECT_EQ((std::vector<std::string>{"second:arrived kavutest:/E/", "first:arrived kavutest:/E/"}), takeLog());
+    m_manager->removeVolumeListener(second.get());
+}
+
+TEST(CFileSystemManagerHeapTest, AListenerRemovedAndReleasedDuringAnEventIsNotTouchedFreed) {
+    kavu::testing::expectCleanUnderHeapChecks(L"CFileSystemManagerHeapChild.AListenerRemovedAndReleasedDuringAnEvent");
 }
 
 TEST(CFileSystemManagerGlobalTest, GlobalManagerIsOneManager) {

@@ -31,6 +31,23 @@ inline std::wstring environmentValue(const wchar_t* name) {
     return length > 0 && length < 1024 ? std::wstring(value, length) : std::wstring();
 }
 
+// The Unix name of a Windows path under Wine; empty elsewhere or when it has none.
+inline std::wstring unixFileNameOf(const std::wstring& path) {
+    using ToUnixName = char*(CDECL*)(const wchar_t*);
+    const auto toUnix = reinterpret_cast<ToUnixName>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix)
+        return std::wstring();
+    char* unixPath = toUnix(path.c_str());
+    if (!unixPath)
+        return std::wstring();
+    std::wstring name;
+    for (const char* c = unixPath; *c; ++c)
+        name += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return name;
+}
+
 namespace childDetail {
 
 inline std::string readAll(HANDLE file) {
@@ -51,18 +68,9 @@ inline std::wstring quote(const std::wstring& text) {
 // from its parent's; a Unix "env" in between hands the variables on. Empty when that is not possible.
 inline std::wstring unixCommandPrefix(const std::vector<std::pair<std::wstring, std::wstring>>& environment,
                                       const std::wstring& program) {
-    using ToUnixName = char*(CDECL*)(const wchar_t*);
-    const auto toUnix = reinterpret_cast<ToUnixName>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!toUnix)
+    const std::wstring unixProgram = unixFileNameOf(program);
+    if (unixProgram.empty())
         return std::wstring();
-    char* unixPath = toUnix(program.c_str());
-    if (!unixPath)
-        return std::wstring();
-    std::wstring unixProgram;
-    for (const char* c = unixPath; *c; ++c)
-        unixProgram += static_cast<wchar_t>(static_cast<unsigned char>(*c));
-    HeapFree(GetProcessHeap(), 0, unixPath);
     std::wstring command = L"\\\\?\\unix\\usr\\bin\\env";
     for (const auto& variable : environment)
         command += L" " + quote(variable.first + L"=" + variable.second);

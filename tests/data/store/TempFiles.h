@@ -64,10 +64,11 @@ public:
         return bytes;
     }
 
-    // The names in the folder, apart from "." and "..".
-    int countFiles() const {
+    // The names in the folder (or in its subfolder of that name), apart from "." and "..".
+    int countFiles(const std::wstring& subfolder = std::wstring()) const {
         WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((m_path + L"\\*").c_str(), &found);
+        const std::wstring folder = subfolder.empty() ? m_path : pathOf(subfolder);
+        HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
         int count = 0;
         if (search == INVALID_HANDLE_VALUE)
             return 0;

@@ -1,0 +1,337 @@
+// The file operations of the Windows file system: copy, the three deletes and folder creation, on
+// the Windows paths of "file" URIs.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cwchar>
+#include <string>
+
+#include "core/errors/CError.h"
+#include "core/errors/CFileError.h"
+#include "core/errors/CInvalidArgError.h"
+#include "core/errors/CMethodNotImplementedError.h"
+#include "core/errors/Localize.h"
+#include "core/errors/win32/SystemError.h"
+#include "core/win32/CScopedFindHandle.h"
+#include "core/win32/WindowsVersion.h"
+#include "data/uri/CURI.h"
+#include "filesystem/win32/CFileSystem.h"
+#include "filesystem/win32/DiskLinks.h"
+#include "filesystem/win32/WindowsPathText.h"
+
+namespace kavu {
+namespace win32 {
+
+namespace {
+
+CError errorOf(const char* key, const char* defaultText, const char* placeholder, const String& subject,
+               const String& message) {
+    return CError(localize(key, defaultText).replace(placeholder, subject).replace("%MSG%", message), String("Error"));
+}
+
+CError createFolderError(const String& folderText, DWORD code) {
+    return errorOf("kavu.CFileSystem.CreateFolderFailed", "Error creating the folder '%DIR%' (%MSG%).", "%DIR%",
+                   folderText, getSystemErrorText(code));
+}
+
+bool isFileURI(IURI* uri) {
+    return !uri->hasScheme() || uri->hasScheme("file");
+}
+
+// Counts a copy as running for as long as it lives.
+class CRunningCopy {
+public:
+    explicit CRunningCopy(volatile LONG& count) : m_count(count) { InterlockedIncrement(&m_count); }
+    ~CRunningCopy() { InterlockedDecrement(&m_count); }
+    CRunningCopy(const CRunningCopy&) = delete;
+    CRunningCopy& operator=(const CRunningCopy&) = delete;
+
+private:
+    volatile LONG& m_count;
+};
+
+// Removes a temporary copy on every way out unless it was renamed into place.
+class CTemporaryFile {
+public:
+    explicit CTemporaryFile(const std::wstring& path) : m_path(path) {}
+    ~CTemporaryFile() {
+        if (m_path.empty())
+            return;
+        SetFileAttributesW(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(m_path.c_str());
+    }
+    CTemporaryFile(const CTemporaryFile&) = delete;
+    CTemporaryFile& operator=(const CTemporaryFile&) = delete;
+    void keep() { m_path.clear(); }
+
+private:
+    std::wstring m_path;
+};
+
+volatile LONG s_temporaryCounter = 0;
+
+// Moves the listed files to the recycle bin without asking and without the shell's own messages.
+template <class Operation, class Char>
+int shellDelete(int(WINAPI* run)(Operation*), const Char* list, BOOL& aborted) {
+    Operation operation = {};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = list;
+    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI;
+    const int result = run(&operation);
+    aborted = operation.fAnyOperationsAborted;
+    return result;
+}
+
+}  // namespace
+
+bool CFileSystem::isFolderPath(const String& path) {
+    const std::wstring wide = withoutTrailingSeparators(wideOf(path));
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+String CFileSystem::windowsPathOf(IURI* uri) {
+    return m_pathes->toWindowsPath(uri, false);
+}
+
+void CFileSystem::copyFile(IURI* source, IURI* destination, bool overwrite, ICopyProgress* progress) {
+    if (!source || !destination || source->isEmpty() || destination->isEmpty() || source->isFolder() ||
+        destination->isFolder())
+        throw CInvalidArgError(null, null);
+    if (!source->hasScheme("file") || !destination->hasScheme("file"))
+        throw CMethodNotImplementedError(String("CFileSystem::copyFile"));
+    const String sourcePath = windowsPathOf(source);
+    const String destinationPath = windowsPathOf(destination);
+    if (sourcePath->isEmpty() || destinationPath->isEmpty())
+        throw CInvalidArgError(null, null);
+    copyThroughTemporary(source, destination, sourcePath, destinationPath, overwrite, progress);
+}
+
+void CFileSystem::copyThroughTemporary(IURI* source, IURI* destination, const String& sourcePath,
+                                       const String& destinationPath, bool overwrite, ICopyProgress* progress) {
+    const std::wstring from = wideOf(sourcePath);
+    const std::wstring to = wideOf(destinationPath);
+    if (!overwrite && GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES)
+        throwCopyError(source, destination, ERROR_FILE_EXISTS);
+
+    const CRunningCopy running(m_runningCopies);
+    const std::wstring temporary = temporaryPathBeside(
+        to, GetCurrentProcessId(), static_cast<unsigned>(InterlockedIncrement(&s_temporaryCounter)));
+    CopyContext context{progress, &m_shuttingDown, nullptr};
+    CTemporaryFile partial(temporary);
+    const BOOL copied = m_api.copyFileEx(from.c_str(), temporary.c_str(), progress ? copyProgressRoutine : nullptr,
+                                         &context, const_cast<BOOL*>(&m_shuttingDown),
+                                         COPY_FILE_ALLOW_DECRYPTED_DESTINATION | COPY_FILE_FAIL_IF_EXISTS);
+    if (!copied) {
+        const DWORD code = GetLastError();
+        if (context.error)
+            std::rethrow_exception(context.error);
+        // Only a stop that the caller's own progress object asked for ends quietly: a copy that
+        // this file system's end cancelled must not look like one that succeeded.
+        if (code == ERROR_REQUEST_ABORTED && progress && !m_shuttingDown)
+            return;
+        throwCopyError(source, destination, code);
+    }
+    if (m_shuttingDown)
+        throwCopyError(source, destination, ERROR_REQUEST_ABORTED);
+    if (!MoveFileExW(temporary.c_str(), to.c_str(), overwrite ? MOVEFILE_REPLACE_EXISTING : 0)) {
+        const DWORD code = GetLastError();
+        throwCopyError(source, destination, !overwrite && code == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : code);
+    }
+    partial.keep();
+}
+
+void CFileSystem::throwCopyError(IURI* source, IURI* destination, DWORD code) {
+    throw CFileError(localize("kavu.CFileSystem.CopyFileFailed", "Error copying file '%SRC%' to '%DEST%' (%MSG%).")
+                         .replace("%SRC%", source->toString())
+                         .replace("%DEST%", destination->toString())
+                         .replace("%MSG%", getSystemErrorText(code)));
+}
+
+DWORD CALLBACK CFileSystem::copyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER transferred, LARGE_INTEGER,
+                                                LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, LPVOID data) {
+    CopyContext* context = static_cast<CopyContext*>(data);
+    if (*context->cancel)
+        return PROGRESS_CANCEL;
+    // Nothing may pass through CopyFileExW's frames: the error waits for the copy to return.
+    try {
+        const P<ICopyProgress> progress(context->progress);
+        return progress->onProgress(transferred.QuadPart, totalSize.QuadPart) ? PROGRESS_CONTINUE : PROGRESS_CANCEL;
+    } catch (...) {
+        if (!context->error)
+            context->error = std::current_exception();
+        return PROGRESS_CANCEL;
+    }
+}
+
+bool CFileSystem::deleteFile(IURI* uri, bool undoable) {
+    if (!uri || uri->isEmpty() || !isFileURI(uri))
+        return false;
+    return undoable ? deleteUndoable(uri) : deleteFilePath(windowsPathOf(uri));
+}
+
+bool CFileSystem::deleteFolder(IURI* uri, bool undoable) {
+    if (!uri || uri->isEmpty() || !isFileURI(uri))
+        return false;
+    return undoable ? deleteUndoable(uri) : deleteFolderPath(windowsPathOf(uri));
+}
+
+bool CFileSystem::deleteFolderRecursive(IURI* uri, bool undoable) {
+    if (!uri || uri->isEmpty() || !isFileURI(uri))
+        return false;
+    if (undoable)
+        return deleteUndoable(uri);
+    const String path = windowsPathOf(uri);
+    // A link to a folder goes as a link: the tree behind it belongs to someone else.
+    const std::wstring linkPath = withoutTrailingSeparators(wideOf(path));
+    if (isLinkPath(linkPath))
+        return deleteFolderPath(String::fromUTF16(linkPath.c_str()));
+    return deleteFolderTree(path);
+}
+
+bool CFileSystem::deleteFilePath(const String& path) {
+    const std::wstring wide = wideOf(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(wide.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (DeleteFileW(wide.c_str()))
+        return true;
+    const DWORD code = GetLastError();
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(wide.c_str(), attributes);
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+        return false;
+    throw errorOf("kavu.CFileSystem.DeleteFileFailed", "Error deleting the file '%FILE%' (%MSG%).", "%FILE%", path,
+                  getSystemErrorText(code));
+}
+
+bool CFileSystem::deleteFolderPath(const String& path) {
+    if (RemoveDirectoryW(wideOf(path).c_str()))
+        return true;
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+        return false;
+    throw errorOf("kavu.CFileSystem.DeleteFolderFailed", "Error deleting the folder '%FOLDER%' (%MSG%).", "%FOLDER%",
+                  path, getSystemErrorText(code));
+}
+
+bool CFileSystem::deleteFolderTree(const String& folderPath) {
+    std::wstring folder = wideOf(folderPath);
+    if (folder.empty())
+        return false;
+    if (folder.back() != L'\\' && folder.back() != L'/')
+        folder += L'\\';
+    // A folder name cannot hold wildcards; a search of one would walk other folders' entries.
+    if (hasWildcard(folder))
+        return deleteFolderPath(folderPath);
+    {
+        WIN32_FIND_DATAW entry;
+        CScopedFindHandle search(FindFirstFileW((folder + L"*").c_str(), &entry));
+        if (search.isValid()) {
+            do {
+                const std::wstring name = entry.cFileName;
+                const std::wstring path = folder + name;
+                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    if (name == L"." || name == L"..")
+                        continue;
+                    // A junction or a link to a folder is removed itself, never walked into.
+                    if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                        deleteFolderPath(String::fromUTF16(path.c_str()));
+                    else
+                        deleteFolderTree(String::fromUTF16((path + L"\\").c_str()));
+                } else {
+                    // By its literal path: a name the URI form would read otherwise ("#", "%") must
+                    // not turn into another file.
+                    deleteFilePath(String::fromUTF16(path.c_str()));
+                }
+            } while (FindNextFileW(search.get(), &entry));
+        }
+    }
+    return deleteFolderPath(String::fromUTF16(folder.c_str()));
+}
+
+bool CFileSystem::deleteUndoable(IURI* uri) {
+    const String windowsPath = windowsPathOf(uri);
+    const std::wstring path = withoutTrailingSeparators(withoutLongPathPrefix(wideOf(windowsPath)));
+    if (path.empty())
+        return false;
+    const auto failure = [&](const String& message) {
+        return errorOf("kavu.CFileSystem.shellDeleteUndoable", "Error deleting the file '%FILE%' (%MSG%).", "%FILE%",
+                       m_pathes->toWindowsPath(uri, true), message);
+    };
+    // The shell reads wildcards in its list: such a name would delete every file it matches.
+    if (hasWildcard(path))
+        throw failure(getSystemErrorText(ERROR_INVALID_NAME));
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    // Without a recycle bin the shell would delete for good what the caller asked to keep.
+    if (!m_api.hasRecycleBin(path.c_str()))
+        throw failure(localize("kavu.CFileSystem.NoRecycleBin", "the volume has no recycle bin"));
+
+    int result = 0;
+    BOOL aborted = FALSE;
+    if (isWindowsNT()) {
+        // The list ends with two NUL characters: the one appended and the string's own.
+        const std::wstring list = path + L'\0';
+        result = shellDelete<SHFILEOPSTRUCTW>(SHFileOperationW, list.c_str(), aborted);
+    } else {
+        const String ansi = String::fromUTF16(path.c_str()).toCodePage();
+        const std::string list = std::string(ansi.narrowChars()) + '\0';
+        result = shellDelete<SHFILEOPSTRUCTA>(SHFileOperationA, list.c_str(), aborted);
+    }
+    if (result == 0 && !aborted)
+        return true;
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    wchar_t code[32];
+    swprintf(code, 32, L"shell error %d", result);
+    throw failure(String::fromUTF16(code));
+}
+
+bool CFileSystem::createFolder(IURI* folder, bool failIfExists) {
+    const String text = folder->toString();
+    const String givenPath = windowsPathOf(folder);
+    const DWORD attributes = GetFileAttributesW(withoutTrailingSeparators(wideOf(givenPath)).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw errorOf("kavu.CFileSystem.CreateFolderFailed",
+                      "Error creating the folder '%DIR%' - given uri is not a folder.", "%DIR%", text, String());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (failIfExists)
+            throw createFolderError(text, ERROR_ALREADY_EXISTS);
+        return true;
+    }
+
+    String folderText = text;
+    if (!folderText->endsWith("/") && !folderText->endsWith("\\"))
+        folderText = folderText + "/";
+    const P<CURI> folderURI = New<CURI>(folderText);
+    const std::wstring path = wideOf(windowsPathOf(folderURI.get()));
+    const size_t first = path.find_first_of(L"/\\");
+    if (first == std::wstring::npos)
+        throw createFolderError(folderURI->toString(), ERROR_INVALID_NAME);
+    if (path.find_first_of(L"/\\", first + 1) == std::wstring::npos) {
+        if (!isFolderPath(String::fromUTF16(path.c_str())))
+            return false;
+        if (failIfExists)
+            throw createFolderError(folderURI->toString(), ERROR_ALREADY_EXISTS);
+        return true;
+    }
+
+    const std::wstring whole = withoutTrailingSeparators(path);
+    for (size_t separator = whole.find_first_of(L"/\\"); separator != std::wstring::npos;
+         separator = whole.find_first_of(L"/\\", separator + 1))
+        CreateDirectoryW(whole.substr(0, separator).c_str(), nullptr);
+    if (CreateDirectoryW(whole.c_str(), nullptr))
+        return true;
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS) {
+        if (failIfExists)
+            throw createFolderError(folderURI->toString(), ERROR_ALREADY_EXISTS);
+        return true;
+    }
+    throw createFolderError(folderURI->toString(), code);
+}
+
+}  // namespace win32
+}  // namespace kavu

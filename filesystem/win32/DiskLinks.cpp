@@ -1,0 +1,44 @@
+#include "filesystem/win32/DiskLinks.h"
+
+#include <windows.h>
+
+#include "core/errors/win32/SystemError.h"
+#include "core/win32/CScopedFindHandle.h"
+#include "data/uri/WindowsPathOf.h"
+#include "filesystem/win32/WindowsPathText.h"
+
+namespace kavu {
+namespace win32 {
+
+namespace {
+
+bool isFileURI(IURI* uri) {
+    return uri && (!uri->hasScheme() || uri->hasScheme("file"));
+}
+
+}  // namespace
+
+bool isLinkPath(const std::wstring& path) {
+    if (path.empty() || hasWildcard(path))
+        return false;
+    WIN32_FIND_DATAW entry;
+    const CScopedFindHandle search(FindFirstFileW(path.c_str(), &entry));
+    return search.isValid() && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool isLinkURI(IURI* uri) {
+    return isFileURI(uri) && isLinkPath(withoutTrailingSeparators(wideOf(windowsPathOf(uri, false))));
+}
+
+bool replaceByRename(IURI* replacement, IURI* target) {
+    if (!isFileURI(replacement) || !isFileURI(target))
+        return false;
+    const std::wstring from = wideOf(windowsPathOf(replacement, false));
+    const std::wstring to = wideOf(windowsPathOf(target, false));
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+        throwSystemError(GetLastError(), null, target);
+    return true;
+}
+
+}  // namespace win32
+}  // namespace kavu
