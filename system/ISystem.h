@@ -26,8 +26,7 @@
 
 namespace kavu {
 
-// The order of these operations is part of the layout. The machine, folder, file and shell queries
-// of the system services take their own places among these as they come.
+// The order of these operations is part of the layout.
 class ISystem : public virtual IWorkerManager {
 public:
     // The running Windows as getOsVersion reports it.
@@ -111,12 +110,20 @@ public:
     virtual P<IURI> getWindowsFolder() = 0;
     // Raises the system's error when Windows cannot tell it, rather than name the current folder.
     virtual P<IURI> getTempFolder() = 0;
-    // A new folder in the temporary folder; not remembered.
-    virtual P<IURI> createTempFolderName(const String& prefix, const String& suffix) = 0;
-    // A new, empty folder in the folder, which must exist, named prefix, eight upper-case
-    // hexadecimal digits of a random number and suffix; the folder reserves the name, so two callers
+    // A new, empty file in the temporary folder, remembered for deleteTempFiles. Raises what
+    // createUniqueFileName raises.
+    virtual P<IURI> createTempFileName(const String& prefix, const String& suffix) = 0;
+    // Deletes the remembered temporary files that still exist, then forgets them all. An error
+    // stops it and leaves the list as it was.
+    virtual void deleteTempFiles() = 0;
+    // A new, empty file in the folder (made first when missing) named prefix, eight upper-case
+    // hexadecimal digits of a random number and suffix; the file reserves the name, so two callers
     // never get the same one. Only "file" folders (CURITypeNotSupportedError otherwise); a prefix or
     // suffix holding a separator raises CInvalidArgError. The system's error when no name is free.
+    virtual P<IURI> createUniqueFileName(IURI* folder, const String& prefix, const String& suffix) = 0;
+    // A new folder in the temporary folder; not remembered.
+    virtual P<IURI> createTempFolderName(const String& prefix, const String& suffix) = 0;
+    // The same as createUniqueFileName for a new, empty folder; the parent folder must exist.
     virtual P<IURI> createUniqueFolderName(IURI* folder, const String& prefix, const String& suffix) = 0;
 
     // "\r\n".
@@ -131,11 +138,35 @@ public:
     // The bytes of the file (of a folder, what its directory entry tells). Wildcards are never
     // expanded. CFileNotFoundError when it does not exist.
     virtual int64_t getFileSize(IURI* uri) = 0;
+    virtual P<IFileInformation> getFileInformation(IURI* uri) = 0;
     // Moves a file; an existing destination is replaced only with overwrite, and only once the
-    // source stands in its place (until then it waits aside, and comes back when the move fails).
+    // source stands in its place (until then it waits aside, and comes back when the move fails),
+    // and never by the other kind (a file by a folder or a folder by a file).
     // progress hears (0, size) before and (size, size) after. True, or CFileError when it fails.
     virtual bool moveFile(IURI* source, IURI* destination, bool overwrite, ICopyProgress* progress) = 0;
     virtual bool moveFile(IURI* source, IURI* destination, bool overwrite) = 0;
+    // The same for a folder; moving one onto itself, onto a folder above it or into itself is
+    // refused with CFileError before anything moves.
+    virtual bool moveFolder(IURI* source, IURI* destination, bool overwrite) = 0;
+    virtual void copyFile(IURI* source, IURI* destination, bool overwrite, ICopyProgress* progress) = 0;
+    virtual void copyFile(IURI* source, IURI* destination, bool overwrite) = 0;
+    // A "file" source comes back as a copy of its URI, and nothing is copied. Any other source is
+    // copied into a new file of the local target folder (made when missing) under its own name,
+    // cleaned to one valid file name, with "-" and a number before the extension when that name is
+    // taken; null when no file system knows the source. progress hears every chunk with the name,
+    // and false from it cancels: null. A cancelled or failed copy leaves no file behind.
+    virtual P<IURI> copyToLocalFile(IURI* source, IURI* targetFolder, ICopyProgress* progress) = 0;
+    // An empty URI gives false at once.
+    virtual bool deleteFile(IURI* uri) = 0;
+    // To the recycle bin.
+    virtual bool deleteFileUndoable(IURI* uri) = 0;
+    // An empty URI gives false at once.
+    virtual bool deleteFolder(IURI* uri) = 0;
+    // The folder and everything in it; an empty URI gives false at once.
+    virtual bool deleteFolderRecursive(IURI* uri) = 0;
+    virtual bool deleteFolderUndoable(IURI* uri) = 0;
+    // A folder that exists already counts as made unless failIfExists is set.
+    virtual bool createFolder(IURI* uri, bool failIfExists) = 0;
 
     // Pumps the calling thread's messages until quit, calling the callbacks and the work-loop
     // listeners each time the queue runs empty. Returns at once when quitting already.

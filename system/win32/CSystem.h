@@ -78,14 +78,28 @@ public:
     P<IURI> getFolderItem(int kind) override;
     P<IURI> getWindowsFolder() override;
     P<IURI> getTempFolder() override;
+    P<IURI> createTempFileName(const String& prefix, const String& suffix) override;
+    void deleteTempFiles() override;
+    P<IURI> createUniqueFileName(IURI* folder, const String& prefix, const String& suffix) override;
     P<IURI> createTempFolderName(const String& prefix, const String& suffix) override;
     P<IURI> createUniqueFolderName(IURI* folder, const String& prefix, const String& suffix) override;
     String getLineSeparator() override;
     bool exists(IURI* uri) override;
     bool isFolder(IURI* uri) override;
     int64_t getFileSize(IURI* uri) override;
+    P<IFileInformation> getFileInformation(IURI* uri) override;
     bool moveFile(IURI* source, IURI* destination, bool overwrite, ICopyProgress* progress) override;
     bool moveFile(IURI* source, IURI* destination, bool overwrite) override;
+    bool moveFolder(IURI* source, IURI* destination, bool overwrite) override;
+    void copyFile(IURI* source, IURI* destination, bool overwrite, ICopyProgress* progress) override;
+    void copyFile(IURI* source, IURI* destination, bool overwrite) override;
+    P<IURI> copyToLocalFile(IURI* source, IURI* targetFolder, ICopyProgress* progress) override;
+    bool deleteFile(IURI* uri) override;
+    bool deleteFileUndoable(IURI* uri) override;
+    bool deleteFolder(IURI* uri) override;
+    bool deleteFolderRecursive(IURI* uri) override;
+    bool deleteFolderUndoable(IURI* uri) override;
+    bool createFolder(IURI* uri, bool failIfExists) override;
     void runWorkLoop() override;
     void processNextMessage() override;
     void queueAction(IAction* action) override;
@@ -172,9 +186,9 @@ private:
     // Eight hexadecimal digits of the global random number generator.
     static String uniqueHex();
     P<IURI> createUniqueName(IURI* folder, const String& prefix, const String& suffix, bool asFolder);
-    // Moves the existing destination file aside, moves the source into its place and deletes the
-    // old destination; puts it back when the move fails. False, with the last error set, on failure.
-    bool replaceByMove(const String& sourcePath, const String& destinationPath);
+    // Moves the existing destination aside, moves the source into its place and deletes the old
+    // destination; puts it back when the move fails. False, with the last error set, on failure.
+    bool replaceByMove(const String& sourcePath, const String& destinationPath, bool folder);
     // A cached DLL version: read once through getDllVersion, 4.0 where that gives 0.
     int cachedDllVersion(int& cache, const wchar_t* dllName);
 

@@ -1,14 +1,18 @@
-// The system object's file operations on any URI: "file" URIs by its own Windows file system, its
-// paths object or Windows itself, every other URI by the file system manager. With them the moves
-// that never lose the destination, the copy of any URI into a local file and the carrying of URIs
-// from one folder tree into another.
+// The system object's file operations on any URI: "file" URIs by its own
+// Windows file system, its paths object or Windows itself, every other URI by
+// the file system manager. With them the moves that never lose the destination,
+// the copy of any URI into a local file and the carrying of URIs from one
+// folder tree into another.
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/errors/CFileError.h"
 #include "core/errors/CFileNotFoundError.h"
 #include "core/errors/CInvalidArgError.h"
+#include "core/errors/CURITypeNotSupportedError.h"
 #include "core/errors/Localize.h"
 #include "core/globals/CGlobalObjFactory.h"
 #include "filesystem/IFileSystemManager.h"
@@ -47,6 +51,40 @@ String moveFailure(const char* key, const char* english, IURI* source, IURI* des
         .replace(String("%DEST%"), destination->toString());
 }
 
+// The absolute form of a path, "\" at its end, upper case, for comparing
+// folders; empty when Windows cannot make one.
+std::wstring comparableFolderPath(const String& path) {
+    const String wide = String::toUTF16(path);
+    const DWORD needed = GetFullPathNameW(wide.wideChars(), 0, nullptr, nullptr);
+    if (needed == 0)
+        return std::wstring();
+    std::vector<wchar_t> full(static_cast<size_t>(needed) + 1, L'\0');
+    const DWORD length = GetFullPathNameW(wide.wideChars(), needed + 1, full.data(), nullptr);
+    if (length == 0 || length > needed)
+        return std::wstring();
+    std::wstring text(full.data(), length);
+    for (wchar_t& c : text)
+        if (c == L'/')
+            c = L'\\';
+    if (text.empty() || text.back() != L'\\')
+        text += L'\\';
+    CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
+
+bool startsWith(const std::wstring& text, const std::wstring& prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Moving a folder onto itself, onto a folder above it or into itself would
+// delete or swallow the source; a path that cannot be compared counts as such a
+// move.
+bool movesOntoItsOwnTree(const String& source, const String& destination) {
+    const std::wstring from = comparableFolderPath(source);
+    const std::wstring to = comparableFolderPath(destination);
+    return from.empty() || to.empty() || startsWith(from, to) || startsWith(to, from);
+}
+
 }  // namespace
 
 bool CSystem::exists(IURI* uri) {
@@ -69,7 +107,8 @@ bool CSystem::isFolder(IURI* uri) {
             path = path + "\\";
         path = path + ".";
     } else if (path->endsWith("\\") && !path->endsWith(":\\")) {
-        // Long paths are not normalised: a trailing separator would be part of the name.
+        // Long paths are not normalised: a trailing separator would be part of the
+        // name.
         path = path->substring(0, path->getLength() - 1);
     }
     const DWORD attributes = GetFileAttributesW(String::toUTF16(path).wideChars());
@@ -83,7 +122,8 @@ int64_t CSystem::getFileSize(IURI* uri) {
     String path = toWindowsPath(uri, false);
     if (path->isNull() || path->isEmpty())
         throw CFileNotFoundError(uri);
-    // A folder's entry is read by its name without the separator; a drive root keeps it.
+    // A folder's entry is read by its name without the separator; a drive root
+    // keeps it.
     if (endsWithSeparator(path) && !path->endsWith(":\\") && !path->endsWith(":/") && path->getLength() > 1)
         path = path->substring(0, path->getLength() - 1);
     // The entry itself: unlike a search, wildcards in the name match nothing.
@@ -93,14 +133,23 @@ int64_t CSystem::getFileSize(IURI* uri) {
     return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
 }
 
-bool CSystem::replaceByMove(const String& sourcePath, const String& destinationPath) {
-    // The old destination waits under a free name beside it until the source stands in its place.
+P<IFileInformation> CSystem::getFileInformation(IURI* uri) {
+    requireURI(uri, "CSystem::getFileInformation");
+    if (isFileURI(uri))
+        return m_fileSystem->getFileInformation(uri);
+    return manager()->getFileInformation(uri);
+}
+
+bool CSystem::replaceByMove(const String& sourcePath, const String& destinationPath, bool folder) {
+    // The old destination waits under a free name beside it until the source
+    // stands in its place.
     const String aside = String::toUTF16(destinationPath + ".replaced-" + uniqueHex());
     const String from = String::toUTF16(sourcePath);
     const String to = String::toUTF16(destinationPath);
-    // Only a file replaces a file and a folder a folder: the other kind would stay behind aside.
+    // Only a file replaces a file and a folder a folder: the other kind would
+    // stay behind aside.
     const DWORD attributes = GetFileAttributesW(to.wideChars());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (attributes == INVALID_FILE_ATTRIBUTES || ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folder) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return false;
     }
@@ -112,8 +161,12 @@ bool CSystem::replaceByMove(const String& sourcePath, const String& destinationP
         SetLastError(code);
         return false;
     }
-    // The old destination is a local file of this call's own making: gone for good.
-    DeleteFileW(aside.wideChars());
+    // The old destination is a local file or folder of this call's own making:
+    // gone for good.
+    if (folder)
+        deleteFolderRecursive(fromWindowsPath(aside + "\\"));
+    else
+        DeleteFileW(aside.wideChars());
     return true;
 }
 
@@ -132,7 +185,7 @@ bool CSystem::moveFile(IURI* source, IURI* destination, bool overwrite, ICopyPro
         progress->onProgress(0, size);
     bool moved = MoveFileW(String::toUTF16(from).wideChars(), String::toUTF16(to).wideChars()) != FALSE;
     if (!moved && overwrite && alreadyExists(GetLastError()))
-        moved = replaceByMove(from, to);
+        moved = replaceByMove(from, to, false);
     if (!moved) {
         throw CFileError(
             moveFailure("kavu.CSystem.MoveFileFailed", "Error moving file '%SRC%' to '%DEST%'.", source, destination));
@@ -144,6 +197,80 @@ bool CSystem::moveFile(IURI* source, IURI* destination, bool overwrite, ICopyPro
 
 bool CSystem::moveFile(IURI* source, IURI* destination, bool overwrite) {
     return moveFile(source, destination, overwrite, nullptr);
+}
+
+bool CSystem::moveFolder(IURI* source, IURI* destination, bool overwrite) {
+    requireURI(source, "CSystem::moveFolder");
+    requireURI(destination, "CSystem::moveFolder");
+    if (!isFileURI(source) || !isFileURI(destination))
+        return manager()->moveFolder(source, destination, overwrite);
+    const String from = toWindowsPath(source, false);
+    const String to = toWindowsPath(destination, false);
+    if (from->isNull() || from->isEmpty() || to->isNull() || to->isEmpty())
+        throw CInvalidArgError(String(), String());
+    const String failure =
+        moveFailure("kavu.CSystem.MoveFolderFailed", "Error moving folder '%SRC%' to '%DEST%'.", source, destination);
+    if (movesOntoItsOwnTree(from, to))
+        throw CFileError(failure);
+    // MoveFileW takes folder names without the separator of folder URIs.
+    const String fromName = endsWithSeparator(from) ? from->substring(0, from->getLength() - 1) : from;
+    const String toName = endsWithSeparator(to) ? to->substring(0, to->getLength() - 1) : to;
+    bool moved = MoveFileW(String::toUTF16(fromName).wideChars(), String::toUTF16(toName).wideChars()) != FALSE;
+    if (!moved && overwrite && alreadyExists(GetLastError()))
+        moved = replaceByMove(fromName, toName, true);
+    if (!moved)
+        throw CFileError(failure);
+    return true;
+}
+
+void CSystem::copyFile(IURI* source, IURI* destination, bool overwrite, ICopyProgress* progress) {
+    requireURI(source, "CSystem::copyFile");
+    requireURI(destination, "CSystem::copyFile");
+    if (isFileURI(source) && isFileURI(destination))
+        m_fileSystem->copyFile(source, destination, overwrite, progress);
+    else
+        manager()->copyFile(source, destination, overwrite, progress);
+}
+
+void CSystem::copyFile(IURI* source, IURI* destination, bool overwrite) {
+    copyFile(source, destination, overwrite, nullptr);
+}
+
+bool CSystem::deleteFile(IURI* uri) {
+    requireURI(uri, "CSystem::deleteFile");
+    if (uri->isEmpty())
+        return false;
+    return isFileURI(uri) ? m_fileSystem->deleteFile(uri, false) : manager()->deleteFile(uri, false);
+}
+
+bool CSystem::deleteFileUndoable(IURI* uri) {
+    requireURI(uri, "CSystem::deleteFileUndoable");
+    return isFileURI(uri) ? m_fileSystem->deleteFile(uri, true) : manager()->deleteFile(uri, true);
+}
+
+bool CSystem::deleteFolder(IURI* uri) {
+    requireURI(uri, "CSystem::deleteFolder");
+    if (uri->isEmpty())
+        return false;
+    return isFileURI(uri) ? m_fileSystem->deleteFolder(uri, false) : manager()->deleteFolder(uri, false);
+}
+
+bool CSystem::deleteFolderRecursive(IURI* uri) {
+    requireURI(uri, "CSystem::deleteFolderRecursive");
+    if (uri->isEmpty())
+        return false;
+    return isFileURI(uri) ? m_fileSystem->deleteFolderRecursive(uri, false)
+                          : manager()->deleteFolderRecursive(uri, false);
+}
+
+bool CSystem::deleteFolderUndoable(IURI* uri) {
+    requireURI(uri, "CSystem::deleteFolderUndoable");
+    return isFileURI(uri) ? m_fileSystem->deleteFolder(uri, true) : manager()->deleteFolder(uri, true);
+}
+
+bool CSystem::createFolder(IURI* uri, bool failIfExists) {
+    requireURI(uri, "CSystem::createFolder");
+    return isFileURI(uri) ? m_fileSystem->createFolder(uri, failIfExists) : manager()->createFolder(uri, failIfExists);
 }
 
 }  // namespace win32

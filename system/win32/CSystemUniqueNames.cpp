@@ -8,7 +8,9 @@
 #include "core/errors/Localize.h"
 #include "core/errors/win32/SystemError.h"
 #include "core/globals/CGlobalObjFactory.h"
+#include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/threads/CScopedLock.h"
 #include "core/win32/CScopedHandle.h"
 #include "data/text/CStringFormat.h"
 #include "data/uri/CURI.h"
@@ -73,6 +75,8 @@ P<IURI> CSystem::createUniqueName(IURI* folder, const String& prefix, const Stri
         throw CURITypeNotSupportedError(folder);
     requireNamePart(prefix, "prefix", method);
     requireNamePart(suffix, "suffix", method);
+    if (!asFolder && !isFolder(folder))
+        createFolder(folder, false);
     const P<IURI> base = asFolderURI(folder);
     P<CMersenneTwisterRandomNumberGenerator> random = getGlobal<CMersenneTwisterRandomNumberGenerator>();
     DWORD code = ERROR_FILE_EXISTS;
@@ -89,12 +93,33 @@ P<IURI> CSystem::createUniqueName(IURI* folder, const String& prefix, const Stri
     throwSystemError(code, message + " %ERRORDESC%", nullptr);
 }
 
+P<IURI> CSystem::createUniqueFileName(IURI* folder, const String& prefix, const String& suffix) {
+    return createUniqueName(folder, prefix, suffix, false);
+}
+
 P<IURI> CSystem::createUniqueFolderName(IURI* folder, const String& prefix, const String& suffix) {
     return createUniqueName(folder, prefix, suffix, true);
 }
 
+P<IURI> CSystem::createTempFileName(const String& prefix, const String& suffix) {
+    P<IURI> file = createUniqueFileName(getTempFolder(), prefix, suffix);
+    CScopedLock lock(m_mutex);
+    m_tempFiles->add(file);
+    return file;
+}
+
 P<IURI> CSystem::createTempFolderName(const String& prefix, const String& suffix) {
     return createUniqueFolderName(getTempFolder(), prefix, suffix);
+}
+
+void CSystem::deleteTempFiles() {
+    CScopedLock lock(m_mutex);
+    for (int i = 0; i < m_tempFiles->getCount(); ++i) {
+        IURI* file = castOrThrow<IURI>(m_tempFiles->get(i));
+        if (file && exists(file))
+            deleteFile(file);
+    }
+    m_tempFiles->setCount(0);
 }
 
 String CSystem::uniqueHex() {
