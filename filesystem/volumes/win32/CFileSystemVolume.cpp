@@ -5,10 +5,12 @@
 #include "core/collections/CArray.h"
 #include "core/collections/IArray.h"
 #include "core/errors/CException.h"
-#include "core/errors/CMethodNotImplementedError.h"
+#include "core/errors/win32/SystemError.h"
+#include "core/globals/CGlobalObjFactory.h"
 #include "core/object/Cast.h"
 #include "filesystem/shell/win32/ShellItemURIs.h"
 #include "filesystem/volumes/win32/DiskDriveLocation.h"
+#include "system/ISystem.h"
 #include "system/SystemWindowsPathOf.h"
 #include "system/devices/win32/CDeviceManager.h"
 
@@ -38,10 +40,10 @@ String CFileSystemVolume::getVolumeId() {
     String name = null;
     if (m_volumes.supportsVolumeNames()) {
         name = m_volumes.getVolumeNameForMountPoint(m_path);
-        if (name->isNull() && GetLastError() == ERROR_PATH_NOT_FOUND)
-            // Whether the path is an existing folder, which decides between the path itself and
-            // CFileNotFoundError, is the system object's folder test, which it does not offer yet.
-            throw CMethodNotImplementedError(String("ISystem::isFolder"));
+        // A path Windows cannot find is still a volume path while it names an existing folder.
+        if (name->isNull() && GetLastError() == ERROR_PATH_NOT_FOUND &&
+            !getGlobal<ISystem>()->isFolder(systemUriOfWindowsPath(m_path)))
+            throwSystemError(ERROR_PATH_NOT_FOUND, null, this);
     }
     return String("osfs:") + (name->isNull() ? m_path : name);
 }

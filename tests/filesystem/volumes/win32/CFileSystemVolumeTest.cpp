@@ -11,7 +11,6 @@
 #include "core/errors/CError.h"
 #include "core/errors/CException.h"
 #include "core/errors/CFileNotFoundError.h"
-#include "core/errors/CMethodNotImplementedError.h"
 #include "core/errors/CURITypeNotSupportedError.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
@@ -109,10 +108,13 @@ TEST(CFileSystemVolumeTest, IdOfAPathWithoutAVolumeName) {
     CFileSystemVolume folder(String("osfs:C:\\windows"), CVolumeManager(functions));
     EXPECT_EQ(textOf(folder.getVolumeId()), "osfs:C:\\windows\\");
 
-    // Telling a missing path from an existing folder needs the system object's folder test.
+    // Windows says "path not found": an existing folder is still named by its path, anything else is
+    // not found.
     functions.getVolumeNameForVolumeMountPoint = &pathNotFound;
+    CFileSystemVolume existing(String("osfs:C:\\windows"), CVolumeManager(functions));
+    EXPECT_EQ(textOf(existing.getVolumeId()), "osfs:C:\\windows\\");
     CFileSystemVolume missing(String("osfs:C:\\no such folder"), CVolumeManager(functions));
-    EXPECT_THROW(missing.getVolumeId(), CMethodNotImplementedError);
+    EXPECT_THROW(missing.getVolumeId(), CFileNotFoundError);
 }
 
 TEST(CFileSystemVolumeTest, MountPoints) {
