@@ -3,14 +3,14 @@
 
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/New.h"
-#include "data/stream/CStreamManager.h"
-#include "data/stream/IStreamManager.h"
-#include "data/stream/win32/CDiskStreamFactory.h"
 #include "data/store/CJsonValueStoreFactory.h"
 #include "data/store/CValueStoreManager.h"
 #include "data/store/CXmlValueStoreFactory.h"
 #include "data/store/IValueStoreManager.h"
 #include "data/store/win32/CRegistryValueStoreFactory.h"
+#include "data/stream/CStreamManager.h"
+#include "data/stream/IStreamManager.h"
+#include "data/stream/win32/CDiskStreamFactory.h"
 #include "data/uri/IPathes.h"
 #include "data/uri/win32/CPathes.h"
 

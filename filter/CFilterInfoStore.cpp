@@ -71,11 +71,9 @@ void CFilterInfoStore::setLastError(const char* text) noexcept {
     if (!text)
         text = "";
     const size_t length = std::strlen(text);
-    const int kept = length > static_cast<size_t>(kLastErrorSize - 1) ? kLastErrorSize - 1
-                                                                      : static_cast<int>(length);
+    const int kept = length > static_cast<size_t>(kLastErrorSize - 1) ? kLastErrorSize - 1 : static_cast<int>(length);
     std::memcpy(lastError, text, static_cast<size_t>(kept));
-    cutAtCharacterBoundary(lastError, static_cast<int>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length),
-                           kLastErrorSize - 1);
+    cutAtCharacterBoundary(lastError, static_cast<int>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length), kLastErrorSize - 1);
 }
 
 void CFilterInfoStore::formatLastError(const char* format, ...) noexcept {

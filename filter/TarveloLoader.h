@@ -56,8 +56,7 @@ public:
     // through void(*)() says the cast is meant.
     template <typename Fn>
     Fn find(const char* name) const {
-        return m_module ? reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(m_module, name)))
-                        : nullptr;
+        return m_module ? reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(m_module, name))) : nullptr;
     }
 
     qfilter_initInfoStore_fn initInfoStore = nullptr;

@@ -22,8 +22,7 @@ TARVELO_API int __stdcall qfilter_setParam(void* instance, const char* name, con
 TARVELO_API int __stdcall qfilter_beginReadFrame(void* instance, double seconds, void** data, int* stride);
 TARVELO_API const char* __stdcall qfilter_getLastError(void* instance);
 TARVELO_API int __stdcall qfilter_close(void* instance);
-TARVELO_API int __stdcall qfilter_setInputImage(void* instance, int a1, int a2, int a3, int a4, int a5,
-                                                int a6, int a7);
+TARVELO_API int __stdcall qfilter_setInputImage(void* instance, int a1, int a2, int a3, int a4, int a5, int a6, int a7);
 TARVELO_API int __stdcall qfilter_open(void* instance);
 TARVELO_API int __stdcall qfilter_nextFrame(void* instance);
 TARVELO_API int __stdcall qfilter_endReadFrame(void* instance);

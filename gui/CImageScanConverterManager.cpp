@@ -23,8 +23,7 @@ P<IImageScan> CImageScanConverterManager::createConverter(IImageScan* source, co
     return nullptr;
 }
 
-P<IImageScan> CImageScanConverterManager::createConverterOrThrow(IImageScan* source,
-                                                                 const IPixelFormat* destination) {
+P<IImageScan> CImageScanConverterManager::createConverterOrThrow(IImageScan* source, const IPixelFormat* destination) {
     P<IImageScan> converter = createConverter(source, destination);
     if (!converter) {
         P<IPixelFormat> sourceFormat = source ? source->getPixelFormat() : P<IPixelFormat>();

@@ -10,12 +10,11 @@ namespace subtitle {
 // The error names the class, not the half-built object, which must not be referenced by it.
 CSubtitlePicture::CSubtitlePicture(kavu::gui::IRGBAImage* image) : m_image(image) {
     if (!image)
-        throw kavu::CInvalidArgError(kavu::String("image"), kavu::String("CSubtitlePicture::CSubtitlePicture"),
-                                     nullptr, &typeid(CSubtitlePicture));
-    if (image->getStride() < 0)
-        throw kavu::CInvalidArgError(kavu::String("image stride"),
-                                     kavu::String("CSubtitlePicture::CSubtitlePicture"), nullptr,
+        throw kavu::CInvalidArgError(kavu::String("image"), kavu::String("CSubtitlePicture::CSubtitlePicture"), nullptr,
                                      &typeid(CSubtitlePicture));
+    if (image->getStride() < 0)
+        throw kavu::CInvalidArgError(kavu::String("image stride"), kavu::String("CSubtitlePicture::CSubtitlePicture"),
+                                     nullptr, &typeid(CSubtitlePicture));
 }
 
 CSubtitlePicture::~CSubtitlePicture() = default;

@@ -74,9 +74,7 @@ public:
     }
 
     // Entry i as T with a reference of its own; null when the entry is null or no T.
-    PFrail<T> get(int i) const {
-        return PFrail<T>(dynamic_cast<T*>((*m_storage)[i].get()), true);
-    }
+    PFrail<T> get(int i) const { return PFrail<T>(dynamic_cast<T*>((*m_storage)[i].get()), true); }
 
     int getCount() const { return m_storage->getCount(); }
 

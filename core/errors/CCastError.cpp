@@ -4,8 +4,7 @@
 
 namespace kavu {
 
-CCastError::CCastError(IBase* object, const std::type_info& target)
-    : CObjectError(object, nullptr, OwnText()) {
+CCastError::CCastError(IBase* object, const std::type_info& target) : CObjectError(object, nullptr, OwnText()) {
     // Type names live for the process, so the strings may reference them.
     const String objectType = object ? String(typeName(typeid(*object))) : String("");
     setDescription(String("Error casting a '") + objectType + "' object to '" + String(typeName(target)) + "'.");

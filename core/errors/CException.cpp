@@ -4,8 +4,7 @@
 
 namespace kavu {
 
-CException::CException(const String& description, const String& title)
-    : m_title(title), m_description(description) {}
+CException::CException(const String& description, const String& title) : m_title(title), m_description(description) {}
 
 CException::~CException() = default;
 

@@ -15,8 +15,7 @@ CURIError::CURIError(const String& description) : CError() {
         setDescription(withoutURI(description));
 }
 
-CURIError::CURIError(const String& description, IURI* uri)
-    : CError(), m_uri(uri ? uri->clone() : P<IURI>()) {
+CURIError::CURIError(const String& description, IURI* uri) : CError(), m_uri(uri ? uri->clone() : P<IURI>()) {
     if (description->isNull())
         return;
     if (!uri) {

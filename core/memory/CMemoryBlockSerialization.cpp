@@ -22,9 +22,9 @@ void CMemoryBlockBase::writeTo(IOutStream* out) const {
 bool CMemoryBlockBase::readFrom(IInStream* in) {
     uint8_t length[4];
     in->readFully(length, 4);
-    const int32_t size = static_cast<int32_t>(static_cast<uint32_t>(length[0]) | static_cast<uint32_t>(length[1]) << 8 |
-                                              static_cast<uint32_t>(length[2]) << 16 |
-                                              static_cast<uint32_t>(length[3]) << 24);
+    const int32_t size =
+        static_cast<int32_t>(static_cast<uint32_t>(length[0]) | static_cast<uint32_t>(length[1]) << 8 |
+                             static_cast<uint32_t>(length[2]) << 16 | static_cast<uint32_t>(length[3]) << 24);
     if (size < 0)
         throw CParseError(String("A memory block cannot have a negative size."));
     // Read aside first, so a stream that ends early leaves the block as it was, and in bounded

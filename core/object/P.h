@@ -19,9 +19,12 @@ public:
     P(const P& other) : m_ptr(other.m_ptr) { addRefTo(m_ptr); }
     P(P&& other) noexcept : m_ptr(other.m_ptr) { other.m_ptr = nullptr; }
     template <class U, class = std::enable_if_t<std::is_convertible<U*, T*>::value>>
-    P(const P<U>& other) : m_ptr(other.get()) { addRefTo(m_ptr); }
+    P(const P<U>& other) : m_ptr(other.get()) {
+        addRefTo(m_ptr);
+    }
     template <class U, class = std::enable_if_t<std::is_convertible<U*, T*>::value>>
-    P(P<U>&& other) noexcept : m_ptr(other.detach()) {}
+    P(P<U>&& other)
+    noexcept : m_ptr(other.detach()) {}
 
     ~P() { releaseFrom(m_ptr); }
 
@@ -36,7 +39,9 @@ public:
     }
     P& operator=(const P& other) { return *this = other.m_ptr; }
     template <class U, class = std::enable_if_t<std::is_convertible<U*, T*>::value>>
-    P& operator=(const P<U>& other) { return *this = static_cast<T*>(other.get()); }
+    P& operator=(const P<U>& other) {
+        return *this = static_cast<T*>(other.get());
+    }
     P& operator=(P&& other) noexcept {
         if (this != &other) {
             T* old = m_ptr;

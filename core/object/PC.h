@@ -44,9 +44,13 @@ public:
     }
     PC& operator=(const PC& other) { return *this = other.m_ptr; }
     template <class U, class = std::enable_if_t<std::is_convertible<const U*, const T*>::value>>
-    PC& operator=(const PC<U>& other) { return *this = static_cast<const T*>(other.get()); }
+    PC& operator=(const PC<U>& other) {
+        return *this = static_cast<const T*>(other.get());
+    }
     template <class U, class = std::enable_if_t<std::is_convertible<U*, const T*>::value>>
-    PC& operator=(const P<U>& other) { return *this = static_cast<const T*>(other.get()); }
+    PC& operator=(const P<U>& other) {
+        return *this = static_cast<const T*>(other.get());
+    }
     PC& operator=(PC&& other) noexcept {
         if (this != &other) {
             const T* old = m_ptr;

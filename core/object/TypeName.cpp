@@ -1,7 +1,7 @@
 #include "core/object/TypeName.h"
 
-#include <cxxabi.h>
 #include <windows.h>
+#include <cxxabi.h>
 
 #include <cstdlib>
 #include <map>

@@ -11,7 +11,8 @@ const char* CLatin1CharEncoding::getName() const {
 }
 
 int CLatin1CharEncoding::encode(unsigned codePoint, unsigned char* buffer, int bufferLength, int offset) const {
-    if (!hasUnitAt(bufferLength, offset)) return offset;
+    if (!hasUnitAt(bufferLength, offset))
+        return offset;
     buffer[offset] = static_cast<unsigned char>(codePoint < 0x100 ? codePoint : '?');
     return offset + 1;
 }

@@ -154,9 +154,8 @@ unsigned int CString::previousChar(Position& pos) const {
     if (!m_encoding->canDecodeBackward())
         throw CMethodNotImplementedError(String(""), nullptr, nullptr);
     unsigned int codePoint = 0;
-    const int start = pos.byteOffset < 0 ? -1
-                                         : m_encoding->decodePrevious(&codePoint, m_bytes, m_byteLength,
-                                                                      pos.byteOffset);
+    const int start =
+        pos.byteOffset < 0 ? -1 : m_encoding->decodePrevious(&codePoint, m_bytes, m_byteLength, pos.byteOffset);
     if (start < 0) {
         // Only invalid bytes lie before pos.
         pos = Position();

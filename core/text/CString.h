@@ -173,8 +173,7 @@ public:
     Position findLastAnyOfIgnoreCase(TextList<const wchar_t*>& texts, int upTo = -1,
                                      int* which = nullptr) const override;
     Position findLastAnyOfIgnoreCase(TextList<const char*>& texts, Position upTo, int* which) const override;
-    Position findLastAnyOfIgnoreCase(TextList<const char*>& texts, int upTo = -1,
-                                     int* which = nullptr) const override;
+    Position findLastAnyOfIgnoreCase(TextList<const char*>& texts, int upTo = -1, int* which = nullptr) const override;
     Position findLastAnyOfIgnoreCase(TextList<IString*>& texts, Position upTo, int* which) const override;
     Position findLastAnyOfIgnoreCase(TextList<IString*>& texts, int upTo = -1, int* which = nullptr) const override;
     Position findLastAnyOfIgnoreCase(CharSet<wchar_t>& chars, Position upTo, int* which) const override;
@@ -182,8 +181,7 @@ public:
     Position findLastAnyOfIgnoreCase(CharSet<char>& chars, Position upTo, int* which) const override;
     Position findLastAnyOfIgnoreCase(CharSet<char>& chars, int upTo = -1, int* which = nullptr) const override;
     Position findLastAnyOfIgnoreCase(CharSet<unsigned int>& chars, Position upTo, int* which) const override;
-    Position findLastAnyOfIgnoreCase(CharSet<unsigned int>& chars, int upTo = -1,
-                                     int* which = nullptr) const override;
+    Position findLastAnyOfIgnoreCase(CharSet<unsigned int>& chars, int upTo = -1, int* which = nullptr) const override;
     P<IString> substring(Position from, Position to) const override;
     P<IString> substring(int from, int to = -1) const override;
     P<IString> append(const wchar_t* text) const override;
@@ -206,8 +204,7 @@ public:
     P<IString> nextTokenIgnoreCase(Position& pos, const char* delimiter) const override;
     P<IString> nextTokenIgnoreCase(Position& pos, IString* delimiter) const override;
     P<IString> nextTokenIgnoreCase(Position& pos, unsigned int delimiter) const override;
-    P<IString> nextTokenAnyOf(Position& pos, TextList<const wchar_t*>& delimiters,
-                              int* which = nullptr) const override;
+    P<IString> nextTokenAnyOf(Position& pos, TextList<const wchar_t*>& delimiters, int* which = nullptr) const override;
     P<IString> nextTokenAnyOf(Position& pos, TextList<const char*>& delimiters, int* which = nullptr) const override;
     P<IString> nextTokenAnyOf(Position& pos, TextList<IString*>& delimiters, int* which = nullptr) const override;
     P<IString> nextTokenAnyOf(Position& pos, CharSet<wchar_t>& delimiters, int* which = nullptr) const override;
@@ -221,8 +218,7 @@ public:
                                         int* which = nullptr) const override;
     P<IString> nextTokenAnyOfIgnoreCase(Position& pos, CharSet<wchar_t>& delimiters,
                                         int* which = nullptr) const override;
-    P<IString> nextTokenAnyOfIgnoreCase(Position& pos, CharSet<char>& delimiters,
-                                        int* which = nullptr) const override;
+    P<IString> nextTokenAnyOfIgnoreCase(Position& pos, CharSet<char>& delimiters, int* which = nullptr) const override;
     P<IString> nextTokenAnyOfIgnoreCase(Position& pos, CharSet<unsigned int>& delimiters,
                                         int* which = nullptr) const override;
     int count(const wchar_t* text) const override;

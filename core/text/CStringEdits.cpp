@@ -8,8 +8,8 @@
 #include "core/text/CString.h"
 #include "core/text/String.h"
 #include "core/text/StringImpl.h"
-#include "core/text/TextBuffer.h"
 #include "core/text/TNonEmptyTextList.h"
+#include "core/text/TextBuffer.h"
 
 namespace kavu {
 

@@ -143,9 +143,8 @@ IString::Position findFirstWhere(const CString& string, Test test) {
 
 IString::Position CString::findLastChar(unsigned int codePoint, Position upTo, bool ignoreCase) const {
     const unsigned int folded = ignoreCase ? foldCase(codePoint) : codePoint;
-    return findLastWhere(*this, upTo, [&](unsigned int c) {
-        return c == codePoint || (ignoreCase && foldCase(c) == folded);
-    });
+    return findLastWhere(*this, upTo,
+                         [&](unsigned int c) { return c == codePoint || (ignoreCase && foldCase(c) == folded); });
 }
 
 IString::Position CString::findLastInSet(Cursor& set, Position upTo, int* which, bool ignoreCase) const {
@@ -166,16 +165,14 @@ IString::Position CString::findLastInSet(Cursor& set, Position upTo, int* which,
 
 IString::Position CString::findNotChar(unsigned int codePoint, bool ignoreCase) const {
     const unsigned int folded = ignoreCase ? foldCase(codePoint) : codePoint;
-    return findFirstWhere(*this, [&](unsigned int c) {
-        return !(c == codePoint || (ignoreCase && foldCase(c) == folded));
-    });
+    return findFirstWhere(*this,
+                          [&](unsigned int c) { return !(c == codePoint || (ignoreCase && foldCase(c) == folded)); });
 }
 
 IString::Position CString::findLastNotChar(unsigned int codePoint, bool ignoreCase) const {
     const unsigned int folded = ignoreCase ? foldCase(codePoint) : codePoint;
-    return findLastWhere(*this, Position::none(), [&](unsigned int c) {
-        return !(c == codePoint || (ignoreCase && foldCase(c) == folded));
-    });
+    return findLastWhere(*this, Position::none(),
+                         [&](unsigned int c) { return !(c == codePoint || (ignoreCase && foldCase(c) == folded)); });
 }
 
 IString::Position CString::findNotInSet(Cursor& set, bool ignoreCase) const {
@@ -242,8 +239,7 @@ IString::Position CString::findAnyText(TextList<const wchar_t*>& texts, Position
     return findAnyItem(*this, texts, from, which, ignoreCase);
 }
 
-IString::Position CString::findAnyText(TextList<const char*>& texts, Position from, int* which,
-                                       bool ignoreCase) const {
+IString::Position CString::findAnyText(TextList<const char*>& texts, Position from, int* which, bool ignoreCase) const {
     return findAnyItem(*this, texts, from, which, ignoreCase);
 }
 
@@ -570,8 +566,7 @@ IString::Position CString::findLastAnyOf(CharSet<unsigned int>& chars, int upTo,
     return findLastInSetOf(*this, chars, getPosition(upTo), which, false);
 }
 
-IString::Position CString::findLastAnyOfIgnoreCase(TextList<const wchar_t*>& texts, Position upTo,
-                                                   int* which) const {
+IString::Position CString::findLastAnyOfIgnoreCase(TextList<const wchar_t*>& texts, Position upTo, int* which) const {
     return findLastAnyText(texts, upTo, which, true);
 }
 

@@ -1,7 +1,6 @@
 // Substrings, trimming and case mapping of CString. Substrings and trimmed strings are slices that
 // share this string's bytes; case mapping copies only when a character changes.
 
-
 #include "core/errors/CInvalidArgError.h"
 #include "core/text/CString.h"
 #include "core/text/CStringSlice.h"
@@ -122,9 +121,8 @@ P<IString> CString::substring(Position from, Position to) const {
         from.byteOffset > to.byteOffset || to.byteOffset > m_byteLength)
         throw CInvalidArgError(String("from and to must be positions of this string, from not after to"),
                                String("CString::substring"), const_cast<CString*>(this));
-    return New<CStringSlice>(m_bytes + from.byteOffset, to.byteOffset - from.byteOffset,
-                             to.charIndex - from.charIndex, m_encoding.get(),
-                             static_cast<IBase*>(const_cast<CString*>(this)));
+    return New<CStringSlice>(m_bytes + from.byteOffset, to.byteOffset - from.byteOffset, to.charIndex - from.charIndex,
+                             m_encoding.get(), static_cast<IBase*>(const_cast<CString*>(this)));
 }
 
 P<IString> CString::substring(int from, int to) const {

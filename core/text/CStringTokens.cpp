@@ -199,8 +199,7 @@ P<IString> CString::nextTokenAnyOf(Position& pos, CharSet<unsigned int>& delimit
     return tokenBeforeAnyChar(*this, pos, delimiters, which, false);
 }
 
-P<IString> CString::nextTokenAnyOfIgnoreCase(Position& pos, TextList<const wchar_t*>& delimiters,
-                                             int* which) const {
+P<IString> CString::nextTokenAnyOfIgnoreCase(Position& pos, TextList<const wchar_t*>& delimiters, int* which) const {
     return tokenBeforeAnyText(*this, pos, delimiters, which, true);
 }
 

@@ -19,7 +19,8 @@ int CUTF16CharEncoding::getMaxCharSize() const {
 
 int CUTF16CharEncoding::encode(unsigned codePoint, unsigned char* buffer, int bufferLength, int offset) const {
     const int size = utf16EncodedSize(codePoint);
-    if (size == 0 || offset < 0 || size > bufferLength - offset) return offset;
+    if (size == 0 || offset < 0 || size > bufferLength - offset)
+        return offset;
     utf16Write(codePoint, buffer + offset);
     return offset + size;
 }
@@ -29,19 +30,23 @@ int CUTF16CharEncoding::getEncodedSize(unsigned codePoint) const {
 }
 
 int CUTF16CharEncoding::findPreviousValid(const unsigned char* data, int length, int offset) const {
-    if (offset > length) offset = length;
+    if (offset > length)
+        offset = length;
     for (int i = offset - 2; i >= 0; i -= 2) {
         const unsigned u = utf16UnitAt(data, i);
-        if (!isSurrogate(u)) return i;
-        if (isLowSurrogate(u) && i >= 2 && isHighSurrogate(utf16UnitAt(data, i - 2))) return i - 2;
+        if (!isSurrogate(u))
+            return i;
+        if (isLowSurrogate(u) && i >= 2 && isHighSurrogate(utf16UnitAt(data, i - 2)))
+            return i - 2;
     }
     return -1;
 }
 
-int CUTF16CharEncoding::decodeBackward(unsigned* codePoint, const unsigned char* data, int length,
-                                       int offset) const {
-    if (offset > length) offset = length;
-    if (offset < 2) return -1;
+int CUTF16CharEncoding::decodeBackward(unsigned* codePoint, const unsigned char* data, int length, int offset) const {
+    if (offset > length)
+        offset = length;
+    if (offset < 2)
+        return -1;
     const unsigned u = utf16UnitAt(data, offset - 2);
     if (!isSurrogate(u)) {
         *codePoint = u;
@@ -57,9 +62,9 @@ int CUTF16CharEncoding::decodeBackward(unsigned* codePoint, const unsigned char*
     return -1;
 }
 
-int CUTF16CharEncoding::decodePrevious(unsigned* codePoint, const unsigned char* data, int length,
-                                       int offset) const {
-    if (offset > length) offset = length;
+int CUTF16CharEncoding::decodePrevious(unsigned* codePoint, const unsigned char* data, int length, int offset) const {
+    if (offset > length)
+        offset = length;
     for (int i = offset - 2; i >= 0; i -= 2) {
         const unsigned u = utf16UnitAt(data, i);
         if (!isSurrogate(u)) {

@@ -14,7 +14,8 @@ const char* CUTF32CharEncoding::getName() const {
 }
 
 int CUTF32CharEncoding::encode(unsigned codePoint, unsigned char* buffer, int bufferLength, int offset) const {
-    if (!hasUnitAt(bufferLength, offset)) return offset;
+    if (!hasUnitAt(bufferLength, offset))
+        return offset;
     const std::uint32_t u = codePoint;
     std::memcpy(buffer + offset, &u, sizeof u);
     return offset + 4;

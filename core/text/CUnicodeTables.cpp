@@ -28,11 +28,13 @@ void CUnicodeTables::clear() {
 }
 
 bool CUnicodeTables::unpack(const unsigned char* stream, int length, int width, int count, std::uint16_t* out) {
-    if ((width != 1 && width != 2) || count < 0 || length < 0 || (length > 0 && !stream)) return false;
+    if ((width != 1 && width != 2) || count < 0 || length < 0 || (length > 0 && !stream))
+        return false;
     int produced = 0;
     int pos = 0;
     while (pos < length) {
-        if (produced >= count) return false;
+        if (produced >= count)
+            return false;
         const unsigned c = stream[pos];
         int run;
         int valuePos;
@@ -44,16 +46,19 @@ bool CUnicodeTables::unpack(const unsigned char* stream, int length, int width, 
             run = static_cast<int>(c & 0x3F) + 1;
             valuePos = pos + 1;
         } else {
-            if (pos + 1 >= length) return false;
+            if (pos + 1 >= length)
+                return false;
             run = static_cast<int>(((c & 0x3F) << 8) | stream[pos + 1]) + 65;
             valuePos = pos + 2;
         }
-        if (valuePos + width > length) return false;
-        if (run > count - produced) return false;
-        const std::uint16_t value = width == 2
-            ? static_cast<std::uint16_t>((stream[valuePos] << 8) | stream[valuePos + 1])
-            : stream[valuePos];
-        for (int i = 0; i < run; ++i) out[produced++] = value;
+        if (valuePos + width > length)
+            return false;
+        if (run > count - produced)
+            return false;
+        const std::uint16_t value =
+            width == 2 ? static_cast<std::uint16_t>((stream[valuePos] << 8) | stream[valuePos + 1]) : stream[valuePos];
+        for (int i = 0; i < run; ++i)
+            out[produced++] = value;
         pos = valuePos + width;
     }
     return produced == count;
@@ -63,7 +68,8 @@ bool CUnicodeTables::build(int limit, const unsigned char* lowerIndex, int lower
                            const unsigned char* upperIndex, int upperIndexLength, const unsigned char* pool,
                            int poolLength, int pageCount) {
     clear();
-    if (limit <= 0 || pageCount <= 0 || pageCount > (0x7FFFFFFF / PAGE_SIZE)) return false;
+    if (limit <= 0 || pageCount <= 0 || pageCount > (0x7FFFFFFF / PAGE_SIZE))
+        return false;
     const int blocks = static_cast<int>((static_cast<long long>(limit) + PAGE_SIZE - 1) / PAGE_SIZE);
     const int poolCount = PAGE_SIZE * pageCount;
 
@@ -95,7 +101,8 @@ bool CUnicodeTables::build(int limit, const unsigned char* lowerIndex, int lower
     }
     delete[] lowerPages;
     delete[] upperPages;
-    if (!ok) clear();
+    if (!ok)
+        clear();
     return ok;
 }
 

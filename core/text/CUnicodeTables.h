@@ -46,7 +46,8 @@ private:
     // Before the load-time build and after unload the limit is 0, so stray calls map to identity.
     unsigned map(const std::int16_t* const* table, unsigned c) const {
         const int s = static_cast<int>(c);
-        if (s < 0 || s >= m_limit) return c;
+        if (s < 0 || s >= m_limit)
+            return c;
         return c + static_cast<unsigned>(static_cast<int>(table[c >> 9][c & (PAGE_SIZE - 1)]));
     }
     int blockCount() const { return (m_limit + PAGE_SIZE - 1) / PAGE_SIZE; }

@@ -18,11 +18,11 @@ public:
     // Ids are four letters in memory order read as one 32-bit value; strings compare them to decide
     // whether two texts share an encoding.
     enum : int {
-        ID_UTF8 = 0x38465455,   // "UTF8"
-        ID_UTF16 = 0x36314655,  // "UF16"
-        ID_UTF32 = 0x32334655,  // "UF32"
+        ID_UTF8 = 0x38465455,      // "UTF8"
+        ID_UTF16 = 0x36314655,     // "UF16"
+        ID_UTF32 = 0x32334655,     // "UF32"
         ID_CODEPAGE = 0x47504443,  // "CDPG"
-        ID_LATIN1 = 0x3154414C,  // "LAT1"
+        ID_LATIN1 = 0x3154414C,    // "LAT1"
     };
 
     virtual int getId() const = 0;
@@ -68,12 +68,12 @@ public:
     // Decodes up to max characters forwards with decodeNext into codePoints, stores their number in
     // count and returns the offset behind the last one. When offsets is given, offsets[i] is the
     // offset from which character i was read; the entry behind the last character is not written.
-    virtual int decodeRun(unsigned* codePoints, int max, int* count, const unsigned char* data, int length,
-                          int offset, int* offsets) const = 0;
+    virtual int decodeRun(unsigned* codePoints, int max, int* count, const unsigned char* data, int length, int offset,
+                          int* offsets) const = 0;
     // Decodes up to max characters backwards from offset with decodePrevious, nearest first, and
     // returns the start of the last one decoded; offsets[i] is the first byte of character i.
-    virtual int decodeRunBackward(unsigned* codePoints, int max, int* count, const unsigned char* data,
-                                  int length, int offset, int* offsets) const = 0;
+    virtual int decodeRunBackward(unsigned* codePoints, int max, int* count, const unsigned char* data, int length,
+                                  int offset, int* offsets) const = 0;
 };
 
 }  // namespace kavu

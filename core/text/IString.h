@@ -163,8 +163,7 @@ public:
     virtual Position findAnyOf(CharSet<unsigned int>& chars, Position from, int* which) const = 0;
     virtual Position findAnyOf(CharSet<unsigned int>& chars, int from = 0, int* which = nullptr) const = 0;
     virtual Position findAnyOfIgnoreCase(TextList<const wchar_t*>& texts, Position from, int* which) const = 0;
-    virtual Position findAnyOfIgnoreCase(TextList<const wchar_t*>& texts, int from = 0,
-                                         int* which = nullptr) const = 0;
+    virtual Position findAnyOfIgnoreCase(TextList<const wchar_t*>& texts, int from = 0, int* which = nullptr) const = 0;
     virtual Position findAnyOfIgnoreCase(TextList<const char*>& texts, Position from, int* which) const = 0;
     virtual Position findAnyOfIgnoreCase(TextList<const char*>& texts, int from = 0, int* which = nullptr) const = 0;
     virtual Position findAnyOfIgnoreCase(TextList<IString*>& texts, Position from, int* which) const = 0;
@@ -212,8 +211,7 @@ public:
     virtual Position findLastAnyOfIgnoreCase(TextList<const char*>& texts, int upTo = -1,
                                              int* which = nullptr) const = 0;
     virtual Position findLastAnyOfIgnoreCase(TextList<IString*>& texts, Position upTo, int* which) const = 0;
-    virtual Position findLastAnyOfIgnoreCase(TextList<IString*>& texts, int upTo = -1,
-                                             int* which = nullptr) const = 0;
+    virtual Position findLastAnyOfIgnoreCase(TextList<IString*>& texts, int upTo = -1, int* which = nullptr) const = 0;
     virtual Position findLastAnyOfIgnoreCase(CharSet<wchar_t>& chars, Position upTo, int* which) const = 0;
     virtual Position findLastAnyOfIgnoreCase(CharSet<wchar_t>& chars, int upTo = -1, int* which = nullptr) const = 0;
     virtual Position findLastAnyOfIgnoreCase(CharSet<char>& chars, Position upTo, int* which) const = 0;
@@ -256,8 +254,7 @@ public:
     virtual P<IString> nextTokenAnyOf(Position& pos, TextList<IString*>& delimiters, int* which = nullptr) const = 0;
     virtual P<IString> nextTokenAnyOf(Position& pos, CharSet<wchar_t>& delimiters, int* which = nullptr) const = 0;
     virtual P<IString> nextTokenAnyOf(Position& pos, CharSet<char>& delimiters, int* which = nullptr) const = 0;
-    virtual P<IString> nextTokenAnyOf(Position& pos, CharSet<unsigned int>& delimiters,
-                                      int* which = nullptr) const = 0;
+    virtual P<IString> nextTokenAnyOf(Position& pos, CharSet<unsigned int>& delimiters, int* which = nullptr) const = 0;
     virtual P<IString> nextTokenAnyOfIgnoreCase(Position& pos, TextList<const wchar_t*>& delimiters,
                                                 int* which = nullptr) const = 0;
     virtual P<IString> nextTokenAnyOfIgnoreCase(Position& pos, TextList<const char*>& delimiters,

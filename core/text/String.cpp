@@ -49,8 +49,7 @@ String::String(const wchar_t* text)
     : m_string(text ? New<CWCharString>(text, -1, -1, CString::REFERENCE).detach()
                     : hold(nullptr, &getNullUTF16String)) {}
 
-String::String(P<IString>&& string)
-    : m_string(string.isNull() ? hold(nullptr, &getNullUTF8String) : string.detach()) {}
+String::String(P<IString>&& string) : m_string(string.isNull() ? hold(nullptr, &getNullUTF8String) : string.detach()) {}
 
 String::String(const P<IString>& string) : m_string(hold(string.get(), &getNullUTF8String)) {}
 

@@ -44,8 +44,8 @@ public:
         }
     }
 
-    int decodeRunBackward(unsigned* codePoints, int max, int* count, const unsigned char* data, int length,
-                          int offset, int* offsets) const override {
+    int decodeRunBackward(unsigned* codePoints, int max, int* count, const unsigned char* data, int length, int offset,
+                          int* offsets) const override {
         *count = 0;
         if (max < 1)
             return offset;

@@ -21,11 +21,17 @@ public:
 };
 
 // Each class takes the empty text its own way.
-template <> TNullString<wchar_t, CWCharString>::TNullString();
-template <> TNullString<unsigned char, CUTF16String>::TNullString();
-template <> TNullString<unsigned char, CUTF8String>::TNullString();
-template <> TNullString<unsigned int, CUTF32String>::TNullString();
-template <> TNullString<unsigned char, CCPString>::TNullString();
-template <> TNullString<char, CLatin1String>::TNullString();
+template <>
+TNullString<wchar_t, CWCharString>::TNullString();
+template <>
+TNullString<unsigned char, CUTF16String>::TNullString();
+template <>
+TNullString<unsigned char, CUTF8String>::TNullString();
+template <>
+TNullString<unsigned int, CUTF32String>::TNullString();
+template <>
+TNullString<unsigned char, CCPString>::TNullString();
+template <>
+TNullString<char, CLatin1String>::TNullString();
 
 }  // namespace kavu

@@ -53,8 +53,7 @@ bool isWindowsVersion(uint32_t major, uint32_t minor) {
         return false;
     }
     OSVERSIONINFOW info = readVersion();
-    return info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion == major &&
-           info.dwMinorVersion >= minor;
+    return info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion == major && info.dwMinorVersion >= minor;
 }
 
 }  // namespace win32

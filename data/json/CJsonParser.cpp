@@ -74,20 +74,15 @@ P<IVariant> CJsonParser::parseValue() {
     skipWhitespace();
     const wchar_t unit = peek();
     switch (unit) {
-    case L'"':
-        return parseString();
+    case L'"': return parseString();
     case L't':
     case L'T':
     case L'f':
-    case L'F':
-        return parseBoolean();
+    case L'F': return parseBoolean();
     case L'n':
-    case L'N':
-        return parseNull();
-    case L'[':
-        return parseArray();
-    case L'{':
-        return parseObject();
+    case L'N': return parseNull();
+    case L'[': return parseArray();
+    case L'{': return parseObject();
     default:
         if (unit == L'-' || (unit >= L'0' && unit <= L'9'))
             return parseNumber();
@@ -172,13 +167,9 @@ String CJsonParser::parseStringText() {
             switch (unit) {
             case L'"':
             case L'/':
-            case L'\\':
-                text += unit;
-                break;
+            case L'\\': text += unit; break;
             case L'u':
-            case L'U':
-                text += parseUnicodeEscape();
-                break;
+            case L'U': text += parseUnicodeEscape(); break;
             case L'b': text += wchar_t(0x08); break;
             case L'f': text += wchar_t(0x0C); break;
             case L'n': text += L'\n'; break;

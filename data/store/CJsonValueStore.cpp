@@ -210,9 +210,9 @@ P<IValueStore> CJsonValueStore::getChild(const String& name, int) {
     P<CVariantMap> child = cast<CVariantMap>(value.get());
     if (!child) {
         if (value)
-            throw CError(localize(String("kavu.CJsonValueStore.notAChild"),
-                                  String("The value '%NAME%' is not a child store."))
-                             .replace(String("%NAME%"), name));
+            throw CError(
+                localize(String("kavu.CJsonValueStore.notAChild"), String("The value '%NAME%' is not a child store."))
+                    .replace(String("%NAME%"), name));
         child = New<CVariantMap>();
         map->set(name, child);
     }

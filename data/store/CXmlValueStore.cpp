@@ -172,8 +172,8 @@ public:
                 next = skipTo(i + 2, ">");
             } else {
                 const unsigned char first = i + 1 < m_size ? static_cast<unsigned char>(m_text[i + 1]) : 0;
-                const bool startsName = first >= 0x7F || first == '_' || (first >= 'a' && first <= 'z') ||
-                                        (first >= 'A' && first <= 'Z');
+                const bool startsName =
+                    first >= 0x7F || first == '_' || (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
                 if (!startsName || ++depth > limit)
                     return tagLine;
                 bool empty = false;
@@ -286,9 +286,7 @@ private:
         return npos;
     }
 
-    static bool isBlank(char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    }
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
     static bool isWordChar(char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||

@@ -44,8 +44,7 @@ public:
     virtual int64_t getInt64(const String& name, int64_t defaultValue, bool* found = nullptr) = 0;
     virtual bool getBool(const String& name, bool defaultValue, bool* found = nullptr) = 0;
     virtual double getDouble(const String& name, double defaultValue, bool* found = nullptr) = 0;
-    virtual P<IMemoryBlock> getMemoryBlock(const String& name, P<IMemoryBlock> defaultValue,
-                                           bool* found = nullptr) = 0;
+    virtual P<IMemoryBlock> getMemoryBlock(const String& name, P<IMemoryBlock> defaultValue, bool* found = nullptr) = 0;
     // A new store object for the child of that name, or null. Stores are not cached: every call
     // makes a new object, and two objects over one child see the same data.
     virtual P<IValueStore> getChild(const String& name, int flags) = 0;

@@ -10,8 +10,7 @@
 
 namespace kavu {
 
-CPeekableInStream::CPeekableInStream(P<IInStream> source)
-    : m_source(source), m_memoryManager(New<CMemoryManager>(30)) {
+CPeekableInStream::CPeekableInStream(P<IInStream> source) : m_source(source), m_memoryManager(New<CMemoryManager>(30)) {
     if (!m_source)
         throw CInvalidArgError(String("source is null"), String("CPeekableInStream::CPeekableInStream"));
 }
@@ -134,12 +133,8 @@ int CPeekableInStream::readWith(ReadKind kind, void* buffer, int count) {
     int fresh = 0;
     if (held < count) {
         switch (kind) {
-        case ReadKind::read:
-            fresh = m_source->read(bytes + held, count - held);
-            break;
-        case ReadKind::readSome:
-            fresh = m_source->readSome(bytes + held, count - held);
-            break;
+        case ReadKind::read: fresh = m_source->read(bytes + held, count - held); break;
+        case ReadKind::readSome: fresh = m_source->readSome(bytes + held, count - held); break;
         case ReadKind::readFully:
             m_source->readFully(bytes + held, count - held);
             fresh = count - held;
@@ -172,12 +167,8 @@ int CPeekableInStream::skipWith(SkipKind kind, int count) {
     int fresh = 0;
     if (held < count) {
         switch (kind) {
-        case SkipKind::skip:
-            fresh = m_source->skip(count - held);
-            break;
-        case SkipKind::skipSome:
-            fresh = m_source->skipSome(count - held);
-            break;
+        case SkipKind::skip: fresh = m_source->skip(count - held); break;
+        case SkipKind::skipSome: fresh = m_source->skipSome(count - held); break;
         case SkipKind::skipFully:
             m_source->skipFully(count - held);
             fresh = count - held;

@@ -60,16 +60,14 @@ P<IOutStream> CStreamManager::tryCreateOutStream(IURI* uri, int shareMode, int c
 
 P<IResetableOutStream> CStreamManager::tryCreateResetableOutStream(IURI* uri, int shareMode, int creationMode,
                                                                    bool deleteOnClose) {
-    return askFactories<IResetableOutStream>([&](IStreamFactory* f) {
-        return f->tryCreateResetableOutStream(uri, shareMode, creationMode, deleteOnClose);
-    });
+    return askFactories<IResetableOutStream>(
+        [&](IStreamFactory* f) { return f->tryCreateResetableOutStream(uri, shareMode, creationMode, deleteOnClose); });
 }
 
 P<ISeekableOutStream> CStreamManager::tryCreateSeekableOutStream(IURI* uri, int shareMode, int creationMode,
                                                                  bool deleteOnClose) {
-    return askFactories<ISeekableOutStream>([&](IStreamFactory* f) {
-        return f->tryCreateSeekableOutStream(uri, shareMode, creationMode, deleteOnClose);
-    });
+    return askFactories<ISeekableOutStream>(
+        [&](IStreamFactory* f) { return f->tryCreateSeekableOutStream(uri, shareMode, creationMode, deleteOnClose); });
 }
 
 P<IIOStream> CStreamManager::tryCreateIOStream(IURI* uri, int shareMode, int creationMode, bool deleteOnClose) {
@@ -79,16 +77,14 @@ P<IIOStream> CStreamManager::tryCreateIOStream(IURI* uri, int shareMode, int cre
 
 P<IResetableIOStream> CStreamManager::tryCreateResetableIOStream(IURI* uri, int shareMode, int creationMode,
                                                                  bool deleteOnClose) {
-    return askFactories<IResetableIOStream>([&](IStreamFactory* f) {
-        return f->tryCreateResetableIOStream(uri, shareMode, creationMode, deleteOnClose);
-    });
+    return askFactories<IResetableIOStream>(
+        [&](IStreamFactory* f) { return f->tryCreateResetableIOStream(uri, shareMode, creationMode, deleteOnClose); });
 }
 
 P<ISeekableIOStream> CStreamManager::tryCreateSeekableIOStream(IURI* uri, int shareMode, int creationMode,
                                                                bool deleteOnClose) {
-    return askFactories<ISeekableIOStream>([&](IStreamFactory* f) {
-        return f->tryCreateSeekableIOStream(uri, shareMode, creationMode, deleteOnClose);
-    });
+    return askFactories<ISeekableIOStream>(
+        [&](IStreamFactory* f) { return f->tryCreateSeekableIOStream(uri, shareMode, creationMode, deleteOnClose); });
 }
 
 P<IInStream> createInStream(IURI* uri, int shareMode) {

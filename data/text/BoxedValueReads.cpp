@@ -55,33 +55,30 @@ bool tryToInt(int* out, IBase* object, int defaultValue) {
 }
 
 bool tryToInt64(int64_t* out, IBase* object, int64_t defaultValue) {
-    if (object &&
-        (readBox<IInt64>(out, object, [](int64_t v) { return v; }) ||
-         readBox<IDouble>(out, object, [](double v) { return truncateToInt64(v); }) ||
-         readBox<IInt>(out, object, [](int32_t v) { return static_cast<int64_t>(v); }) ||
-         readBox<IFloat>(out, object, [](float v) { return truncateToInt64(v); })))
+    if (object && (readBox<IInt64>(out, object, [](int64_t v) { return v; }) ||
+                   readBox<IDouble>(out, object, [](double v) { return truncateToInt64(v); }) ||
+                   readBox<IInt>(out, object, [](int32_t v) { return static_cast<int64_t>(v); }) ||
+                   readBox<IFloat>(out, object, [](float v) { return truncateToInt64(v); })))
         return true;
     *out = defaultValue;
     return false;
 }
 
 bool tryToFloat(float* out, IBase* object, float defaultValue) {
-    if (object &&
-        (readBox<IFloat>(out, object, [](float v) { return v; }) ||
-         readBox<IDouble>(out, object, [](double v) { return static_cast<float>(v); }) ||
-         readBox<IInt64>(out, object, [](int64_t v) { return static_cast<float>(v); }) ||
-         readBox<IInt>(out, object, [](int32_t v) { return static_cast<float>(v); })))
+    if (object && (readBox<IFloat>(out, object, [](float v) { return v; }) ||
+                   readBox<IDouble>(out, object, [](double v) { return static_cast<float>(v); }) ||
+                   readBox<IInt64>(out, object, [](int64_t v) { return static_cast<float>(v); }) ||
+                   readBox<IInt>(out, object, [](int32_t v) { return static_cast<float>(v); })))
         return true;
     *out = defaultValue;
     return false;
 }
 
 bool tryToDouble(double* out, IBase* object, double defaultValue) {
-    if (object &&
-        (readBox<IDouble>(out, object, [](double v) { return v; }) ||
-         readBox<IFloat>(out, object, [](float v) { return static_cast<double>(v); }) ||
-         readBox<IInt64>(out, object, [](int64_t v) { return static_cast<double>(v); }) ||
-         readBox<IInt>(out, object, [](int32_t v) { return static_cast<double>(v); })))
+    if (object && (readBox<IDouble>(out, object, [](double v) { return v; }) ||
+                   readBox<IFloat>(out, object, [](float v) { return static_cast<double>(v); }) ||
+                   readBox<IInt64>(out, object, [](int64_t v) { return static_cast<double>(v); }) ||
+                   readBox<IInt>(out, object, [](int32_t v) { return static_cast<double>(v); })))
         return true;
     *out = defaultValue;
     return false;

@@ -1,8 +1,8 @@
 #include "data/text/CStringFormat.h"
 
 #include <algorithm>
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -124,12 +124,12 @@ void CStringFormat::goToNextFormatField() {
     unsigned int c = peek(behind);
 
     for (;; c = peek(behind)) {
-        bool* flag = c == ' ' ? &m_spaceFlag
-                   : c == '#' ? &m_alternateFlag
-                   : c == '+' ? &m_plusFlag
-                   : c == '-' ? &m_leftFlag
-                   : c == '0' ? &m_zeroFlag
-                              : nullptr;
+        bool* flag = c == ' '   ? &m_spaceFlag
+                     : c == '#' ? &m_alternateFlag
+                     : c == '+' ? &m_plusFlag
+                     : c == '-' ? &m_leftFlag
+                     : c == '0' ? &m_zeroFlag
+                                : nullptr;
         if (!flag)
             break;
         if (m_specLength == 6)
@@ -196,20 +196,22 @@ void CStringFormat::goToNextFormatField() {
 
     int kind;
     switch (c) {
-    case 'd': case 'i': case 'o': case 'u': case 'x': case 'X':
-        kind = kInteger;
-        break;
-    case 'e': case 'E': case 'f': case 'g': case 'G':
-        kind = kFloating;
-        break;
-    case 'c': case 'C':
-        kind = kCharacter;
-        break;
-    case 's': case 'S':
-        kind = kString;
-        break;
-    default:
-        raise(kInvalidFormat, kGoToNext);
+    case 'd':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X': kind = kInteger; break;
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'g':
+    case 'G': kind = kFloating; break;
+    case 'c':
+    case 'C': kind = kCharacter; break;
+    case 's':
+    case 'S': kind = kString; break;
+    default: raise(kInvalidFormat, kGoToNext);
     }
     m_cursor = behind;
     m_kind = kind;
@@ -238,14 +240,9 @@ void CStringFormat::doInt(int64_t value, bool isSigned) {
     case kFloating:
         doDouble(isSigned ? static_cast<double>(value) : static_cast<double>(static_cast<uint64_t>(value)));
         return;
-    case kCharacter:
-        doChar(static_cast<uint32_t>(value));
-        return;
-    case kInteger:
-        formatInteger(static_cast<uint64_t>(value), isSigned);
-        return;
-    default:
-        raise(kMismatch, "CStringFormat::doInt");
+    case kCharacter: doChar(static_cast<uint32_t>(value)); return;
+    case kInteger: formatInteger(static_cast<uint64_t>(value), isSigned); return;
+    default: raise(kMismatch, "CStringFormat::doInt");
     }
 }
 

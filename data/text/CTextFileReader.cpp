@@ -42,14 +42,10 @@ String fromMultiByteCodePage(const unsigned char* bytes, int size) {
 
 String decodeWithoutMark(const unsigned char* bytes, int size, int defaultEncoding) {
     switch (defaultEncoding) {
-    case CTextFileReader::ENCODING_LATIN1:
-        return String::fromLatin1(reinterpret_cast<const char*>(bytes), size);
-    case CTextFileReader::ENCODING_UTF8:
-        return String::decodeUTF8(reinterpret_cast<const char*>(bytes), size);
-    case CTextFileReader::ENCODING_UTF16LE:
-        return String::decodeUTF16Bytes(bytes, size & ~1);
-    case CTextFileReader::ENCODING_UTF32:
-        return fromUTF32Units(bytes, size);
+    case CTextFileReader::ENCODING_LATIN1: return String::fromLatin1(reinterpret_cast<const char*>(bytes), size);
+    case CTextFileReader::ENCODING_UTF8: return String::decodeUTF8(reinterpret_cast<const char*>(bytes), size);
+    case CTextFileReader::ENCODING_UTF16LE: return String::decodeUTF16Bytes(bytes, size & ~1);
+    case CTextFileReader::ENCODING_UTF32: return fromUTF32Units(bytes, size);
     default:
         // An empty source has no bytes at all and gives the null string, in either form.
         if (size > 0 && codePageIsMultiByte())
@@ -64,18 +60,15 @@ String decodeAfterMark(CTextFileReader::ByteOrderMark mark, unsigned char* bytes
         for (int i = 0; i + 1 < size; i += 2)
             std::swap(bytes[i], bytes[i + 1]);
         return String::decodeUTF16Bytes(bytes, size & ~1);
-    case CTextFileReader::BOM_UTF16LE:
-        return String::decodeUTF16Bytes(bytes, size & ~1);
+    case CTextFileReader::BOM_UTF16LE: return String::decodeUTF16Bytes(bytes, size & ~1);
     case CTextFileReader::BOM_UTF32BE:
         for (int i = 0; i + 3 < size; i += 4) {
             std::swap(bytes[i], bytes[i + 3]);
             std::swap(bytes[i + 1], bytes[i + 2]);
         }
         return fromUTF32Units(bytes, size);
-    case CTextFileReader::BOM_UTF32LE:
-        return fromUTF32Units(bytes, size);
-    default:
-        return String::decodeUTF8(reinterpret_cast<const char*>(bytes), size);
+    case CTextFileReader::BOM_UTF32LE: return fromUTF32Units(bytes, size);
+    default: return String::decodeUTF8(reinterpret_cast<const char*>(bytes), size);
     }
 }
 
@@ -92,18 +85,14 @@ CTextFileReader::CTextFileReader(P<IURI> uri, int defaultEncoding) : m_source(cr
 CTextFileReader::ByteOrderMark CTextFileReader::detectByteOrderMark(const unsigned char* b, int n) {
     if (n >= 4) {
         switch (b[0]) {
-        case 0x00:
-            return b[1] == 0x00 && b[2] == 0xFE && b[3] == 0xFF ? BOM_UTF32BE : BOM_NONE;
+        case 0x00: return b[1] == 0x00 && b[2] == 0xFE && b[3] == 0xFF ? BOM_UTF32BE : BOM_NONE;
         case 0xFF:
             if (b[1] != 0xFE)
                 return BOM_NONE;
             return b[2] != 0x00 || b[3] != 0x00 ? BOM_UTF16LE : BOM_UTF32LE;
-        case 0xDD:
-            return b[1] == 0x73 && b[2] == 0x66 && b[3] == 0x73 ? BOM_UTFEBCDIC : BOM_NONE;
-        case 0x84:
-            return b[1] == 0x31 && b[2] == 0x95 && b[3] == 0x33 ? BOM_GB18030 : BOM_NONE;
-        default:
-            break;
+        case 0xDD: return b[1] == 0x73 && b[2] == 0x66 && b[3] == 0x73 ? BOM_UTFEBCDIC : BOM_NONE;
+        case 0x84: return b[1] == 0x31 && b[2] == 0x95 && b[3] == 0x33 ? BOM_GB18030 : BOM_NONE;
+        default: break;
         }
     }
     if (n >= 3) {

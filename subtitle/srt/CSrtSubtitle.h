@@ -31,8 +31,7 @@ public:
     // The text in the colour's red, green and blue (0xAARRGGBB; alpha dropped) on opaque black in a
     // 32-bit DIB image of width x height: lines centred, the block with 80 % of the free height above
     // it. The image keeps its pixels after the drawing surface is gone.
-    kavu::P<kavu::gui::IRGBAImage> drawTextImage(kavu::gui::IFont* font, uint32_t colour, int width,
-                                                int height) const;
+    kavu::P<kavu::gui::IRGBAImage> drawTextImage(kavu::gui::IFont* font, uint32_t colour, int width, int height) const;
 
     // The cleaned text, lines separated by LF; never null.
     kavu::String getText() const;

@@ -67,8 +67,7 @@ bool processorHasSse2() {
     return has;
 }
 
-__attribute__((target("sse2"))) void pictureRowSse2(const uint8_t* coverage, uint8_t* target, int width,
-                                                     uint32_t rgb) {
+__attribute__((target("sse2"))) void pictureRowSse2(const uint8_t* coverage, uint8_t* target, int width, uint32_t rgb) {
     const __m128i red = _mm_set1_epi32(0x00FF0000);
     const __m128i colour = _mm_set1_epi32(static_cast<int>(rgb));
     int x = 0;
@@ -132,8 +131,8 @@ struct Placement {
     int64_t margin;
 };
 
-Placement placeText(kavu::gui::CTextTools* tools, const kavu::gui::CTextTools::Layout& layout,
-                    kavu::gui::IFont* font, int height) {
+Placement placeText(kavu::gui::CTextTools* tools, const kavu::gui::CTextTools::Layout& layout, kavu::gui::IFont* font,
+                    int height) {
     int blockHeight = 0;
     tools->measureLayout(layout, nullptr, 1.0, &blockHeight);
     return {static_cast<int>((height - blockHeight) * kVAlign), blockHeight,
@@ -142,10 +141,8 @@ Placement placeText(kavu::gui::CTextTools* tools, const kavu::gui::CTextTools::L
 
 // The rows of the frame that the text may ink: the block and its margins, within the frame.
 void textBand(const Placement& placement, int height, int& top, int& rows) {
-    const int64_t first =
-        std::min<int64_t>(std::max<int64_t>(0, placement.blockTop - placement.margin), height);
-    const int64_t end =
-        std::min<int64_t>(height, placement.blockTop + placement.blockHeight + placement.margin);
+    const int64_t first = std::min<int64_t>(std::max<int64_t>(0, placement.blockTop - placement.margin), height);
+    const int64_t end = std::min<int64_t>(height, placement.blockTop + placement.blockHeight + placement.margin);
     top = static_cast<int>(first);
     rows = static_cast<int>(std::max<int64_t>(0, end - first));
 }
@@ -173,8 +170,8 @@ void drawFrameLines(kavu::gui::win32::CDIBDraw* surface, const kavu::gui::CTextT
         lineTop += advance;
     }
     kavu::P<kavu::gui::CTextTools> tools = kavu::New<kavu::gui::CTextTools>(surface);
-    tools->drawLayout(surface, kavu::CRect(0, static_cast<int>(firstTop - top), width, height), visible, 1.0,
-                      kHAlign, 0.0, false);
+    tools->drawLayout(surface, kavu::CRect(0, static_cast<int>(firstTop - top), width, height), visible, 1.0, kHAlign,
+                      0.0, false);
     surface->flush();
 }
 
@@ -196,7 +193,7 @@ int guessRows(kavu::gui::IFont* font, const kavu::String& text, int height) {
 }  // namespace
 
 kavu::P<kavu::gui::IRGBAImage> CSrtSubtitle::drawTextImage(kavu::gui::IFont* font, uint32_t colour, int width,
-                                                          int height) const {
+                                                           int height) const {
     kavu::P<kavu::gui::win32::CDIBDraw> surface = makeSurface(font, colour, width, height);
     drawFrameText(surface.get(), m_text, width, height, 0);
     return surface->getRGBAImage();

@@ -24,7 +24,9 @@ namespace {
 
 using win32::CDIBDraw;
 
-P<IFont> makeFont(int size) { return win32::CFontFactory().createFont("Segoe UI", size, 0, -1, PFrail<IBase>()); }
+P<IFont> makeFont(int size) {
+    return win32::CFontFactory().createFont("Segoe UI", size, 0, -1, PFrail<IBase>());
+}
 
 // A DIB drawing context that records the text calls the layout tools make.
 class CRecordingDIBDraw : public CDIBDraw {
@@ -107,7 +109,9 @@ private:
     std::vector<TextRun> m_runs;
 };
 
-std::string narrow(const String& text) { return std::string(String::toCodePage(text).narrowChars()); }
+std::string narrow(const String& text) {
+    return std::string(String::toCodePage(text).narrowChars());
+}
 
 class CTextToolsTest : public ::testing::Test {
 protected:
@@ -348,7 +352,9 @@ std::vector<ReferenceLine> referenceLines(IDraw* draw, const std::wstring& text,
     auto widthOf = [&](size_t from, size_t to) {
         return draw->getTextExtent(String::fromUTF16(text.data() + from, int(to - from))).width;
     };
-    auto narrowOf = [&](size_t from, size_t to) { return narrow(String::fromUTF16(text.data() + from, int(to - from))); };
+    auto narrowOf = [&](size_t from, size_t to) {
+        return narrow(String::fromUTF16(text.data() + from, int(to - from)));
+    };
     std::vector<ReferenceLine> result;
     size_t start = 0;
     bool done = false;
@@ -400,8 +406,15 @@ std::vector<ReferenceLine> toolLines(CTextTools& tools, const String& text, int 
 
 // Texts of words, spaces, tabs and line ends in every mix, from a fixed seed.
 std::vector<std::wstring> wrappingTexts() {
-    std::vector<std::wstring> texts = {L"", L" ", L"  lead", L"trail  ", L"a\tb\t\tc", L"x\r\n\r\ny", L"\n\n",
-                                       L"enormouslylongwordwithoutanybreak and more", L"one \U0001F600 two"};
+    std::vector<std::wstring> texts = {L"",
+                                       L" ",
+                                       L"  lead",
+                                       L"trail  ",
+                                       L"a\tb\t\tc",
+                                       L"x\r\n\r\ny",
+                                       L"\n\n",
+                                       L"enormouslylongwordwithoutanybreak and more",
+                                       L"one \U0001F600 two"};
     const wchar_t* words[] = {L"a", L"of", L"the", L"wrap", L"lines", L"measured", L"W", L"iii", L"MMMM"};
     const wchar_t* breaks[] = {L" ", L" ", L" ", L"  ", L"\t", L"\n", L"\r\n"};
     unsigned seed = 12345;
@@ -547,7 +560,8 @@ TEST(CTextToolsCoverage, RedChannelMatchesPlainGdiAtTheComputedPosition) {
     const int width = 640;
     const int height = 240;
     P<IFont> font = win32::CFontFactory().createFont("Segoe UI", 36, 0, -1, PFrail<IBase>());
-    const char* texts[] = {"Hello, subtitles!", "Two lines\nof text", "A line much too wide for this frame to hold at once"};
+    const char* texts[] = {"Hello, subtitles!", "Two lines\nof text",
+                           "A line much too wide for this frame to hold at once"};
     for (const char* text : texts) {
         P<CDIBDraw> draw = New<CDIBDraw>(CSize(width, height));
         draw->setTextColor(0x0000FF);

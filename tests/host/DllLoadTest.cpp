@@ -6,17 +6,17 @@
 namespace {
 
 TEST(DllLoad, LoadsFromTheProgramFolderAndUnloads) {
-  HMODULE dll = LoadLibraryW(L"tarvelo.dll");
-  ASSERT_NE(dll, nullptr) << "LoadLibraryW failed with " << GetLastError();
-  EXPECT_TRUE(FreeLibrary(dll));
+    HMODULE dll = LoadLibraryW(L"tarvelo.dll");
+    ASSERT_NE(dll, nullptr) << "LoadLibraryW failed with " << GetLastError();
+    EXPECT_TRUE(FreeLibrary(dll));
 }
 
 TEST(DllLoad, LoadsAgainAfterUnload) {
-  for (int i = 0; i < 3; ++i) {
-    HMODULE dll = LoadLibraryW(L"tarvelo.dll");
-    ASSERT_NE(dll, nullptr) << "round " << i;
-    ASSERT_TRUE(FreeLibrary(dll));
-  }
+    for (int i = 0; i < 3; ++i) {
+        HMODULE dll = LoadLibraryW(L"tarvelo.dll");
+        ASSERT_NE(dll, nullptr) << "round " << i;
+        ASSERT_TRUE(FreeLibrary(dll));
+    }
 }
 
 }  // namespace

@@ -20,9 +20,12 @@
 namespace {
 
 const char* const kExports[] = {
-    "qfilter_initInfoStore", "qfilter_releaseInfoStore", "qfilter_setParam",      "qfilter_beginReadFrame",
-    "qfilter_getLastError",  "qfilter_close",            "qfilter_setInputImage", "qfilter_open",
-    "qfilter_nextFrame",     "qfilter_endReadFrame",     "qfilter_getInputCount",
+    "qfilter_initInfoStore", "qfilter_releaseInfoStore",
+    "qfilter_setParam",      "qfilter_beginReadFrame",
+    "qfilter_getLastError",  "qfilter_close",
+    "qfilter_setInputImage", "qfilter_open",
+    "qfilter_nextFrame",     "qfilter_endReadFrame",
+    "qfilter_getInputCount",
 };
 
 uint32_t arg(const void* pointer) {
@@ -114,9 +117,8 @@ TEST_F(Exports, InstanceLifecycle) {
     for (const char* name : {"qfilter_open", "qfilter_nextFrame", "qfilter_endReadFrame", "qfilter_getInputCount"})
         EXPECT_EQ(callInt(name, {arg(instance)}), 0) << name;
 
-    EXPECT_EQ(callInt("qfilter_setInputImage",
-                      {arg(instance), 0xFFFFFFFF, 0, 0x80000000, 7, 0x12345678, 0, 0xFFFFFFFF}),
-              -1);
+    EXPECT_EQ(
+        callInt("qfilter_setInputImage", {arg(instance), 0xFFFFFFFF, 0, 0x80000000, 7, 0x12345678, 0, 0xFFFFFFFF}), -1);
     EXPECT_STREQ(lastError(instance), "tarvelo don't exspect any input data");
 
     EXPECT_EQ(setParam(instance, "width", "640"), 0);

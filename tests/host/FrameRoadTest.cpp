@@ -24,7 +24,9 @@ const double kInf = std::numeric_limits<double>::infinity();
 
 class FrameRoad : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(library.hasFrameFunctions()) << "tarvelo.dll or one of its exports is missing"; }
+    void SetUp() override {
+        ASSERT_TRUE(library.hasFrameFunctions()) << "tarvelo.dll or one of its exports is missing";
+    }
 
     // A filter over the file of the blocks at 640 x 360.
     std::string fileOf(const std::vector<Block>& blocks, const wchar_t* name = L"subtitles.srt") {
@@ -155,8 +157,8 @@ TEST_F(FrameRoad, InvalidSizesFailAfterTheFileIsOpened) {
         filter.set("uri", fileOf(kAB).c_str());
         filter.setSize(c.width, c.height);
         EXPECT_EQ(filter.frame(1.5).result, -1);
-        EXPECT_EQ(filter.lastError(), "tarvelo: invalid frame size " + std::to_string(c.width) + " x " +
-                                          std::to_string(c.height));
+        EXPECT_EQ(filter.lastError(),
+                  "tarvelo: invalid frame size " + std::to_string(c.width) + " x " + std::to_string(c.height));
         // With the size fixed, the same instance serves frames.
         filter.setSize(kWidth, kHeight);
         EXPECT_TRUE(filter.frame(1.5).inked(kWidth, kHeight));
@@ -249,8 +251,9 @@ TEST_F(FrameRoad, CloseReadsTheFileAnewWithTheSameParameters) {
     EXPECT_EQ(filter.close(), 0);
     folder.write(L"subtitles.srt", "1\r\nnot a timestamp\r\nx\r\n");
     EXPECT_EQ(filter.frame(5.5).result, -1);
-    EXPECT_EQ(filter.lastError(),
-              "tarvelo: could not open subtitle url. Exception: CSubtitleException could not parse timestamp in line 2 ");
+    EXPECT_EQ(
+        filter.lastError(),
+        "tarvelo: could not open subtitle url. Exception: CSubtitleException could not parse timestamp in line 2 ");
     fileOf({{5.0, 6.0, "Second"}});
     EXPECT_TRUE(filter.frame(5.5).copy(kWidth, kHeight) == second);
 }

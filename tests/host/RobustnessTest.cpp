@@ -30,7 +30,9 @@ const double kInf = std::numeric_limits<double>::infinity();
 
 class Robustness : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(library.hasFrameFunctions()) << "tarvelo.dll or one of its exports is missing"; }
+    void SetUp() override {
+        ASSERT_TRUE(library.hasFrameFunctions()) << "tarvelo.dll or one of its exports is missing";
+    }
 
     // A frame call's outcome is either a readable frame or -1 with a message of the filter's own.
     static void expectSound(Filter& filter, const Frame& frame, int width, int height, const std::string& what) {
@@ -97,33 +99,43 @@ std::vector<CorpusFile> malformedCorpus() {
     nulInside[nulInside.find("-->") + 6] = '\0';
     corpus.push_back({"NUL bytes inside blocks", nulInside});
     corpus.push_back({"huge index", "99999999999999999999999999\r\n00:00:01,000 --> 00:00:02,000\r\nx\r\n"});
-    corpus.push_back({"huge time runs",
-                      "1\r\n99999999999:99999999999:99999999999,99999999999 --> 99999999999:0:0,0\r\nhuge\r\n"});
+    corpus.push_back(
+        {"huge time runs", "1\r\n99999999999:99999999999:99999999999,99999999999 --> 99999999999:0:0,0\r\nhuge\r\n"});
     corpus.push_back({"end before start", "1\r\n00:00:09,000 --> 00:00:01,000\r\nback\r\n"});
     corpus.push_back({"number line then nothing", "1\r\n\r\n2\r\n"});
     corpus.push_back({"text line of 1 MB without spaces",
                       "1\r\n00:00:01,000 --> 00:00:02,000\r\n" + std::string(1 << 20, 'w') + "\r\n"});
     corpus.push_back({"text line of 1 MB of words",
                       "1\r\n00:00:01,000 --> 00:00:02,000\r\n" + repeat("word ", (1 << 20) / 5) + "\r\n"});
-    corpus.push_back({"timestamp line of 1 MB",
-                      "1\r\n00:00:01,000 " + std::string(1 << 20, '-') + "-> 00:00:02,000\r\nlong\r\n"});
+    corpus.push_back(
+        {"timestamp line of 1 MB", "1\r\n00:00:01,000 " + std::string(1 << 20, '-') + "-> 00:00:02,000\r\nlong\r\n"});
     corpus.push_back({"index line of 1 MB", std::string(1 << 20, '7') + "\r\n"});
-    corpus.push_back({"mark-up of 1 MB", "1\r\n00:00:01,000 --> 00:00:02,000\r\n" + repeat("<i>x</i>", (1 << 20) / 8) + "\r\n"});
+    corpus.push_back(
+        {"mark-up of 1 MB", "1\r\n00:00:01,000 --> 00:00:02,000\r\n" + repeat("<i>x</i>", (1 << 20) / 8) + "\r\n"});
     corpus.push_back({"angle brackets only", "1\r\n00:00:01,000 --> 00:00:02,000\r\n<<<>>></></>>><</\r\n"});
-    corpus.push_back({"invalid UTF-8", "\xEF\xBB\xBF" "1\r\n00:00:01,000 --> 00:00:02,000\r\n\xC3\x28\xFF\xFE\xED\xA0\x80\r\n"});
+    corpus.push_back({"invalid UTF-8",
+                      "\xEF\xBB\xBF"
+                      "1\r\n00:00:01,000 --> 00:00:02,000\r\n\xC3\x28\xFF\xFE\xED\xA0\x80\r\n"});
     corpus.push_back({"CR only", "1\r00:00:01,000 --> 00:00:02,000\rx\r"});
     std::string manyBlocks;
     for (int i = 0; i < 100000; ++i)
-        manyBlocks += std::to_string(i + 1) + "\r\n" + host::timestampOf(i * 0.04) + " --> " + host::timestampOf(i * 0.04 + 0.03) +
-                      "\r\nblock " + std::to_string(i) + "\r\n\r\n";
+        manyBlocks += std::to_string(i + 1) + "\r\n" + host::timestampOf(i * 0.04) + " --> " +
+                      host::timestampOf(i * 0.04 + 0.03) + "\r\nblock " + std::to_string(i) + "\r\n\r\n";
     corpus.push_back({"100,000 blocks", manyBlocks});
     for (size_t cut = 0; cut < valid.size(); cut += 3)
         corpus.push_back({"truncated at " + std::to_string(cut), valid.substr(0, cut)});
     const std::vector<std::pair<std::string, std::string>> marks = {
-        {"UTF-8", "\xEF\xBB\xBF"},        {"UTF-16LE", "\xFF\xFE"},          {"UTF-16BE", "\xFE\xFF"},
-        {"UTF-32LE", std::string("\xFF\xFE\0\0", 4)}, {"UTF-32BE", std::string("\0\0\xFE\xFF", 4)},
-        {"UTF-7", "+/v8"},                {"UTF-1", "\xF7\x64\x4C"},         {"UTF-EBCDIC", "\xDD\x73\x66\x73"},
-        {"SCSU", "\x0E\xFE\xFF"},         {"BOCU-1", "\xFB\xEE\x28"},        {"GB-18030", "\x84\x31\x95\x33"},
+        {"UTF-8", "\xEF\xBB\xBF"},
+        {"UTF-16LE", "\xFF\xFE"},
+        {"UTF-16BE", "\xFE\xFF"},
+        {"UTF-32LE", std::string("\xFF\xFE\0\0", 4)},
+        {"UTF-32BE", std::string("\0\0\xFE\xFF", 4)},
+        {"UTF-7", "+/v8"},
+        {"UTF-1", "\xF7\x64\x4C"},
+        {"UTF-EBCDIC", "\xDD\x73\x66\x73"},
+        {"SCSU", "\x0E\xFE\xFF"},
+        {"BOCU-1", "\xFB\xEE\x28"},
+        {"GB-18030", "\x84\x31\x95\x33"},
     };
     for (const auto& mark : marks) {
         corpus.push_back({mark.first + " mark before ASCII", mark.second + valid});
@@ -159,10 +171,17 @@ TEST_F(Robustness, MalformedCorpusThroughTheExports) {
 TEST_F(Robustness, MissingFilesAndFoldersNamedLikeSubtitleFiles) {
     CreateDirectoryW(folder.path(L"folder.srt").c_str(), nullptr);
     CreateDirectoryW(folder.path(L"trailing.srt").c_str(), nullptr);
-    const std::vector<std::string> uris = {folder.uri(L"missing.srt"), folder.uri(L"folder.srt"),
-                                           folder.uri(L"trailing.srt") + "/", folder.uri(L"nowhere\\x.srt"),
-                                           "file:///Q:/no/such/drive.srt", "http://example.invalid/a.srt", ".srt",
-                                           "file:///", "", "%zz.srt", "file://server/share/a.srt"};
+    const std::vector<std::string> uris = {folder.uri(L"missing.srt"),
+                                           folder.uri(L"folder.srt"),
+                                           folder.uri(L"trailing.srt") + "/",
+                                           folder.uri(L"nowhere\\x.srt"),
+                                           "file:///Q:/no/such/drive.srt",
+                                           "http://example.invalid/a.srt",
+                                           ".srt",
+                                           "file:///",
+                                           "",
+                                           "%zz.srt",
+                                           "file://server/share/a.srt"};
     for (const std::string& uri : uris) {
         Filter filter(library);
         filter.set("uri", uri.c_str());
@@ -254,7 +273,8 @@ TEST_F(Robustness, AThousandInstancesLeaveNoHandlesOrMemoryBehind) {
     const SIZE_T bytesAfter = kavu::testing::privateBytes();
     EXPECT_LE(handlesAfter, handlesBefore + 2) << "handles grew from " << handlesBefore << " to " << handlesAfter;
     EXPECT_LE(gdiAfter, gdiBefore + 2) << "GDI objects grew from " << gdiBefore << " to " << gdiAfter;
-    EXPECT_LT(bytesAfter, bytesBefore + 256 * 1024) << "private bytes grew from " << bytesBefore << " to " << bytesAfter;
+    EXPECT_LT(bytesAfter, bytesBefore + 256 * 1024)
+        << "private bytes grew from " << bytesBefore << " to " << bytesAfter;
 }
 
 struct ThreadWork {

@@ -3,8 +3,7 @@
 // The measuring call is written in assembly: compiled C++ would itself restore the stack pointer
 // after the call (or address its locals through it), hiding the very imbalance to be measured. The
 // stack pointer before the pushes is kept in ESI, which every callee of the convention preserves.
-extern "C" int32_t __cdecl measuredCall(const void* function, const uint32_t* arguments, int count,
-                                        uint32_t* result);
+extern "C" int32_t __cdecl measuredCall(const void* function, const uint32_t* arguments, int count, uint32_t* result);
 
 asm(R"(
     .text

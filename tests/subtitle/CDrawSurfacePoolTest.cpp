@@ -21,8 +21,8 @@ bool blackRows(const P<CDIBDraw>& surface, int rows) {
     P<kavu::gui::IRGBAImage> image = surface->getRGBAImage();
     const kavu::CSize size = image->getSize();
     for (int y = 0; y < rows; ++y) {
-        const uint8_t* pixel = static_cast<const kavu::gui::IRGBAImage*>(image.get())->getFirstRow() +
-                               y * image->getStride();
+        const uint8_t* pixel =
+            static_cast<const kavu::gui::IRGBAImage*>(image.get())->getFirstRow() + y * image->getStride();
         for (int x = 0; x < size.width; ++x, pixel += 4) {
             if (pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0 || pixel[3] != 255)
                 return false;

@@ -100,15 +100,15 @@ TEST(CSubtitleTimeline, EmptyAnswersNothingAnywhere) {
 
 TEST(CSubtitleTimeline, FilesOutOfOrderOverlappingOrOdd) {
     const std::vector<std::vector<Interval>> files = {
-        {{3.0, 4.0}, {1.0, 2.0}},                          // not in time order
-        {{0.0, 10.0}, {2.0, 3.0}},                         // the later one inside the first: never shown
-        {{2.0, 3.0}, {0.0, 10.0}},                         // the earlier in file order wins where both hold
-        {{5.0, 1.0}, {2.0, 3.0}},                          // an end before its start: never held, may wait
-        {{-1.0, -1.0}, {-1.0, -1.0}, {1.0, 2.0}},          // blocks without a timestamp line
-        {{1.0, 2.0}, {2.0, 3.0}, {3.0, 3.0}},              // touching bounds and a single instant
-        {{1.0, 2.0}, {1.0, 2.0}},                          // duplicates: the first
-        {{kNaN, 2.0}, {1.0, kNaN}, {3.0, 4.0}},            // incomparable times are never the answer
-        {{-kInf, 1.0}, {2.0, kInf}},                       // infinite bounds
+        {{3.0, 4.0}, {1.0, 2.0}},                  // not in time order
+        {{0.0, 10.0}, {2.0, 3.0}},                 // the later one inside the first: never shown
+        {{2.0, 3.0}, {0.0, 10.0}},                 // the earlier in file order wins where both hold
+        {{5.0, 1.0}, {2.0, 3.0}},                  // an end before its start: never held, may wait
+        {{-1.0, -1.0}, {-1.0, -1.0}, {1.0, 2.0}},  // blocks without a timestamp line
+        {{1.0, 2.0}, {2.0, 3.0}, {3.0, 3.0}},      // touching bounds and a single instant
+        {{1.0, 2.0}, {1.0, 2.0}},                  // duplicates: the first
+        {{kNaN, 2.0}, {1.0, kNaN}, {3.0, 4.0}},    // incomparable times are never the answer
+        {{-kInf, 1.0}, {2.0, kInf}},               // infinite bounds
         {{kInf, kInf}, {-kInf, -kInf}},
     };
     for (size_t f = 0; f < files.size(); ++f) {

@@ -135,8 +135,8 @@ inline ChildResult runThisProgram(const std::wstring& filter,
     std::vector<wchar_t> commandLine(command.begin(), command.end());
     commandLine.push_back(0);
     // The temporary folder is a working directory that exists under every drive mapping.
-    result.started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, tempFolder,
-                                    &startup, &process);
+    result.started =
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, tempFolder, &startup, &process);
     if (!result.started)
         result.startError = GetLastError();
     for (const auto& variable : previous)

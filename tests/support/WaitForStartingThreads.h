@@ -81,8 +81,8 @@ private:
 // The loader calls the callbacks between the CRT's .CRT$XLA and .CRT$XLZ markers in every thread that
 // starts or ends.
 extern "C" {
-__attribute__((section(".CRT$XLB"), used))
-PIMAGE_TLS_CALLBACK kavuTestThreadNotification = &kavu::testing::startingThreads::onThreadNotification;
+__attribute__((section(".CRT$XLB"), used)) PIMAGE_TLS_CALLBACK kavuTestThreadNotification =
+    &kavu::testing::startingThreads::onThreadNotification;
 }
 
 static ::testing::Environment* const kavuWaitForStartingThreads =

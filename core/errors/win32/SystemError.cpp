@@ -14,9 +14,9 @@ namespace win32 {
 String getSystemErrorText(uint32_t code) {
     CScopedLocalMemory memory;
     // Without FORMAT_MESSAGE_IGNORE_INSERTS a message with "%1" would read arguments nobody passed.
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER |
-                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, code, 0, reinterpret_cast<wchar_t*>(memory.receive()), 0, nullptr);
+    DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(memory.receive()), 0, nullptr);
     const wchar_t* buffer = static_cast<const wchar_t*>(memory.get());
     if (length == 0 || !buffer)
         return String();

@@ -28,18 +28,22 @@ CCPCharEncoding::CCPCharEncoding() {
 }
 
 int CCPCharEncoding::encodeByte(unsigned codePoint) const {
-    if (codePoint > 0xFFFF) return -1;
+    if (codePoint > 0xFFFF)
+        return -1;
     // Every ANSI code page keeps ASCII as it is; the check keeps that an observation, not an assumption.
-    if (codePoint < 0x80 && m_decoded[codePoint] == codePoint) return static_cast<int>(codePoint);
+    if (codePoint < 0x80 && m_decoded[codePoint] == codePoint)
+        return static_cast<int>(codePoint);
     const wchar_t unit = static_cast<wchar_t>(codePoint);
     char bytes[8];
     // No flags and no default-char query: both are refused by some code pages (UTF-7, UTF-8, ISO 2022).
     const int n = WideCharToMultiByte(CP_ACP, 0, &unit, 1, bytes, sizeof bytes, nullptr, nullptr);
-    if (n != 1) return -1;
+    if (n != 1)
+        return -1;
     const unsigned char b = static_cast<unsigned char>(bytes[0]);
     // A best-fit or default character ("?" for U+0100) does not read back as the code point: such a
     // character is not held by the code page.
-    if (m_decoded[b] != codePoint) return -1;
+    if (m_decoded[b] != codePoint)
+        return -1;
     return b;
 }
 
@@ -52,9 +56,11 @@ const char* CCPCharEncoding::getName() const {
 }
 
 int CCPCharEncoding::encode(unsigned codePoint, unsigned char* buffer, int bufferLength, int offset) const {
-    if (!hasUnitAt(bufferLength, offset)) return offset;
+    if (!hasUnitAt(bufferLength, offset))
+        return offset;
     const int b = encodeByte(codePoint);
-    if (b < 0) return offset;
+    if (b < 0)
+        return offset;
     buffer[offset] = static_cast<unsigned char>(b);
     return offset + 1;
 }

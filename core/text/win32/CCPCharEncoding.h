@@ -24,8 +24,8 @@ public:
     int findPreviousValid(const unsigned char* data, int length, int offset) const override;
     int decodeBackward(unsigned* codePoint, const unsigned char* data, int length, int offset) const override;
     int decodePrevious(unsigned* codePoint, const unsigned char* data, int length, int offset) const override;
-    int decodeRunBackward(unsigned* codePoints, int max, int* count, const unsigned char* data, int length,
-                          int offset, int* offsets) const override;
+    int decodeRunBackward(unsigned* codePoints, int max, int* count, const unsigned char* data, int length, int offset,
+                          int* offsets) const override;
 
 private:
     friend class TFixedWidthCharEncoding<CCPCharEncoding, 1>;

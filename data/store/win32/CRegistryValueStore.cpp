@@ -51,8 +51,8 @@ CRegistryValueStore::~CRegistryValueStore() = default;
 HKEY CRegistryValueStore::createKey(HKEY base, const String& subKey, REGSAM access) {
     const String path = subKey.toUTF16();
     HKEY key = nullptr;
-    LONG code = RegCreateKeyExW(base, path.wideChars(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key,
-                                nullptr);
+    LONG code =
+        RegCreateKeyExW(base, path.wideChars(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr);
     const IString::Position slash = path->findLast(static_cast<unsigned int>('\\'));
     if (code == ERROR_FILE_NOT_FOUND && !slash.isNone()) {
         // The parent is made first; its key is closed when this function ends.
@@ -66,8 +66,8 @@ HKEY CRegistryValueStore::createKey(HKEY base, const String& subKey, REGSAM acce
 
 void CRegistryValueStore::writeValue(const String& name, DWORD type, const void* data, DWORD size) {
     const LONG code = hasKey() ? RegSetValueExW(m_key.get(), name.toUTF16().wideChars(), 0, type,
-                                             static_cast<const BYTE*>(data), size)
-                            : ERROR_ACCESS_DENIED;
+                                                static_cast<const BYTE*>(data), size)
+                               : ERROR_ACCESS_DENIED;
     check(code);
 }
 
@@ -85,7 +85,8 @@ bool CRegistryValueStore::readFixed(const String& name, DWORD type, void* buffer
     if (foundType != type || foundSize != size)
         return false;
     foundSize = size;
-    code = RegQueryValueExW(m_key.get(), wideName.wideChars(), nullptr, &foundType, static_cast<BYTE*>(buffer), &foundSize);
+    code = RegQueryValueExW(m_key.get(), wideName.wideChars(), nullptr, &foundType, static_cast<BYTE*>(buffer),
+                            &foundSize);
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_MORE_DATA)
         return false;
     check(code);
@@ -227,7 +228,7 @@ P<IValueStore> CRegistryValueStore::getChild(const String& name, int flags) {
 
 bool CRegistryValueStore::hasValue(const String& name) {
     return hasKey() && RegQueryValueExW(m_key.get(), name.toUTF16().wideChars(), nullptr, nullptr, nullptr, nullptr) ==
-                        ERROR_SUCCESS;
+                           ERROR_SUCCESS;
 }
 
 bool CRegistryValueStore::hasChild(const String& name) {
@@ -243,17 +244,16 @@ P<IArray> CRegistryValueStore::listNames(bool subKeys) {
     P<IArray> names = New<CArray>();
     DWORD longestKey = 0;
     DWORD longestValue = 0;
-    check(RegQueryInfoKeyW(m_key.get(), nullptr, nullptr, nullptr, nullptr, &longestKey, nullptr, nullptr, &longestValue,
-                           nullptr, nullptr, nullptr));
+    check(RegQueryInfoKeyW(m_key.get(), nullptr, nullptr, nullptr, nullptr, &longestKey, nullptr, nullptr,
+                           &longestValue, nullptr, nullptr, nullptr));
     const DWORD longest = subKeys ? longestKey : longestValue;
     const DWORD capacity = std::max<DWORD>(2 * longest, 2048) + 2;
     std::vector<wchar_t> buffer(capacity);
     for (DWORD index = 0;; ++index) {
         DWORD length = capacity;
-        const LONG code = subKeys ? RegEnumKeyExW(m_key.get(), index, buffer.data(), &length, nullptr, nullptr, nullptr,
-                                                  nullptr)
-                                  : RegEnumValueW(m_key.get(), index, buffer.data(), &length, nullptr, nullptr, nullptr,
-                                                  nullptr);
+        const LONG code =
+            subKeys ? RegEnumKeyExW(m_key.get(), index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr)
+                    : RegEnumValueW(m_key.get(), index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
         if (code != ERROR_SUCCESS)
             break;
         names->add(String::fromUTF16(buffer.data(), static_cast<int>(length)));
@@ -366,8 +366,7 @@ void CRegistryValueStore::takeSnapshot(Snapshot& snapshot) {
             break;
         }
         case REG_QWORD: snapshot.values.push_back({name, REG_QWORD, String(null), nullptr, getInt64(name, -1)}); break;
-        default:
-            break;
+        default: break;
         }
     }
     P<IArray> children = listNames(true);

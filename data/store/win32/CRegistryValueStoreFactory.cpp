@@ -35,10 +35,10 @@ P<IValueStore> CRegistryValueStoreFactory::createValueStore(IURI* uri, int flags
         if (baseName == String(base.name))
             return New<CRegistryValueStore>(base.key, subKey, flags);
     }
-    throw CError(localize(String("kavu.win32.CRegistryValueStore.unknownBaseKey"),
-                          String("Unknown registry base key: %KEY%"))
-                     .replace(String("%KEY%"), baseName),
-                 String("Error"));
+    throw CError(
+        localize(String("kavu.win32.CRegistryValueStore.unknownBaseKey"), String("Unknown registry base key: %KEY%"))
+            .replace(String("%KEY%"), baseName),
+        String("Error"));
 }
 
 }  // namespace win32

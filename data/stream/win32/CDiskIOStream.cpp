@@ -24,29 +24,22 @@ namespace {
 
 DWORD sharingFlags(int shareMode) {
     switch (shareMode) {
-    case 0:
-        return 0;
-    case 1:
-        return FILE_SHARE_READ;
+    case 0: return 0;
+    case 1: return FILE_SHARE_READ;
     case 2:
         // Deleting an open file is shared only from Windows 2000 on.
         return FILE_SHARE_READ | FILE_SHARE_WRITE |
                (isWindowsVersionAtLeast(5, 0, 0xFFFFFFFFu, 0xFFFFFFFFu) ? FILE_SHARE_DELETE : 0);
-    default:
-        throw CInvalidArgError(null, null);
+    default: throw CInvalidArgError(null, null);
     }
 }
 
 DWORD dispositionOf(int creationMode) {
     switch (creationMode) {
-    case 1:
-        return OPEN_EXISTING;
-    case 2:
-        return CREATE_ALWAYS;
-    case 3:
-        return OPEN_ALWAYS;
-    default:
-        throw CInvalidArgError(null, null);
+    case 1: return OPEN_EXISTING;
+    case 2: return CREATE_ALWAYS;
+    case 3: return OPEN_ALWAYS;
+    default: throw CInvalidArgError(null, null);
     }
 }
 

@@ -15,8 +15,7 @@ P<CDiskInStream> inStream(IURI* uri, int shareMode) {
 }
 
 P<CDiskOutStream> outStream(IURI* uri, int shareMode, int creationMode, bool deleteOnClose) {
-    return CDiskStreamFactory::takes(uri) ? New<CDiskOutStream>(uri, shareMode, creationMode, deleteOnClose)
-                                          : nullptr;
+    return CDiskStreamFactory::takes(uri) ? New<CDiskOutStream>(uri, shareMode, creationMode, deleteOnClose) : nullptr;
 }
 
 P<CDiskIOStream> ioStream(IURI* uri, int shareMode, int creationMode, bool deleteOnClose) {
@@ -44,8 +43,7 @@ P<ISeekableInStream> CDiskStreamFactory::tryCreateSeekableInStream(IURI* uri, in
     return inStream(uri, shareMode);
 }
 
-P<IOutStream> CDiskStreamFactory::tryCreateOutStream(IURI* uri, int shareMode, int creationMode,
-                                                     bool deleteOnClose) {
+P<IOutStream> CDiskStreamFactory::tryCreateOutStream(IURI* uri, int shareMode, int creationMode, bool deleteOnClose) {
     return outStream(uri, shareMode, creationMode, deleteOnClose);
 }
 

@@ -85,8 +85,7 @@ String CPathes::toWindowsPath(IURI* uri, bool uriTextIfNotFile) {
     // Windows reads a path up to its first NUL: what follows an escaped "%00" would be dropped
     // unseen, and the file opened would not be the one the URI (and the inside test) names.
     if (path.find(L'\0') != std::wstring::npos)
-        throw CError(String("Error: a Windows path cannot hold the character U+0000 (uri='") + uri->toString() +
-                     "').");
+        throw CError(String("Error: a Windows path cannot hold the character U+0000 (uri='") + uri->toString() + "').");
     if (path.size() < kLongPathLength)
         return stringOf(path);
 

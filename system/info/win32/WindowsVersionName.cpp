@@ -15,77 +15,46 @@ Function kernelFunction(const char* moduleName, const char* name) {
 
 const char* productEdition(DWORD type) {
     switch (type) {
-        case 1:
-            return "Ultimate Edition";
-        case 2:
-            return "Home Basic Edition";
-        case 3:
-            return "Home Premium Edition";
-        case 4:
-            return "Enterprise Edition";
-        case 6:
-            return "Business Edition";
-        case 7:
-            return "Standard Edition";
-        case 8:
-            return "Datacenter Edition";
-        case 9:
-            return "Small Business Server";
-        case 10:
-            return "Enterprise Edition";
-        case 11:
-            return "Starter Edition";
-        case 12:
-            return "Datacenter Edition (core installation)";
-        case 13:
-            return "Standard Edition (core installation)";
-        case 14:
-            return "Enterprise Edition (core installation)";
-        case 15:
-            return "Enterprise Edition for Itanium-based Systems";
-        case 17:
-            return "Web Server Edition";
-        case 18:
-            return "Cluster Server Edition";
-        case 25:
-            return "Small Business Server Premium Edition";
-        case 47:
-            return "Starter N Edition";
-        case 48:
-            return "Professional";
-        case 49:
-            return "Professional N Edition";
-        case 66:
-            return "Starter E Edition";
-        case 67:
-            return "Home Basic E Edition";
-        case 68:
-            return "Premium E Edition";
-        case 69:
-            return "Professional E Edition";
-        case 70:
-            return "Enterprise E Edition";
-        case 71:
-            return "Ultimate E Edition";
-        default:
-            return "";
+    case 1: return "Ultimate Edition";
+    case 2: return "Home Basic Edition";
+    case 3: return "Home Premium Edition";
+    case 4: return "Enterprise Edition";
+    case 6: return "Business Edition";
+    case 7: return "Standard Edition";
+    case 8: return "Datacenter Edition";
+    case 9: return "Small Business Server";
+    case 10: return "Enterprise Edition";
+    case 11: return "Starter Edition";
+    case 12: return "Datacenter Edition (core installation)";
+    case 13: return "Standard Edition (core installation)";
+    case 14: return "Enterprise Edition (core installation)";
+    case 15: return "Enterprise Edition for Itanium-based Systems";
+    case 17: return "Web Server Edition";
+    case 18: return "Cluster Server Edition";
+    case 25: return "Small Business Server Premium Edition";
+    case 47: return "Starter N Edition";
+    case 48: return "Professional";
+    case 49: return "Professional N Edition";
+    case 66: return "Starter E Edition";
+    case 67: return "Home Basic E Edition";
+    case 68: return "Premium E Edition";
+    case 69: return "Professional E Edition";
+    case 70: return "Enterprise E Edition";
+    case 71: return "Ultimate E Edition";
+    default: return "";
     }
 }
 
 const char* version6Product(DWORD minor, bool workstation, bool isExactly63) {
     switch (minor) {
-        case 0:
-            return workstation ? "Windows Vista " : "Windows Server 2008 ";
-        case 1:
-            return workstation ? "Windows 7 " : "Windows Server 2008 R2 ";
-        case 2:
-            if (isExactly63)
-                return workstation ? "Windows 8.1 " : "Windows Server 2012 R2 ";
-            return workstation ? "Windows 8 " : "Windows Server 2012 ";
-        case 3:
+    case 0: return workstation ? "Windows Vista " : "Windows Server 2008 ";
+    case 1: return workstation ? "Windows 7 " : "Windows Server 2008 R2 ";
+    case 2:
+        if (isExactly63)
             return workstation ? "Windows 8.1 " : "Windows Server 2012 R2 ";
-        default:
-            return "";
+        return workstation ? "Windows 8 " : "Windows Server 2012 ";
+    case 3: return workstation ? "Windows 8.1 " : "Windows Server 2012 R2 ";
+    default: return "";
     }
 }
 
@@ -93,16 +62,11 @@ const char* version10Product(DWORD build, bool workstation) {
     if (workstation)
         return build >= 22000 ? "Windows 11 " : "Windows 10 ";
     switch (build) {
-        case 14393:
-            return "Windows Server 2016 ";
-        case 17763:
-            return "Windows Server 2019 ";
-        case 20348:
-            return "Windows Server 2022 ";
-        case 26100:
-            return "Windows Server 2025 ";
-        default:
-            return "Windows Server ";
+    case 14393: return "Windows Server 2016 ";
+    case 17763: return "Windows Server 2019 ";
+    case 20348: return "Windows Server 2022 ";
+    case 26100: return "Windows Server 2025 ";
+    default: return "Windows Server ";
     }
 }
 

@@ -20,8 +20,8 @@ namespace kavu {
 namespace win32 {
 
 // The signature of GetAdaptersAddresses.
-using GetAdaptersAddressesFunction =
-    ULONG(WINAPI*)(ULONG family, ULONG flags, void* reserved, IP_ADAPTER_ADDRESSES* addresses, ULONG* size);
+using GetAdaptersAddressesFunction = ULONG(WINAPI*)(ULONG family, ULONG flags, void* reserved,
+                                                    IP_ADAPTER_ADDRESSES* addresses, ULONG* size);
 
 // A CNetworkAdapterInformation for each Ethernet (6) and IEEE 802.11 (71) adapter of the list, in
 // its order.

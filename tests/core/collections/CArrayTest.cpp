@@ -151,9 +151,11 @@ TEST_F(ArrayTest, ElementsAreHeldOnceAndReleasedWithTheArray) {
     {
         P<CArray> array = make("aab");
         EXPECT_EQ(3, objects["a"]->refs());
-        array->sort([](const P<IBase>& a, const P<IBase>& b, void*) {
-            return dynamic_cast<CTestObject*>(b.get())->name().compare(dynamic_cast<CTestObject*>(a.get())->name());
-        }, nullptr);
+        array->sort(
+            [](const P<IBase>& a, const P<IBase>& b, void*) {
+                return dynamic_cast<CTestObject*>(b.get())->name().compare(dynamic_cast<CTestObject*>(a.get())->name());
+            },
+            nullptr);
         EXPECT_EQ("baa", names(array));
         EXPECT_EQ(3, objects["a"]->refs());
     }

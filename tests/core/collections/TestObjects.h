@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/object/CObject.h"
-#include "core/object/IComparable.h"
 #include "core/object/Cast.h"
+#include "core/object/IComparable.h"
 
 namespace kavu {
 namespace testing {

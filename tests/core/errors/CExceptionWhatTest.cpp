@@ -23,7 +23,9 @@ TEST(CExceptionWhatTest, CodePageTextIsHandedOutAsItStands) {
 TEST(CExceptionWhatTest, OtherTextIsConvertedToTheAnsiCodePage) {
     ASSERT_EQ(GetACP(), 1252u) << "the expected bytes are those of code page 1252";
     CError error(String(L"Gr\u00fc\u00dfe \u20ac"));
-    EXPECT_STREQ(error.what(), "Gr\xfc\xdf" "e \x80");
+    EXPECT_STREQ(error.what(),
+                 "Gr\xfc\xdf"
+                 "e \x80");
     CError utf8(String::fromUTF8("caf\xc3\xa9"));
     EXPECT_STREQ(utf8.what(), "caf\xe9");
 }

@@ -80,9 +80,9 @@ TEST_F(ErrorClassesTest, EveryClassHasItsTitleTextKeyAndClone) {
         {"CInvalidArgError unspecified", [] { throw CInvalidArgError(null, null); }, "Object error",
          "An invalid argument was passed to method 'unspecified method' of '': unspecified argument", nullptr,
          is<CInvalidArgError>()},
-        {"CInvalidArgError class", [] { throw CInvalidArgError("x", "f", nullptr, &typeid(CArray)); },
-         "Object error", "An invalid argument was passed to method 'f' of 'object class: class kavu::CArray': x",
-         nullptr, is<CInvalidArgError>()},
+        {"CInvalidArgError class", [] { throw CInvalidArgError("x", "f", nullptr, &typeid(CArray)); }, "Object error",
+         "An invalid argument was passed to method 'f' of 'object class: class kavu::CArray': x", nullptr,
+         is<CInvalidArgError>()},
         {"CMethodNotImplementedError", [] { throw CMethodNotImplementedError("CRegistryValueStore::load"); },
          "Object error", "Method not implemented (): CRegistryValueStore::load.", nullptr,
          is<CMethodNotImplementedError>()},
@@ -97,8 +97,8 @@ TEST_F(ErrorClassesTest, EveryClassHasItsTitleTextKeyAndClone) {
         {"CCastError", [&] { throw CCastError(array, typeid(CInt)); }, "Cast error", nullptr, nullptr,
          is<CCastError>()},
         {"CURIError null", [] { throw CURIError(null); }, "Error", "Unspecified error", nullptr, is<CURIError>()},
-        {"CURIError text", [] { throw CURIError("at %URI% and %URI%"); }, "Error",
-         "at <uri unknown> and <uri unknown>", nullptr, is<CURIError>()},
+        {"CURIError text", [] { throw CURIError("at %URI% and %URI%"); }, "Error", "at <uri unknown> and <uri unknown>",
+         nullptr, is<CURIError>()},
         {"CFileError", [] { throw CFileError("%URI%"); }, "FileError", "<uri unknown>", nullptr, is<CFileError>()},
         {"CFileNotFoundError", [] { throw CFileNotFoundError(); }, "FileNotFoundError", "The file was not found.",
          "kavu.CFileNotFoundError.GeneralDesc", is<CFileNotFoundError>()},
@@ -115,8 +115,8 @@ TEST_F(ErrorClassesTest, EveryClassHasItsTitleTextKeyAndClone) {
          nullptr, is<CParseError>()},
         {"CParseError null", [] { throw CParseError(); }, "Parse error", "Unspecified error", nullptr,
          is<CParseError>()},
-        {"COutOfmemoryException", [] { throw COutOfmemoryException(null, 100); }, "OutOfMemory",
-         "Unspecified error", nullptr, is<COutOfmemoryException>()},
+        {"COutOfmemoryException", [] { throw COutOfmemoryException(null, 100); }, "OutOfMemory", "Unspecified error",
+         nullptr, is<COutOfmemoryException>()},
         {"CNoSuchObjectError", [] { throw CNoSuchObjectError(); }, "Error", "No such object.",
          "kavu.CNoSuchObjectError.desc", is<CNoSuchObjectError>()},
         {"CNoSuchObjectError text", [] { throw CNoSuchObjectError("gone"); }, "Error", "gone", nullptr,
@@ -130,8 +130,8 @@ TEST_F(ErrorClassesTest, EveryClassHasItsTitleTextKeyAndClone) {
 
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string expected = c.description ? c.description
-                                             : (std::string(c.name) == "CCastError" ? castDescription : objectDescription);
+        std::string expected =
+            c.description ? c.description : (std::string(c.name) == "CCastError" ? castDescription : objectDescription);
         try {
             c.raise();
             ADD_FAILURE() << "nothing raised";

@@ -29,7 +29,8 @@ TEST(StreamErrorsTest, FixedTextsWithoutAURI) {
 TEST(StreamErrorsTest, AnEndOfStreamNamesAndKeepsItsURI) {
     P<CURI> uri = New<CURI>(String("file:///C:/dir/a%20b.txt"));
     const CEndOfStreamError error(uri);
-    EXPECT_EQ("Unexpected end of data stream (uri: '" + narrow(uri->toString()) + "').", narrow(error.getDescription()));
+    EXPECT_EQ("Unexpected end of data stream (uri: '" + narrow(uri->toString()) + "').",
+              narrow(error.getDescription()));
     ASSERT_NE(nullptr, error.getURI().get());
     EXPECT_NE(static_cast<IURI*>(uri.get()), error.getURI().get());
     EXPECT_EQ(narrow(uri->toString()), narrow(error.getURI()->toString()));
@@ -37,8 +38,10 @@ TEST(StreamErrorsTest, AnEndOfStreamNamesAndKeepsItsURI) {
 
 TEST(StreamErrorsTest, AStreamErrorFillsTheURIPlaceholder) {
     P<CURI> uri = New<CURI>(String("file:///C:/dir/a%20b.txt"));
-    EXPECT_EQ("Cannot read C:\\dir\\a b.txt.", narrow(CStreamError(String("Cannot read %URI%."), uri).getDescription()));
-    EXPECT_EQ("Cannot read <uri unknown>.", narrow(CStreamError(String("Cannot read %URI%."), nullptr).getDescription()));
+    EXPECT_EQ("Cannot read C:\\dir\\a b.txt.",
+              narrow(CStreamError(String("Cannot read %URI%."), uri).getDescription()));
+    EXPECT_EQ("Cannot read <uri unknown>.",
+              narrow(CStreamError(String("Cannot read %URI%."), nullptr).getDescription()));
     EXPECT_EQ("Unspecified error", narrow(CStreamError(null, uri).getDescription()));
 }
 

@@ -229,8 +229,8 @@ CChildResult runThisTestInAChild() {
         CloseHandle(process.hProcess);
     }
 
-    HANDLE input = CreateFileW(outputPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
+    HANDLE input =
+        CreateFileW(outputPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (input != INVALID_HANDLE_VALUE) {
         char buffer[4096];
         DWORD read = 0;
@@ -242,7 +242,8 @@ CChildResult runThisTestInAChild() {
     return result;
 }
 
-TEST(GetGlobalTest, ConcurrentFirstRequestsShareOneInstance) {    constexpr int kThreads = 8;
+TEST(GetGlobalTest, ConcurrentFirstRequestsShareOneInstance) {
+    constexpr int kThreads = 8;
     std::vector<CSlowGlobal*> seen(kThreads, nullptr);
     std::vector<std::thread> threads;
     bool go = false;

@@ -55,8 +55,8 @@ TEST(MemoryBlockTest, CompareAndStartsWith) {
         int compare;
     };
     const Case cases[] = {
-        {{1, 2}, {1, 2, 0}, -1}, {{0x80}, {0x7F}, 1}, {{0x7F}, {0x80}, -1}, {{1, 2}, {1, 2}, 0}, {{}, {}, 0},
-        {{5, 5, 5}, {9}, 2},
+        {{1, 2}, {1, 2, 0}, -1}, {{0x80}, {0x7F}, 1}, {{0x7F}, {0x80}, -1},
+        {{1, 2}, {1, 2}, 0},     {{}, {}, 0},         {{5, 5, 5}, {9}, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.compare, blockOf(c.a)->compare(blockOf(c.b))) << c.a.size() << "/" << c.b.size();

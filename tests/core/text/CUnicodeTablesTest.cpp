@@ -16,22 +16,18 @@ struct CaseMapping {
 };
 
 TEST(CUnicodeTablesTest, MapsSimpleCaseMappingsOfUnicode4) {
-    const CaseMapping cases[] = {
-        {0x0041, 0x0061, 0x0041},
-        {0x0061, 0x0061, 0x0041},
-        {0x00C0, 0x00E0, 0x00C0},
-        {0x00FF, 0x00FF, 0x0178},
-        {0x00DF, 0x00DF, 0x00DF},  // no one-to-one upper case
-        {0x0130, 0x0069, 0x0130},
-        {0x0131, 0x0131, 0x0049},
-        {0x01C5, 0x01C6, 0x01C4},  // title case maps both ways
-        {0x10400, 0x10428, 0x10400},
-        {0x10428, 0x10428, 0x10400},
-        {0x10A0, 0x10A0, 0x10A0},  // mapped only after version 4.0
-        {0x2C00, 0x2C00, 0x2C00},
-        {0x0030, 0x0030, 0x0030},
-        {0x0000, 0x0000, 0x0000},
-    };
+    const CaseMapping cases[] =
+        {
+            {0x0041, 0x0061, 0x0041},    {0x0061, 0x0061, 0x0041},
+            {0x00C0, 0x00E0, 0x00C0},    {0x00FF, 0x00FF, 0x0178},
+            {0x00DF, 0x00DF, 0x00DF},  // no one-to-one upper case
+            {0x0130, 0x0069, 0x0130},    {0x0131, 0x0131, 0x0049},
+            {0x01C5, 0x01C6, 0x01C4},  // title case maps both ways
+            {0x10400, 0x10428, 0x10400}, {0x10428, 0x10428, 0x10400},
+            {0x10A0, 0x10A0, 0x10A0},  // mapped only after version 4.0
+            {0x2C00, 0x2C00, 0x2C00},    {0x0030, 0x0030, 0x0030},
+            {0x0000, 0x0000, 0x0000},
+        };
     for (const CaseMapping& c : cases) {
         EXPECT_EQ(c.lower, CUnicodeTables::toLower(c.codePoint)) << std::hex << c.codePoint;
         EXPECT_EQ(c.upper, CUnicodeTables::toUpper(c.codePoint)) << std::hex << c.codePoint;
@@ -91,21 +87,23 @@ TEST(CUnicodeTablesTest, UnpacksRunsAndRejectsMalformedStreams) {
         {{0x12, 0x34}, 2, 1, true, 0x1234},
         {{0xC2, 0x7F, 0xFF}, 2, 3, true, 0x7FFF},
         {{}, 1, 0, true, 0},
-        {{0xFF, 0x05}, 1, 65, false, 0},     // one value short
-        {{0xFF, 0x05}, 1, 63, false, 0},     // last run overshoots
-        {{0x05, 0x05}, 1, 1, false, 0},      // bytes left after all values
-        {{0xC3}, 1, 4, false, 0},            // value missing
-        {{0x80}, 1, 65, false, 0},           // long run without its second byte
-        {{0xC0, 0x12}, 2, 1, false, 0},      // half a two-byte value
+        {{0xFF, 0x05}, 1, 65, false, 0},  // one value short
+        {{0xFF, 0x05}, 1, 63, false, 0},  // last run overshoots
+        {{0x05, 0x05}, 1, 1, false, 0},   // bytes left after all values
+        {{0xC3}, 1, 4, false, 0},         // value missing
+        {{0x80}, 1, 65, false, 0},        // long run without its second byte
+        {{0xC0, 0x12}, 2, 1, false, 0},   // half a two-byte value
         {{}, 1, 1, false, 0},
     };
     for (const UnpackCase& c : cases) {
         std::vector<std::uint16_t> out(c.count + 1, 0xEEEE);
-        const bool ok = CUnicodeTables::unpack(c.stream.data(), static_cast<int>(c.stream.size()), c.width,
-                                               c.count, out.data());
+        const bool ok =
+            CUnicodeTables::unpack(c.stream.data(), static_cast<int>(c.stream.size()), c.width, c.count, out.data());
         ASSERT_EQ(c.valid, ok) << "case with " << c.stream.size() << " bytes, count " << c.count;
-        if (!ok) continue;
-        for (int i = 0; i < c.count; ++i) ASSERT_EQ(c.value, out[i]) << i;
+        if (!ok)
+            continue;
+        for (int i = 0; i < c.count; ++i)
+            ASSERT_EQ(c.value, out[i]) << i;
         EXPECT_EQ(0xEEEE, out[c.count]);  // nothing written past count
     }
 }

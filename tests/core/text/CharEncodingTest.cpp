@@ -40,7 +40,8 @@ Bytes units16(std::initializer_list<unsigned> units) {
 Bytes units32(std::initializer_list<unsigned> units) {
     Bytes b;
     for (unsigned u : units) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(u >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<unsigned char>(u >> (8 * i)));
     }
     return b;
 }
@@ -104,7 +105,7 @@ TEST(CharEncodingTest, DecodesOneCharacter) {
         {UTF8, {0xF4, 0x8F, 0xBF, 0xBF}, 4, 0x10FFFF},
         {UTF8, {0xED, 0xA0, 0x80}, 3, 0xD800},  // surrogates pass like any code point
         {UTF8, {0xE0, 0xA0, 0x80}, 3, 0x0800},
-        {UTF8, {0xC1, 0x81}, -1, 0},            // overlong
+        {UTF8, {0xC1, 0x81}, -1, 0},  // overlong
         {UTF8, {0xC0, 0x80}, -1, 0},
         {UTF8, {0xE0, 0x81, 0x81}, -1, 0},
         {UTF8, {0xF0, 0x8F, 0xBF, 0xBF}, -1, 0},
@@ -112,7 +113,7 @@ TEST(CharEncodingTest, DecodesOneCharacter) {
         {UTF8, {0xF8, 0x88, 0x80, 0x80, 0x80}, -1, 0},
         {UTF8, {0x80, 0x41}, -1, 0},
         {UTF8, {0xC3, 0x41}, -1, 0},
-        {UTF8, {0xE2, 0x82}, -1, 0},              // cut short by the end of the buffer
+        {UTF8, {0xE2, 0x82}, -1, 0},  // cut short by the end of the buffer
         {UTF8, {}, -1, 0},
         {UTF16, units16({0x20AC}), 2, 0x20AC},
         {UTF16, units16({0xD83D, 0xDE00}), 4, 0x1F600},
@@ -156,7 +157,7 @@ TEST(CharEncodingTest, DecodesOneCharacter) {
 struct EncodeCase {
     Kind kind;
     unsigned codePoint;
-    int room;  // bytes of room behind the offset
+    int room;        // bytes of room behind the offset
     Bytes expected;  // empty: nothing written, offset unchanged
 };
 
@@ -211,17 +212,9 @@ TEST(CharEncodingTest, MeasuresEncodedSizes) {
         unsigned codePoint;
         int utf8, utf16, utf32, latin1;
     } cases[] = {
-        {0, 1, 2, 4, 1},
-        {0x7F, 1, 2, 4, 1},
-        {0x80, 2, 2, 4, 1},
-        {0x7FF, 2, 2, 4, 1},
-        {0x800, 3, 2, 4, 1},
-        {0xD800, 3, 0, 4, 1},
-        {0xFFFF, 3, 2, 4, 1},
-        {0x10000, 4, 4, 4, 1},
-        {0x10FFFF, 4, 4, 4, 1},
-        {0x110000, 0, 0, 4, 1},
-        {0xFFFFFFFF, 0, 0, 4, 1},
+        {0, 1, 2, 4, 1},        {0x7F, 1, 2, 4, 1},     {0x80, 2, 2, 4, 1},       {0x7FF, 2, 2, 4, 1},
+        {0x800, 3, 2, 4, 1},    {0xD800, 3, 0, 4, 1},   {0xFFFF, 3, 2, 4, 1},     {0x10000, 4, 4, 4, 1},
+        {0x10FFFF, 4, 4, 4, 1}, {0x110000, 0, 0, 4, 1}, {0xFFFFFFFF, 0, 0, 4, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.utf8, make(UTF8)->getEncodedSize(c.codePoint)) << c.codePoint;
@@ -235,9 +228,10 @@ TEST(CharEncodingTest, Utf8SequenceLengthFollowsTheLeadByte) {
     const struct {
         unsigned char lead;
         int length;
-    } cases[] = {{0x00, 1}, {0x7F, 1}, {0x80, -1}, {0xBF, -1}, {0xC0, 2}, {0xDF, 2},
-                 {0xE0, 3}, {0xEF, 3}, {0xF0, 4}, {0xF7, 4}, {0xF8, -1}, {0xFF, -1}};
-    for (const auto& c : cases) EXPECT_EQ(c.length, utf8SequenceLength(c.lead)) << int(c.lead);
+    } cases[] = {{0x00, 1}, {0x7F, 1}, {0x80, -1}, {0xBF, -1}, {0xC0, 2},  {0xDF, 2},
+                 {0xE0, 3}, {0xEF, 3}, {0xF0, 4},  {0xF7, 4},  {0xF8, -1}, {0xFF, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.length, utf8SequenceLength(c.lead)) << int(c.lead);
 }
 
 // Text with invalid bytes between valid characters; iteration must skip them the same way in both
@@ -279,7 +273,8 @@ TEST(CharEncodingTest, WalksForwardAndBackwardOverInvalidBytes) {
         std::vector<unsigned> forward;
         int offset = 0;
         unsigned cp;
-        while ((offset = e->decodeNext(&cp, d, n, offset)) != -1) forward.push_back(cp);
+        while ((offset = e->decodeNext(&cp, d, n, offset)) != -1)
+            forward.push_back(cp);
         EXPECT_EQ(c.codePoints, forward);
 
         // Backward one by one, nearest first.
@@ -328,7 +323,8 @@ TEST(CharEncodingTest, DecodesRunsInBothDirections) {
             int offs[3] = {-7, -7, -7};
             int count = -1;
             const int next = e->decodeRun(cps, 2, &count, d, n, offset, offs);
-            for (int i = 0; i < count; ++i) forward.push_back(cps[i]);
+            for (int i = 0; i < count; ++i)
+                forward.push_back(cps[i]);
             EXPECT_EQ(-7, offs[2]);
             if (count > 0) {
                 EXPECT_EQ(offset, offs[0]);
@@ -336,7 +332,8 @@ TEST(CharEncodingTest, DecodesRunsInBothDirections) {
             if (count == 0) {
                 EXPECT_EQ(offset, next);
             }
-            if (count < 2) break;
+            if (count < 2)
+                break;
             offset = next;
         }
         EXPECT_EQ(c.codePoints, forward);

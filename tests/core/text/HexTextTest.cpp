@@ -21,9 +21,9 @@ TEST(HexTextTest, DigitValuesOfEitherCaseAndNoneForOtherCharacters) {
         unsigned int c;
         int value;
     } cases[] = {
-        {'0', 0},  {'9', 9},   {'A', 10}, {'F', 15}, {'a', 10}, {'f', 15}, {'/', -1},     {':', -1},
-        {'@', -1}, {'G', -1},  {'`', -1}, {'g', -1}, {0, -1},   {0xFF10, -1},  // full-width digit zero
-        {0x10041, -1},  // its low 16 bits are "A"
+        {'0', 0},      {'9', 9},  {'A', 10}, {'F', 15}, {'a', 10}, {'f', 15}, {'/', -1},
+        {':', -1},     {'@', -1}, {'G', -1}, {'`', -1}, {'g', -1}, {0, -1},   {0xFF10, -1},  // full-width digit zero
+        {0x10041, -1},                                                                       // its low 16 bits are "A"
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.value, hexDigitValue(c.c)) << std::hex << c.c;

@@ -235,10 +235,12 @@ TEST(StringHash, SameForEqualTextsInEveryClass) {
         {U"\U0001F600", 0x1F600u},
     };
     for (const HashCase& c : cases) {
-        forEachForm(cps(c.text), [&](const std::string& form, IString* s) { EXPECT_EQ(c.expected, s->hashCode()) << form; });
+        forEachForm(cps(c.text),
+                    [&](const std::string& form, IString* s) { EXPECT_EQ(c.expected, s->hashCode()) << form; });
     }
     const unsigned int strasse = test::makeString(test::StringClass::UTF32, cps(U"Stra\u00DFe"))->hashCode();
-    forEachForm(cps(U"Stra\u00DFe"), [&](const std::string& form, IString* s) { EXPECT_EQ(strasse, s->hashCode()) << form; });
+    forEachForm(cps(U"Stra\u00DFe"),
+                [&](const std::string& form, IString* s) { EXPECT_EQ(strasse, s->hashCode()) << form; });
 }
 
 TEST(StringHash, StaysBelowTheSignBit) {

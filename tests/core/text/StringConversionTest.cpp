@@ -78,8 +78,8 @@ TEST(StringConversion, RoundTripsBetweenEveryPairOfClasses) {
                     // Already there and terminated: the very same object.
                     EXPECT_EQ(source.get(), converted.get());
                 }
-                const String back = from == StringClass::UTF16Bytes ? String::toUTF16(converted)
-                                                                    : convertTo(from, converted);
+                const String back =
+                    from == StringClass::UTF16Bytes ? String::toUTF16(converted) : convertTo(from, converted);
                 EXPECT_EQ(test::keptBy(from, expected), test::codePointsOf(back));
             }
         }
@@ -88,8 +88,10 @@ TEST(StringConversion, RoundTripsBetweenEveryPairOfClasses) {
 
 TEST(StringConversion, InvalidInputIsSkippedOrLeftOut) {
     // Invalid UTF-8 (a stray lead, an overlong form, a value above U+10FFFF) and a lone surrogate.
-    EXPECT_EQ((CodePoints{0x41, 0x42, 0x43}),
-              test::codePointsOf(String::toUTF16(String::fromUTF8("\xFF" "A\xC1\x81" "B\xF4\x90\x80\x80" "C"))));
+    EXPECT_EQ((CodePoints{0x41, 0x42, 0x43}), test::codePointsOf(String::toUTF16(String::fromUTF8("\xFF"
+                                                                                                  "A\xC1\x81"
+                                                                                                  "B\xF4\x90\x80\x80"
+                                                                                                  "C"))));
     const wchar_t lone[] = {0xD800, 0x43, 0xDC00, 0};
     EXPECT_EQ((CodePoints{0x43}), test::codePointsOf(String::toUTF8(String::fromUTF16(lone))));
 
@@ -128,9 +130,12 @@ TEST(StringConversion, SameEncodingIsSharedOrTerminated) {
 }
 
 TEST(StringConversion, NullStaysNull) {
-    const String nulls[] = {String(null), String(static_cast<const wchar_t*>(nullptr)),
-                            String::copyOf(static_cast<const char*>(nullptr)), String::fromLatin1(nullptr),
-                            String::fromUTF32(nullptr), String::fromUTF16Bytes(nullptr)};
+    const String nulls[] = {String(null),
+                            String(static_cast<const wchar_t*>(nullptr)),
+                            String::copyOf(static_cast<const char*>(nullptr)),
+                            String::fromLatin1(nullptr),
+                            String::fromUTF32(nullptr),
+                            String::fromUTF16Bytes(nullptr)};
     for (const String& source : nulls) {
         for (StringClass to : {StringClass::WChar, StringClass::UTF8, StringClass::CodePage, StringClass::Latin1}) {
             const String converted = convertTo(to, source);

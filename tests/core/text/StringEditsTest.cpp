@@ -60,7 +60,9 @@ const RangeCase kRangeCases[] = {
     {U"\u00E9t\u00E9", 2, 1, U"", U"\u00E9t"},
     {U"\u00E9a", 1, 0, U"\u4E2D", U"\u00E9\u4E2Da"},
     // A surrogate code point reaches the text only through UTF-8 or UTF-32; UTF-16 cannot hold it.
-    {U"ab", 1, 0, U"\xD800", U"a\xD800" U"b"},
+    {U"ab", 1, 0, U"\xD800",
+     U"a\xD800"
+     U"b"},
 };
 
 class StringEditsTest : public test::PerClassTest {};
@@ -96,8 +98,8 @@ TEST_P(StringEditsTest, AppendAndPrependWithEveryKindOfText) {
         for (const std::u32string& t : texts) {
             const CodePoints inserted = cps(t);
             test::forEachOperandText(inserted, [&](const Operand& operand, const OperandText& with) {
-                SCOPED_TRACE(::testing::Message() << "source of " << s.size() << ", text of " << t.size() << " as "
-                                                  << operand.name());
+                SCOPED_TRACE(::testing::Message()
+                             << "source of " << s.size() << ", text of " << t.size() << " as " << operand.name());
                 CodePoints appended = source;
                 appended.insert(appended.end(), inserted.begin(), inserted.end());
                 CodePoints prepended = inserted;
@@ -273,8 +275,7 @@ TEST_P(StringEditsTest, ReplaceAllAnyOfCharacterSets) {
     expectEdited(String(text->replaceAllAnyOf(cSet, marks.get())), GetParam(), cps(U"<>"), cps(U"ab<>AB"));
     const unsigned int utf32[] = {0x42, 0x62};
     IString::CharSet<unsigned int> bSet(utf32, 2);
-    expectEdited(String(text->replaceAllAnyOf(bSet, 0x10400u)), GetParam(), {0x10400},
-                 cps(U"a\U00010400cA\U00010400"));
+    expectEdited(String(text->replaceAllAnyOf(bSet, 0x10400u)), GetParam(), {0x10400}, cps(U"a\U00010400cA\U00010400"));
     IString::CharSet<unsigned int> none(utf32, 0);
     EXPECT_EQ(text.get(), String(text->replaceAllAnyOf(none, marks.get())).get());
     IString::CharSet<char> xyz("xyz");

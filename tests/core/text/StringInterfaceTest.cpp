@@ -127,11 +127,11 @@ public:
     Position findAnyOf(CharSet<char>&, int, int*) const override { return hit(83, Position()); }
     Position findAnyOf(CharSet<unsigned int>&, Position, int*) const override { return hit(84, Position()); }
     Position findAnyOf(CharSet<unsigned int>&, int, int*) const override { return hit(85, Position()); }
-    Position findAnyOfIgnoreCase(TextList<const wchar_t*>&, Position, int*) const override { return hit(86,
-        Position()); }
+    Position findAnyOfIgnoreCase(TextList<const wchar_t*>&, Position, int*) const override {
+        return hit(86, Position());
+    }
     Position findAnyOfIgnoreCase(TextList<const wchar_t*>&, int, int*) const override { return hit(87, Position()); }
-    Position findAnyOfIgnoreCase(TextList<const char*>&, Position, int*) const override { return hit(88,
-        Position()); }
+    Position findAnyOfIgnoreCase(TextList<const char*>&, Position, int*) const override { return hit(88, Position()); }
     Position findAnyOfIgnoreCase(TextList<const char*>&, int, int*) const override { return hit(89, Position()); }
     Position findAnyOfIgnoreCase(TextList<IString*>&, Position, int*) const override { return hit(90, Position()); }
     Position findAnyOfIgnoreCase(TextList<IString*>&, int, int*) const override { return hit(91, Position()); }
@@ -139,8 +139,7 @@ public:
     Position findAnyOfIgnoreCase(CharSet<wchar_t>&, int, int*) const override { return hit(93, Position()); }
     Position findAnyOfIgnoreCase(CharSet<char>&, Position, int*) const override { return hit(94, Position()); }
     Position findAnyOfIgnoreCase(CharSet<char>&, int, int*) const override { return hit(95, Position()); }
-    Position findAnyOfIgnoreCase(CharSet<unsigned int>&, Position, int*) const override { return hit(96,
-        Position()); }
+    Position findAnyOfIgnoreCase(CharSet<unsigned int>&, Position, int*) const override { return hit(96, Position()); }
     Position findAnyOfIgnoreCase(CharSet<unsigned int>&, int, int*) const override { return hit(97, Position()); }
     Position findLast(const wchar_t*, Position) const override { return hit(98, Position()); }
     Position findLast(const wchar_t*, int) const override { return hit(99, Position()); }
@@ -170,26 +169,28 @@ public:
     Position findLastAnyOf(CharSet<char>&, int, int*) const override { return hit(123, Position()); }
     Position findLastAnyOf(CharSet<unsigned int>&, Position, int*) const override { return hit(124, Position()); }
     Position findLastAnyOf(CharSet<unsigned int>&, int, int*) const override { return hit(125, Position()); }
-    Position findLastAnyOfIgnoreCase(TextList<const wchar_t*>&, Position, int*) const override { return hit(126,
-        Position()); }
-    Position findLastAnyOfIgnoreCase(TextList<const wchar_t*>&, int, int*) const override { return hit(127,
-        Position()); }
-    Position findLastAnyOfIgnoreCase(TextList<const char*>&, Position, int*) const override { return hit(128,
-        Position()); }
-    Position findLastAnyOfIgnoreCase(TextList<const char*>&, int, int*) const override { return hit(129,
-        Position()); }
-    Position findLastAnyOfIgnoreCase(TextList<IString*>&, Position, int*) const override { return hit(130,
-        Position()); }
+    Position findLastAnyOfIgnoreCase(TextList<const wchar_t*>&, Position, int*) const override {
+        return hit(126, Position());
+    }
+    Position findLastAnyOfIgnoreCase(TextList<const wchar_t*>&, int, int*) const override {
+        return hit(127, Position());
+    }
+    Position findLastAnyOfIgnoreCase(TextList<const char*>&, Position, int*) const override {
+        return hit(128, Position());
+    }
+    Position findLastAnyOfIgnoreCase(TextList<const char*>&, int, int*) const override { return hit(129, Position()); }
+    Position findLastAnyOfIgnoreCase(TextList<IString*>&, Position, int*) const override {
+        return hit(130, Position());
+    }
     Position findLastAnyOfIgnoreCase(TextList<IString*>&, int, int*) const override { return hit(131, Position()); }
-    Position findLastAnyOfIgnoreCase(CharSet<wchar_t>&, Position, int*) const override { return hit(132,
-        Position()); }
+    Position findLastAnyOfIgnoreCase(CharSet<wchar_t>&, Position, int*) const override { return hit(132, Position()); }
     Position findLastAnyOfIgnoreCase(CharSet<wchar_t>&, int, int*) const override { return hit(133, Position()); }
     Position findLastAnyOfIgnoreCase(CharSet<char>&, Position, int*) const override { return hit(134, Position()); }
     Position findLastAnyOfIgnoreCase(CharSet<char>&, int, int*) const override { return hit(135, Position()); }
-    Position findLastAnyOfIgnoreCase(CharSet<unsigned int>&, Position, int*) const override { return hit(136,
-        Position()); }
-    Position findLastAnyOfIgnoreCase(CharSet<unsigned int>&, int, int*) const override { return hit(137,
-        Position()); }
+    Position findLastAnyOfIgnoreCase(CharSet<unsigned int>&, Position, int*) const override {
+        return hit(136, Position());
+    }
+    Position findLastAnyOfIgnoreCase(CharSet<unsigned int>&, int, int*) const override { return hit(137, Position()); }
     P<IString> substring(Position, Position) const override { return hit(138, P<IString>()); }
     P<IString> substring(int, int) const override { return hit(139, P<IString>()); }
     P<IString> append(const wchar_t*) const override { return hit(140, P<IString>()); }
@@ -212,27 +213,32 @@ public:
     P<IString> nextTokenIgnoreCase(Position&, const char*) const override { return hit(157, P<IString>()); }
     P<IString> nextTokenIgnoreCase(Position&, IString*) const override { return hit(158, P<IString>()); }
     P<IString> nextTokenIgnoreCase(Position&, unsigned int) const override { return hit(159, P<IString>()); }
-    P<IString> nextTokenAnyOf(Position&, TextList<const wchar_t*>&, int*) const override { return hit(160,
-        P<IString>()); }
-    P<IString> nextTokenAnyOf(Position&, TextList<const char*>&, int*) const override { return hit(161,
-        P<IString>()); }
+    P<IString> nextTokenAnyOf(Position&, TextList<const wchar_t*>&, int*) const override {
+        return hit(160, P<IString>());
+    }
+    P<IString> nextTokenAnyOf(Position&, TextList<const char*>&, int*) const override { return hit(161, P<IString>()); }
     P<IString> nextTokenAnyOf(Position&, TextList<IString*>&, int*) const override { return hit(162, P<IString>()); }
     P<IString> nextTokenAnyOf(Position&, CharSet<wchar_t>&, int*) const override { return hit(163, P<IString>()); }
     P<IString> nextTokenAnyOf(Position&, CharSet<char>&, int*) const override { return hit(164, P<IString>()); }
-    P<IString> nextTokenAnyOf(Position&, CharSet<unsigned int>&, int*) const override { return hit(165,
-        P<IString>()); }
-    P<IString> nextTokenAnyOfIgnoreCase(Position&, TextList<const wchar_t*>&, int*) const override { return hit(166,
-        P<IString>()); }
-    P<IString> nextTokenAnyOfIgnoreCase(Position&, TextList<const char*>&, int*) const override { return hit(167,
-        P<IString>()); }
-    P<IString> nextTokenAnyOfIgnoreCase(Position&, TextList<IString*>&, int*) const override { return hit(168,
-        P<IString>()); }
-    P<IString> nextTokenAnyOfIgnoreCase(Position&, CharSet<wchar_t>&, int*) const override { return hit(169,
-        P<IString>()); }
-    P<IString> nextTokenAnyOfIgnoreCase(Position&, CharSet<char>&, int*) const override { return hit(170,
-        P<IString>()); }
-    P<IString> nextTokenAnyOfIgnoreCase(Position&, CharSet<unsigned int>&, int*) const override { return hit(171,
-        P<IString>()); }
+    P<IString> nextTokenAnyOf(Position&, CharSet<unsigned int>&, int*) const override { return hit(165, P<IString>()); }
+    P<IString> nextTokenAnyOfIgnoreCase(Position&, TextList<const wchar_t*>&, int*) const override {
+        return hit(166, P<IString>());
+    }
+    P<IString> nextTokenAnyOfIgnoreCase(Position&, TextList<const char*>&, int*) const override {
+        return hit(167, P<IString>());
+    }
+    P<IString> nextTokenAnyOfIgnoreCase(Position&, TextList<IString*>&, int*) const override {
+        return hit(168, P<IString>());
+    }
+    P<IString> nextTokenAnyOfIgnoreCase(Position&, CharSet<wchar_t>&, int*) const override {
+        return hit(169, P<IString>());
+    }
+    P<IString> nextTokenAnyOfIgnoreCase(Position&, CharSet<char>&, int*) const override {
+        return hit(170, P<IString>());
+    }
+    P<IString> nextTokenAnyOfIgnoreCase(Position&, CharSet<unsigned int>&, int*) const override {
+        return hit(171, P<IString>());
+    }
     int count(const wchar_t*) const override { return hit(172, int()); }
     int count(const char*) const override { return hit(173, int()); }
     int count(IString*) const override { return hit(174, int()); }
@@ -285,8 +291,9 @@ public:
     P<IString> replaceAllIgnoreCase(const char*, const char*) const override { return hit(221, P<IString>()); }
     P<IString> replaceAllIgnoreCase(IString*, IString*) const override { return hit(222, P<IString>()); }
     P<IString> replaceAllIgnoreCase(unsigned int, unsigned int) const override { return hit(223, P<IString>()); }
-    P<IString> replaceAllAnyOf(TextList<const wchar_t*>&, const wchar_t*) const override { return hit(224,
-        P<IString>()); }
+    P<IString> replaceAllAnyOf(TextList<const wchar_t*>&, const wchar_t*) const override {
+        return hit(224, P<IString>());
+    }
     P<IString> replaceAllAnyOf(TextList<const char*>&, const char*) const override { return hit(225, P<IString>()); }
     P<IString> replaceAllAnyOf(TextList<IString*>&, IString*) const override { return hit(226, P<IString>()); }
     P<IString> replaceAllAnyOf(CharSet<wchar_t>&, IString*) const override { return hit(227, P<IString>()); }
@@ -295,23 +302,27 @@ public:
     P<IString> replaceAllAnyOf(CharSet<wchar_t>&, unsigned int) const override { return hit(230, P<IString>()); }
     P<IString> replaceAllAnyOf(CharSet<char>&, unsigned int) const override { return hit(231, P<IString>()); }
     P<IString> replaceAllAnyOf(CharSet<unsigned int>&, unsigned int) const override { return hit(232, P<IString>()); }
-    P<IString> replaceAllAnyOfIgnoreCase(TextList<const wchar_t*>&, const wchar_t*) const override { return hit(233,
-        P<IString>()); }
-    P<IString> replaceAllAnyOfIgnoreCase(TextList<const char*>&, const char*) const override { return hit(234,
-        P<IString>()); }
-    P<IString> replaceAllAnyOfIgnoreCase(TextList<IString*>&, IString*) const override { return hit(235,
-        P<IString>()); }
-    P<IString> replaceAllAnyOfIgnoreCase(CharSet<wchar_t>&, IString*) const override { return hit(236,
-        P<IString>()); }
+    P<IString> replaceAllAnyOfIgnoreCase(TextList<const wchar_t*>&, const wchar_t*) const override {
+        return hit(233, P<IString>());
+    }
+    P<IString> replaceAllAnyOfIgnoreCase(TextList<const char*>&, const char*) const override {
+        return hit(234, P<IString>());
+    }
+    P<IString> replaceAllAnyOfIgnoreCase(TextList<IString*>&, IString*) const override {
+        return hit(235, P<IString>());
+    }
+    P<IString> replaceAllAnyOfIgnoreCase(CharSet<wchar_t>&, IString*) const override { return hit(236, P<IString>()); }
     P<IString> replaceAllAnyOfIgnoreCase(CharSet<char>&, IString*) const override { return hit(237, P<IString>()); }
-    P<IString> replaceAllAnyOfIgnoreCase(CharSet<unsigned int>&, IString*) const override { return hit(238,
-        P<IString>()); }
-    P<IString> replaceAllAnyOfIgnoreCase(CharSet<wchar_t>&, unsigned int) const override { return hit(239,
-        P<IString>()); }
-    P<IString> replaceAllAnyOfIgnoreCase(CharSet<char>&, unsigned int) const override { return hit(240,
-        P<IString>()); }
-    P<IString> replaceAllAnyOfIgnoreCase(CharSet<unsigned int>&, unsigned int) const override { return hit(241,
-        P<IString>()); }
+    P<IString> replaceAllAnyOfIgnoreCase(CharSet<unsigned int>&, IString*) const override {
+        return hit(238, P<IString>());
+    }
+    P<IString> replaceAllAnyOfIgnoreCase(CharSet<wchar_t>&, unsigned int) const override {
+        return hit(239, P<IString>());
+    }
+    P<IString> replaceAllAnyOfIgnoreCase(CharSet<char>&, unsigned int) const override { return hit(240, P<IString>()); }
+    P<IString> replaceAllAnyOfIgnoreCase(CharSet<unsigned int>&, unsigned int) const override {
+        return hit(241, P<IString>());
+    }
     P<IString> toLowerCase() const override { return hit(242, P<IString>()); }
     P<IString> toUpperCase() const override { return hit(243, P<IString>()); }
     bool isNull() const override { return hit(244, bool()); }

@@ -82,7 +82,9 @@ inline std::vector<Operand> allOperands() {
 class OperandText {
 public:
     OperandText(const Operand& operand, const CodePoints& text)
-        : m_kind(operand.kind), m_latin1(latin1Of(text)), m_wide(wideOf(text)),
+        : m_kind(operand.kind),
+          m_latin1(latin1Of(text)),
+          m_wide(wideOf(text)),
           m_string(operand.kind == Operand::StringArg ? makeString(operand.stringClass, text) : String()) {}
 
     const char* latin1() const { return m_latin1.c_str(); }

@@ -289,16 +289,11 @@ void expectListSearches(const Cases& cases, Direction direction) {
 
 const ListCase kFindAnyCases[] = {
     // The earliest match wins; at the same place the item that comes first.
-    {U"abc", {U"bc", U"b"}, 0, 1, 0, false},
-    {U"abc", {U"c", U"b"}, 0, 1, 1, false},
-    {U"abc", {U"x", U"y"}, 0, -1, -1, false},
-    {U"abc", {}, 0, -1, -1, false},
-    {U"abc", {U"", U"a"}, 1, 1, 0, false},
-    {U"abcb", {U"b"}, 2, 3, 0, false},
-    {U"abc", {U"a"}, -1, -1, -1, false},
-    {U"aBc", {U"x", U"b"}, 0, 1, 1, true},
-    {U"aBc", {U"x", U"b"}, 0, -1, -1, false},
-    {U"x\U0001F600y", {U"y", U"\U0001F600"}, 0, 1, 1, false},
+    {U"abc", {U"bc", U"b"}, 0, 1, 0, false},  {U"abc", {U"c", U"b"}, 0, 1, 1, false},
+    {U"abc", {U"x", U"y"}, 0, -1, -1, false}, {U"abc", {}, 0, -1, -1, false},
+    {U"abc", {U"", U"a"}, 1, 1, 0, false},    {U"abcb", {U"b"}, 2, 3, 0, false},
+    {U"abc", {U"a"}, -1, -1, -1, false},      {U"aBc", {U"x", U"b"}, 0, 1, 1, true},
+    {U"aBc", {U"x", U"b"}, 0, -1, -1, false}, {U"x\U0001F600y", {U"y", U"\U0001F600"}, 0, 1, 1, false},
 };
 
 TEST(StringFindAnyOf, TextListsOfEveryKind) {
@@ -320,14 +315,10 @@ TEST(StringFindAnyOf, AGivenCountLimitsTheList) {
 
 const ListCase kFindLastAnyCases[] = {
     // The latest match wins; at the same place the item that comes first.
-    {U"ab", {U"b", U"ab"}, -1, 1, 0, false},
-    {U"abab", {U"a", U"b"}, 2, 2, 0, false},
-    {U"abab", {U"ab", U"b"}, -1, 3, 1, false},
-    {U"abab", {U"ab", U"a"}, -1, 2, 0, false},
-    {U"abc", {U"x"}, -1, -1, -1, false},
-    {U"abc", {}, -1, -1, -1, false},
-    {U"aBAb", {U"b"}, 2, 1, 0, true},
-    {U"\U0001F600a\U0001F600", {U"a", U"\U0001F600"}, -1, 2, 1, false},
+    {U"ab", {U"b", U"ab"}, -1, 1, 0, false},   {U"abab", {U"a", U"b"}, 2, 2, 0, false},
+    {U"abab", {U"ab", U"b"}, -1, 3, 1, false}, {U"abab", {U"ab", U"a"}, -1, 2, 0, false},
+    {U"abc", {U"x"}, -1, -1, -1, false},       {U"abc", {}, -1, -1, -1, false},
+    {U"aBAb", {U"b"}, 2, 1, 0, true},          {U"\U0001F600a\U0001F600", {U"a", U"\U0001F600"}, -1, 2, 1, false},
 };
 
 TEST(StringFindLastAnyOf, TextListsOfEveryKind) {
@@ -452,12 +443,9 @@ struct NotCase {
 };
 
 const NotCase kNotCases[] = {
-    {U"  a b  ", U" ", 2, 4, 2, 4},
-    {U"   ", U" ", -1, -1, -1, -1},
-    {U"", U" ", -1, -1, -1, -1},
-    {U"abc", U" ", 0, 2, 0, 2},
-    {U"XaX", U"x", 0, 2, 1, 1},
-    {U"\U0001F600a\U0001F600", U"\U0001F600", 1, 1, 1, 1},
+    {U"  a b  ", U" ", 2, 4, 2, 4}, {U"   ", U" ", -1, -1, -1, -1},
+    {U"", U" ", -1, -1, -1, -1},    {U"abc", U" ", 0, 2, 0, 2},
+    {U"XaX", U"x", 0, 2, 1, 1},     {U"\U0001F600a\U0001F600", U"\U0001F600", 1, 1, 1, 1},
 };
 
 TEST(StringSearchKernels, FirstAndLastCharacterNotMatching) {

@@ -212,8 +212,8 @@ TEST_P(StringSlicesTest, CaseMappingMapsEveryCodePointAndReturnsTheSameStringWhe
         const CodePoints source = cps(c.source);
         if (!applies(source))
             continue;
-        SCOPED_TRACE(::testing::Message() << (c.upper ? "upper" : "lower") << " of U+" << std::hex
-                                          << (source.empty() ? 0 : source[0]));
+        SCOPED_TRACE(::testing::Message()
+                     << (c.upper ? "upper" : "lower") << " of U+" << std::hex << (source.empty() ? 0 : source[0]));
         String text = test::makeString(GetParam(), source);
         String mapped = c.upper ? text->toUpperCase() : text->toLowerCase();
         if (c.source == c.expected) {

@@ -103,7 +103,9 @@ TEST(StringPositions, CodePagePreviousCharRaisesAwayFromTheStart) {
 
 TEST(StringPositions, InvalidBytesAreSkipped) {
     // A stray continuation byte before "A", and a lone low surrogate before "B".
-    String utf8 = String::fromUTF8("\x80" "A");
+    String utf8 = String::fromUTF8(
+        "\x80"
+        "A");
     EXPECT_EQ(1, utf8->getLength());
     EXPECT_EQ(0x41u, utf8->charAt(0));
     Position pos;

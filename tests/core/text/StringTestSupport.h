@@ -2,8 +2,8 @@
 // the code points a string holds, so that one table of cases can run over every encoding.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -40,7 +40,7 @@ inline const char* nameOf(StringClass c) {
 }
 
 inline const StringClass kAllClasses[] = {StringClass::WChar, StringClass::UTF16Bytes, StringClass::UTF8,
-                                          StringClass::UTF32, StringClass::CodePage,  StringClass::Latin1};
+                                          StringClass::UTF32, StringClass::CodePage,   StringClass::Latin1};
 
 // Every code point a string yields, read forwards through a cursor.
 inline CodePoints codePointsOf(IString* text) {
@@ -78,8 +78,8 @@ inline bool codePageHolds(unsigned int codePoint) {
     const wchar_t unit = static_cast<wchar_t>(codePoint);
     char bytes[8];
     BOOL usedDefault = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &unit, 1, bytes, sizeof bytes, nullptr,
-                                      &usedDefault);
+    const int n =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &unit, 1, bytes, sizeof bytes, nullptr, &usedDefault);
     if (n != 1 || usedDefault)
         return false;
     wchar_t back = 0;

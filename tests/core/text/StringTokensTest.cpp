@@ -80,9 +80,8 @@ TEST_P(StringTokensTest, SplitsAtEveryKindOfDelimiter) {
             SCOPED_TRACE(::testing::Message() << "tokens of " << c.source.size() << " characters at " << operand.name()
                                               << (c.ignoreCase ? ", ignoring case" : ""));
             const std::vector<CodePoints> tokens = split(text, [&](Position& pos) {
-                return with.apply([&](auto d) {
-                    return c.ignoreCase ? text->nextTokenIgnoreCase(pos, d) : text->nextToken(pos, d);
-                });
+                return with.apply(
+                    [&](auto d) { return c.ignoreCase ? text->nextTokenIgnoreCase(pos, d) : text->nextToken(pos, d); });
             });
             EXPECT_EQ(expectedTokens(c), tokens);
         });

@@ -49,12 +49,9 @@ TEST(StringValue, NullStringsOfEveryKind) {
         int encodingId;
         int terminatorBytes;
     } nulls[] = {
-        {getNullUTF8String(), ICharEncoding::ID_UTF8, 1},
-        {getNullUTF16String(), ICharEncoding::ID_UTF16, 2},
-        {getNullUTF16BytesString(), ICharEncoding::ID_UTF16, 2},
-        {getNullUTF32String(), ICharEncoding::ID_UTF32, 4},
-        {getNullCodePageString(), ICharEncoding::ID_CODEPAGE, 1},
-        {getNullLatin1String(), ICharEncoding::ID_LATIN1, 1},
+        {getNullUTF8String(), ICharEncoding::ID_UTF8, 1},         {getNullUTF16String(), ICharEncoding::ID_UTF16, 2},
+        {getNullUTF16BytesString(), ICharEncoding::ID_UTF16, 2},  {getNullUTF32String(), ICharEncoding::ID_UTF32, 4},
+        {getNullCodePageString(), ICharEncoding::ID_CODEPAGE, 1}, {getNullLatin1String(), ICharEncoding::ID_LATIN1, 1},
     };
     for (const auto& n : nulls) {
         EXPECT_TRUE(n.string->isNull());

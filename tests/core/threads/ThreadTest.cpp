@@ -17,9 +17,9 @@
 #include "core/threads/CThreadLocalStorage.h"
 #include "core/threads/CThreadLocalStorageManager.h"
 #include "core/threads/IThreadManager.h"
-#include "tests/support/PrivateBytes.h"
 #include "core/threads/Signal.h"
 #include "core/threads/win32/CThreadImpl.h"
+#include "tests/support/PrivateBytes.h"
 
 namespace kavu {
 namespace {
@@ -108,15 +108,13 @@ TEST_P(ThreadPriorityTest, LevelsMapToTheWindowsPriorities) {
     thread->join(0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ThreadPriorityTest,
-                         ::testing::Values(PriorityCase{0, THREAD_PRIORITY_IDLE}, PriorityCase{1, THREAD_PRIORITY_LOWEST},
-                                           PriorityCase{2, THREAD_PRIORITY_BELOW_NORMAL},
-                                           PriorityCase{3, THREAD_PRIORITY_NORMAL},
-                                           PriorityCase{4, THREAD_PRIORITY_ABOVE_NORMAL},
-                                           PriorityCase{5, THREAD_PRIORITY_HIGHEST},
-                                           PriorityCase{6, THREAD_PRIORITY_TIME_CRITICAL},
-                                           PriorityCase{9, THREAD_PRIORITY_NORMAL},
-                                           PriorityCase{-1, THREAD_PRIORITY_NORMAL}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ThreadPriorityTest,
+    ::testing::Values(PriorityCase{0, THREAD_PRIORITY_IDLE}, PriorityCase{1, THREAD_PRIORITY_LOWEST},
+                      PriorityCase{2, THREAD_PRIORITY_BELOW_NORMAL}, PriorityCase{3, THREAD_PRIORITY_NORMAL},
+                      PriorityCase{4, THREAD_PRIORITY_ABOVE_NORMAL}, PriorityCase{5, THREAD_PRIORITY_HIGHEST},
+                      PriorityCase{6, THREAD_PRIORITY_TIME_CRITICAL}, PriorityCase{9, THREAD_PRIORITY_NORMAL},
+                      PriorityCase{-1, THREAD_PRIORITY_NORMAL}));
 
 TEST(ThreadTest, DroppingTheThreadObjectAtOnceDoesNotStopTheThread) {
     bool bodyDestroyed = false;

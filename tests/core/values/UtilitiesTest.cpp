@@ -3,14 +3,14 @@
 #include <cfloat>
 #include <cstdint>
 
+#include "core/collections/CArray.h"
+#include "core/object/New.h"
 #include "core/values/CBool.h"
 #include "core/values/CFloat.h"
 #include "core/values/CInt.h"
 #include "core/values/CInt64.h"
 #include "core/values/CRect.h"
 #include "core/values/Gcd.h"
-#include "core/collections/CArray.h"
-#include "core/object/New.h"
 
 namespace kavu {
 namespace {
@@ -48,8 +48,8 @@ TEST(GcdTest, EuclidWithOneForZero) {
         int32_t b;
         int32_t expected;
     };
-    const Case cases[] = {{12, 18, 6}, {18, 12, 6}, {7, 0, 1}, {0, 0, 1}, {0, 5, 1}, {7, 13, 1}, {100, 100, 100},
-                          {INT32_MIN, -1, -1}};
+    const Case cases[] = {{12, 18, 6}, {18, 12, 6}, {7, 0, 1},       {0, 0, 1},
+                          {0, 5, 1},   {7, 13, 1},  {100, 100, 100}, {INT32_MIN, -1, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, gcd(c.a, c.b)) << c.a << "," << c.b;
 }

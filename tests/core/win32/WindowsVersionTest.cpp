@@ -34,12 +34,9 @@ TEST(WindowsVersionTest, ComparesWithTheRunningNtVersion) {
         bool expected;
     };
     const Case cases[] = {
-        {major, minor, kNever, kNever, true},
-        {major, minor + 1, kNever, kNever, false},
-        {major - 1, 99, kNever, kNever, true},
-        {major + 1, 0, kNever, kNever, false},
-        {kNever, kNever, 4, 10, false},
-        {major, kNever, 0, 0, false},
+        {major, minor, kNever, kNever, true},  {major, minor + 1, kNever, kNever, false},
+        {major - 1, 99, kNever, kNever, true}, {major + 1, 0, kNever, kNever, false},
+        {kNever, kNever, 4, 10, false},        {major, kNever, 0, 0, false},
         {0, 0, kNever, kNever, true},
     };
     for (const Case& c : cases) {

@@ -92,8 +92,17 @@ TEST(CJsonPrinterTest, DoubleTexts) {
 }
 
 TEST(CJsonPrinterTest, PrintedDoublesReadBackExactly) {
-    const double values[] = {0.1, 1.0 / 3, 2.0 / 3, 123456.789e-300, 4.9406564584124654e-324, 1.7976931348623157e308,
-                             -2.5e-5, 9007199254740993.0, 1e21, 0.30000000000000004, -0.0,
+    const double values[] = {0.1,
+                             1.0 / 3,
+                             2.0 / 3,
+                             123456.789e-300,
+                             4.9406564584124654e-324,
+                             1.7976931348623157e308,
+                             -2.5e-5,
+                             9007199254740993.0,
+                             1e21,
+                             0.30000000000000004,
+                             -0.0,
                              std::numeric_limits<double>::infinity()};
     for (double value : values) {
         P<CVariantArray> list = New<CVariantArray>();

@@ -39,8 +39,16 @@ protected:
 
 TEST_F(CJsonValueStoreTest, EveryValueTypeReadsBackFromTheFile) {
     const String text(L"line\nnext\r\n\ttab \"q\" \\ / \x01 \u00e9 \U0001F600");
-    const double doubles[] = {0.1, 3.141592653589793, 2.0, -0.0, 1e-300, 5e-324, 1.7976931348623157e308, 1e21,
-                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    const double doubles[] = {0.1,
+                              3.141592653589793,
+                              2.0,
+                              -0.0,
+                              1e-300,
+                              5e-324,
+                              1.7976931348623157e308,
+                              1e21,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()};
     {
         P<IValueStore> store = open();
         store->setString(String(L"text"), text);
@@ -97,8 +105,8 @@ TEST_F(CJsonValueStoreTest, TextsAndNamesWithANulReadBack) {
 }
 
 TEST_F(CJsonValueStoreTest, NestedChildStoresAndAnyNames) {
-    const std::vector<std::wstring> names = {L"", L"a b", L"1st", L"-x", L"q\"uote", L"back\\slash", L"\u00e9",
-                                             L"tab\t", L"__L__"};
+    const std::vector<std::wstring> names = {L"",       L"a b",   L"1st",  L"-x", L"q\"uote", L"back\\slash",
+                                             L"\u00e9", L"tab\t", L"__L__"};
     {
         P<IValueStore> root = open();
         P<IValueStore> a = root->getChild(String(L"a"), kValueStoreWrite);
@@ -111,8 +119,9 @@ TEST_F(CJsonValueStoreTest, NestedChildStoresAndAnyNames) {
     }
     P<IValueStore> root = open();
     P<IValueStore> a = root->getChild(String(L"a"), kValueStoreRead);
-    EXPECT_EQ(3, a->getChild(String(L"b"), kValueStoreRead)->getChild(String(L"c"), kValueStoreRead)->getInt(
-                     String(L"n"), 0));
+    EXPECT_EQ(
+        3,
+        a->getChild(String(L"b"), kValueStoreRead)->getChild(String(L"c"), kValueStoreRead)->getInt(String(L"n"), 0));
     EXPECT_EQ((std::vector<std::wstring>{L"b"}), namesOf(a->getChildNames()));
     std::vector<std::wstring> values = namesOf(a->getValueNames());
     EXPECT_EQ(names.size() + 1, values.size()) << "the child object is a member too";
@@ -222,7 +231,8 @@ TEST_F(CJsonValueStoreTest, FilesOfOtherKindsOfMembersKeepThem) {
     EXPECT_EQ((std::vector<std::wstring>{L"list", L"n", L"nothing"}), namesOf(store->getValueNames()));
     EXPECT_EQ(L"d", wideOf(store->getString(String(L"list"), String(L"d"))));
     store->flush();
-    EXPECT_EQ("{\n\t\"list\": [\n\t\t1,\n\t\t\"x\"\n\t],\n\t\"n\": 1,\n\t\"nothing\": null\n}", m_folder.read(L"m.json"));
+    EXPECT_EQ("{\n\t\"list\": [\n\t\t1,\n\t\t\"x\"\n\t],\n\t\"n\": 1,\n\t\"nothing\": null\n}",
+              m_folder.read(L"m.json"));
 }
 
 TEST_F(CJsonValueStoreTest, FailedReloadKeepsTheData) {

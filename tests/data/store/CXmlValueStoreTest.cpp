@@ -41,8 +41,14 @@ protected:
 TEST_F(CXmlValueStoreTest, EveryValueTypeReadsBackFromTheFile) {
     const String text(L"line\nnext\r\n\ttab  two  <&>\"' \x01 \u00e9 \U0001F600 ");
     const unsigned char bytes[] = {0, 1, 2, 0xFF, 0x80, 0x7F, 'x'};
-    const double doubles[] = {0.1, 3.141592653589793, -0.0, 1e-300, 5e-324, 1.7976931348623157e308,
-                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    const double doubles[] = {0.1,
+                              3.141592653589793,
+                              -0.0,
+                              1e-300,
+                              5e-324,
+                              1.7976931348623157e308,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()};
     {
         P<IValueStore> store = open();
         store->setString(String(L"text"), text);
@@ -112,9 +118,10 @@ TEST_F(CXmlValueStoreTest, NestedChildStoresReadBack) {
 // Every name reads back unchanged, as a value and as a child store.
 TEST_F(CXmlValueStoreTest, EscapedNamesReadBack) {
     const std::vector<std::wstring> names = {
-        L"1st", L"-x", L"a b", L"", L"a/b", L"x<y>&\"'=", L"__L__", L"__32__", L"_", L"__", L"a__L__b",
-        L"__95__", L"a:b", L".dot", L":colon", L"\u00e9t\u00e9", L"tab\there", L"line\nbreak", L"9",
-        L"x__12__y", L"__L_", L"\U0001F600", L"a\x7F", L"semi;colon", L"___32___"};
+        L"1st",       L"-x",          L"a b",     L"",         L"a/b",  L"x<y>&\"'=",  L"__L__",  L"__32__",
+        L"_",         L"__",          L"a__L__b", L"__95__",   L"a:b",  L".dot",       L":colon", L"\u00e9t\u00e9",
+        L"tab\there", L"line\nbreak", L"9",       L"x__12__y", L"__L_", L"\U0001F600", L"a\x7F",  L"semi;colon",
+        L"___32___"};
     {
         P<IValueStore> store = open();
         for (const std::wstring& name : names) {
@@ -140,8 +147,8 @@ TEST_F(CXmlValueStoreTest, EscapedNamesInTheFile) {
         const wchar_t* name;
         const wchar_t* escaped;
     } cases[] = {
-        {L"1st", L"__L__1st"}, {L"-x", L"__L__-x"}, {L"a b", L"a__32__b"}, {L"plain_name", L"plain_name"},
-        {L"", L"__L__"}, {L"a/b", L"a__47__b"}, {L"__L__", L"__95___L__"}, {L"x.y-z:w", L"x.y-z:w"},
+        {L"1st", L"__L__1st"},  {L"-x", L"__L__-x"},   {L"a b", L"a__32__b"},     {L"plain_name", L"plain_name"},
+        {L"", L"__L__"},        {L"a/b", L"a__47__b"}, {L"__L__", L"__95___L__"}, {L"x.y-z:w", L"x.y-z:w"},
         {L"\u00e9", L"\u00e9"}, {L"__", L"__"},
     };
     for (const auto& c : cases) {
@@ -180,8 +187,7 @@ TEST_F(CXmlValueStoreTest, MissingFileIsWrittenAtTheFirstChange) {
     EXPECT_TRUE(m_folder.exists(L"new.xml"));
 
     store->getChild(String(L"c"), kValueStoreWrite)->setString(String(L"t"), String(L"v"));
-    EXPECT_EQ(std::string(kMark) + "<valuestore n=\"5\">\n\t<c t=\"v\" />\n</valuestore>\n",
-              m_folder.read(L"new.xml"));
+    EXPECT_EQ(std::string(kMark) + "<valuestore n=\"5\">\n\t<c t=\"v\" />\n</valuestore>\n", m_folder.read(L"new.xml"));
 }
 
 TEST_F(CXmlValueStoreTest, NumberAndBooleanTexts) {
@@ -398,7 +404,8 @@ TEST_F(CXmlValueStoreTest, UnsupportedOperations) {
     P<IValueStore> store = open();
     EXPECT_THROW(store->load(nullptr), CMethodNotImplementedError);
     EXPECT_THROW(store->store(nullptr), CMethodNotImplementedError);
-    EXPECT_EQ("Object error: Method not implemented (): CXmlValueStore::assignTo.", errorOf([&] { store->assignTo(store); }));
+    EXPECT_EQ("Object error: Method not implemented (): CXmlValueStore::assignTo.",
+              errorOf([&] { store->assignTo(store); }));
 }
 
 TEST_F(CXmlValueStoreTest, UnwritableFileKeepsTheChangeInMemory) {

@@ -91,8 +91,8 @@ TEST_P(SaveKillTest, KilledSaveLeavesOneWholeFile) {
     HANDLE started = CreateEventW(nullptr, FALSE, FALSE, eventName.c_str());
     ASSERT_TRUE(started);
     SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-    HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 &inheritable, OPEN_EXISTING, 0, nullptr);
+    HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                 OPEN_EXISTING, 0, nullptr);
     SetEnvironmentVariableW(kPathVariable, folder.pathOf(name).c_str());
     SetEnvironmentVariableW(kEventVariable, eventName.c_str());
 

@@ -2,8 +2,8 @@
 // whose hidden windows would sit on whatever thread asked.
 #include <gtest/gtest.h>
 
-#include <shlwapi.h>
 #include <windows.h>
+#include <shlwapi.h>
 
 #include <string>
 

@@ -15,9 +15,9 @@
 namespace kavu {
 namespace {
 
+using testing::bytesOf;
 using testing::CCountingCancellation;
 using testing::CRecordingInStream;
-using testing::bytesOf;
 using testing::patterned;
 
 P<CPeekableInStream> peekableOver(const char* text) {

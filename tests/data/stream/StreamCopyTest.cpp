@@ -11,8 +11,8 @@ namespace kavu {
 namespace {
 
 using testing::CCountingCancellation;
-using testing::CRecordingInStream;
 using testing::contentsOf;
+using testing::CRecordingInStream;
 using testing::patterned;
 
 TEST(StreamCopyTest, CopyToOfAnEmptyStreamWritesNothing) {

@@ -75,8 +75,8 @@ public:
             got.push_back(0);
             return 0;
         }
-        size_t n = std::min<size_t>({static_cast<size_t>(count > 0 ? count : 0), static_cast<size_t>(m_piece),
-                                     m_bytes.size() - m_position});
+        size_t n = std::min<size_t>(
+            {static_cast<size_t>(count > 0 ? count : 0), static_cast<size_t>(m_piece), m_bytes.size() - m_position});
         std::memcpy(buffer, m_bytes.data() + m_position, n);
         m_position += n;
         got.push_back(static_cast<int>(n));

@@ -16,7 +16,8 @@ namespace kavu {
 namespace {
 
 std::string encoded(const std::string& bytes) {
-    const String text = base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    const String text =
+        base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     EXPECT_FALSE(text->isNull());
     return String::toCodePage(text).narrowChars();
 }
@@ -32,7 +33,8 @@ TEST(Base64Test, EncodesWithPadding) {
     EXPECT_EQ("TWFu", encoded("Man"));
     EXPECT_EQ("", encoded(""));
     EXPECT_EQ("/+8A", encoded(std::string("\xFF\xEF\x00", 3)));
-    EXPECT_EQ(ICharEncoding::ID_CODEPAGE, base64Encode(reinterpret_cast<const unsigned char*>("M"), 1)->getEncodingId());
+    EXPECT_EQ(ICharEncoding::ID_CODEPAGE,
+              base64Encode(reinterpret_cast<const unsigned char*>("M"), 1)->getEncodingId());
 }
 
 TEST(Base64Test, DecodesCompleteGroups) {

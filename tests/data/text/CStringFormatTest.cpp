@@ -208,8 +208,9 @@ TEST(CStringFormatTest, FloatingValuesGoToTheRuntime) {
         {L"%G", {Arg::d(1e-10)}, L"1E-10"},
         {L"%.3g", {Arg::d(3.14159)}, L"3.14"},
         {L"%#g", {Arg::d(1.0)}, L"1.00000"},
-        {L"%g|%g|%f", {Arg::d(std::numeric_limits<double>::infinity()), Arg::d(-std::numeric_limits<double>::infinity()),
-                       Arg::d(std::numeric_limits<double>::quiet_NaN())},
+        {L"%g|%g|%f",
+         {Arg::d(std::numeric_limits<double>::infinity()), Arg::d(-std::numeric_limits<double>::infinity()),
+          Arg::d(std::numeric_limits<double>::quiet_NaN())},
          L"inf|-inf|nan"},
         // Integers pushed into a floating field are converted.
         {L"%f", {Arg::i(-3)}, L"-3.000000"},
@@ -320,16 +321,11 @@ TEST(CStringFormatTest, AnArgumentOfTheWrongKindRaisesBeforeAnythingChanges) {
         Arg arg;
         const wchar_t* method;
     } cases[] = {
-        {L"%s", Arg::i(1), L"CStringFormat::doInt"},
-        {L"%d", Arg::d(1.0), L"CStringFormat::doDouble"},
-        {L"%c", Arg::d(1.0), L"CStringFormat::doDouble"},
-        {L"%s", Arg::d(1.0), L"CStringFormat::doDouble"},
-        {L"%d", Arg::s(L"x"), L"CStringFormat::doString"},
-        {L"%c", Arg::s(L"x"), L"CStringFormat::doString"},
-        {L"%f", Arg::s(L"x"), L"CStringFormat::doString"},
-        {L"%s", Arg::c('x'), L"CStringFormat::doChar"},
-        {L"%f", Arg::c('x'), L"CStringFormat::doChar"},
-        {L"no field", Arg::i(1), L"CStringFormat::doInt"},
+        {L"%s", Arg::i(1), L"CStringFormat::doInt"},       {L"%d", Arg::d(1.0), L"CStringFormat::doDouble"},
+        {L"%c", Arg::d(1.0), L"CStringFormat::doDouble"},  {L"%s", Arg::d(1.0), L"CStringFormat::doDouble"},
+        {L"%d", Arg::s(L"x"), L"CStringFormat::doString"}, {L"%c", Arg::s(L"x"), L"CStringFormat::doString"},
+        {L"%f", Arg::s(L"x"), L"CStringFormat::doString"}, {L"%s", Arg::c('x'), L"CStringFormat::doChar"},
+        {L"%f", Arg::c('x'), L"CStringFormat::doChar"},    {L"no field", Arg::i(1), L"CStringFormat::doInt"},
         {L"", Arg::c('x'), L"CStringFormat::doChar"},
     };
     for (const auto& c : cases) {
@@ -357,7 +353,9 @@ TEST(CStringFormatTest, APendingStarValueTakesOnlyAnInteger) {
         {L"%*s", {}, Arg::s(L"x"), L"expected integer value (field width) in '%*s' @ CStringFormat::doString"},
         {L"%.*f", {}, Arg::d(1.0), L"expected integer value (field precision) in '%.*f' @ CStringFormat::doDouble"},
         {L"%.*s", {}, Arg::s(L"x"), L"expected integer value (field precision) in '%.*s' @ CStringFormat::doString"},
-        {L"%*.*f", {Arg::i(5)}, Arg::d(1.0),
+        {L"%*.*f",
+         {Arg::i(5)},
+         Arg::d(1.0),
          L"expected integer value (field precision) in '%*.*f' @ CStringFormat::doDouble"},
     };
     for (const auto& c : cases) {

@@ -211,23 +211,12 @@ void appendUnit(Bytes& bytes, uint32_t unit, int size, bool bigEndian) {
 Bytes encode(const std::u32string& text, Form form) {
     Bytes bytes;
     switch (form) {
-    case Form::utf8Marked:
-        bytes = {0xEF, 0xBB, 0xBF};
-        break;
-    case Form::utf16le:
-        bytes = {0xFF, 0xFE};
-        break;
-    case Form::utf16be:
-        bytes = {0xFE, 0xFF};
-        break;
-    case Form::utf32le:
-        bytes = {0xFF, 0xFE, 0x00, 0x00};
-        break;
-    case Form::utf32be:
-        bytes = {0x00, 0x00, 0xFE, 0xFF};
-        break;
-    default:
-        break;
+    case Form::utf8Marked: bytes = {0xEF, 0xBB, 0xBF}; break;
+    case Form::utf16le: bytes = {0xFF, 0xFE}; break;
+    case Form::utf16be: bytes = {0xFE, 0xFF}; break;
+    case Form::utf32le: bytes = {0xFF, 0xFE, 0x00, 0x00}; break;
+    case Form::utf32be: bytes = {0x00, 0x00, 0xFE, 0xFF}; break;
+    default: break;
     }
     for (char32_t c : text) {
         switch (form) {
@@ -259,12 +248,8 @@ Bytes encode(const std::u32string& text, Form form) {
             }
             break;
         case Form::utf32le:
-        case Form::utf32be:
-            appendUnit(bytes, c, 4, form == Form::utf32be);
-            break;
-        case Form::codePage1252:
-            bytes.push_back(c == U'\u20AC' ? 0x80 : static_cast<uint8_t>(c));
-            break;
+        case Form::utf32be: appendUnit(bytes, c, 4, form == Form::utf32be); break;
+        case Form::codePage1252: bytes.push_back(c == U'\u20AC' ? 0x80 : static_cast<uint8_t>(c)); break;
         }
     }
     return bytes;
@@ -299,8 +284,9 @@ TEST(TextFileReaderTest, ReadsASubtitleFileInEveryEncodingAndLineEnd) {
     };
     const std::u32string lineEnds[] = {U"\n", U"\r\n", U"\r"};
     const std::vector<std::u32string> plainLines = {
-        U"1", U"00:00:01,000 --> 00:00:02,500", U"Gr\u00FC\u00DFe, Welt \u20AC", U"2",
-        U"00:00:03,000 --> 00:00:04,000", U"<i>Zweite Zeile</i>", U"noch eine"};
+        U"1",        U"00:00:01,000 --> 00:00:02,500", U"Gr\u00FC\u00DFe, Welt \u20AC",
+        U"2",        U"00:00:03,000 --> 00:00:04,000", U"<i>Zweite Zeile</i>",
+        U"noch eine"};
     TempFolder folder;
     for (const Encoding& encoding : encodings) {
         if (encoding.form == Form::codePage1252 && GetACP() != 1252)
@@ -342,7 +328,8 @@ TEST(TextFileReaderTest, FileErrorsNameTheWindowsPath) {
     }
     // The reader lets others read and write, but a file held without sharing stays locked.
     folder.write(L"held.srt", testing::bytesOf("1\n"));
-    HANDLE holder = CreateFileW(folder.pathOf(L"held.srt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE holder =
+        CreateFileW(folder.pathOf(L"held.srt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_THROW(New<CTextFileReader>(folder.uriOf(L"held.srt"), 0), CError);
     CloseHandle(holder);
     HANDLE sharing = CreateFileW(folder.pathOf(L"held.srt").c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -355,8 +342,8 @@ TEST(TextFileReaderTest, FileErrorsNameTheWindowsPath) {
 
 // Shift-JIS bytes of two subtitle lines: a trail byte of 0x5C ("\" in ASCII) in U+8868 and U+30BD
 // is where a byte-by-byte reading goes wrong.
-const Bytes kShiftJIS = {0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA, 0x82, 0xCC, 0x8E, 0x9A, 0x96, 0x8B, '\r', '\n',
-                         0x95, 0x5C, 0x8E, 0xA6, 0x83, 0x65, 0x83, 0x58, 0x83, 0x67, 0x83, 0x5C};
+const Bytes kShiftJIS = {0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA, 0x82, 0xCC, 0x8E, 0x9A, 0x96, 0x8B, '\r',
+                         '\n', 0x95, 0x5C, 0x8E, 0xA6, 0x83, 0x65, 0x83, 0x58, 0x83, 0x67, 0x83, 0x5C};
 const wchar_t kJapaneseChildVariable[] = L"KAVU_TEXT_READER_MBCS_CHILD";
 
 TEST(TextFileReaderMultiByteChild, ReadsTheANSICodePageWhole) {
@@ -367,8 +354,9 @@ TEST(TextFileReaderMultiByteChild, ReadsTheANSICodePageWhole) {
     TempFolder folder;
     folder.write(L"japanese.srt", kShiftJIS);
     P<CTextFileReader> reader = New<CTextFileReader>(folder.uriOf(L"japanese.srt"), 0);
-    EXPECT_EQ((std::vector<std::u32string>{U"\u65E5\u672C\u8A9E\u306E\u5B57\u5E55", U"\u8868\u793A\u30C6\u30B9\u30C8\u30BD"}),
-              linesOf(reader));
+    EXPECT_EQ(
+        (std::vector<std::u32string>{U"\u65E5\u672C\u8A9E\u306E\u5B57\u5E55", U"\u8868\u793A\u30C6\u30B9\u30C8\u30BD"}),
+        linesOf(reader));
 }
 
 TEST(TextFileReaderTest, ReadsAMultiByteCodePageInAChildProcess) {
@@ -381,7 +369,6 @@ TEST(TextFileReaderTest, ReadsAMultiByteCodePageInAChildProcess) {
         GTEST_SKIP() << "this machine gives no ja_JP.UTF-8 locale (code page 932) to a Wine process";
     EXPECT_EQ(0u, child.exitCode) << child.output;
 }
-
 
 // Crafted bytes in every decoder: broken sequences cost at most their own characters, never the text
 // around them, a crash or a read past the data.
@@ -405,10 +392,14 @@ TEST(TextFileReaderTest, MalformedBytesKeepTheTextAroundThem) {
         {"UTF-16 lone low surrogate", {0xFF, 0xFE, 'a', 0, 0x00, 0xDC, '\n', 0, 'b', 0}, 0},
         {"UTF-16 BE odd byte count", {0xFE, 0xFF, 0, 'a', 0, '\n', 0, 'b', 'c'}, 0},
         {"UTF-16 without mark", {'a', 0, 0x00, 0xDC, '\n', 0, 'b', 0, 'x'}, 3},
-        {"UTF-32 FFFFFFFF", {0xFF, 0xFE, 0, 0, 'a', 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, '\n', 0, 0, 0, 'b', 0, 0, 0, 1, 2}, 0},
+        {"UTF-32 FFFFFFFF",
+         {0xFF, 0xFE, 0, 0, 'a', 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, '\n', 0, 0, 0, 'b', 0, 0, 0, 1, 2},
+         0},
         {"UTF-32 110000", {0xFF, 0xFE, 0, 0, 'a', 0, 0, 0, 0, 0, 0x11, 0, '\n', 0, 0, 0, 'b', 0, 0, 0}, 0},
         {"UTF-32 surrogate", {0xFF, 0xFE, 0, 0, 'a', 0, 0, 0, 0x00, 0xD8, 0, 0, '\n', 0, 0, 0, 'b', 0, 0, 0}, 0},
-        {"UTF-32 BE with a partial unit", {0, 0, 0xFE, 0xFF, 0, 0, 0, 'a', 0x80, 0, 0, 0, 0, 0, 0, '\n', 0, 0, 0, 'b', 7}, 0},
+        {"UTF-32 BE with a partial unit",
+         {0, 0, 0xFE, 0xFF, 0, 0, 0, 'a', 0x80, 0, 0, 0, 0, 0, 0, '\n', 0, 0, 0, 'b', 7},
+         0},
         {"UTF-32 without mark", {'a', 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, '\n', 0, 0, 0, 'b', 0, 0, 0, 9}, 4},
         {"GB-18030 mark and a bad byte", {0x84, 0x31, 0x95, 0x33, 'a', 0xFF, '\n', 'b'}, 0},
     };

@@ -71,7 +71,7 @@ const UnsignedCase kUnsignedCases[] = {
     {L"ZZ", 36, 1295, 2},
     {L"3W5E11264SGSF", 36, UINT64_MAX, 13},
     {L"12\u0661", 10, 12, 2},  // an Arabic-Indic digit is no digit
-    {L"7\uFF18", 10, 7, 1},   // nor is a full-width one
+    {L"7\uFF18", 10, 7, 1},    // nor is a full-width one
 };
 
 TEST(NumberConversionTest, UnsignedPrefixesInEveryRadixAndEveryStringClass) {
@@ -80,8 +80,8 @@ TEST(NumberConversionTest, UnsignedPrefixesInEveryRadixAndEveryStringClass) {
             const String text = test::makeString(cls, codePointsOf(c.text));
             if (text->getLength() != static_cast<int>(std::wcslen(c.text)))
                 continue;  // the class cannot hold the text
-            SCOPED_TRACE(testing::Message() << test::nameOf(cls) << " " << std::wstring(c.text) << " radix "
-                                            << c.radix);
+            SCOPED_TRACE(testing::Message()
+                         << test::nameOf(cls) << " " << std::wstring(c.text) << " radix " << c.radix);
             int consumed = -1;
             EXPECT_EQ(c.value, parseUInt64Prefix(text, &consumed, c.radix));
             EXPECT_EQ(c.consumed, consumed);
@@ -270,33 +270,15 @@ struct DoubleCase {
 };
 
 const DoubleCase kDoubleCases[] = {
-    {L"1.5", 1.5, 3, true},
-    {L".5", 0.5, 2, true},
-    {L"5.", 5.0, 2, true},
-    {L"-.5e-3", -0.0005, 6, true},
-    {L"+3", 3.0, 2, true},
-    {L"-0", -0.0, 2, true},
-    {L"1e", 1.0, 2, true},
-    {L"1E+", 1.0, 3, true},
-    {L"2.5E3", 2500.0, 5, true},
-    {L"2d2", 200.0, 3, true},
-    {L"2D-1", 0.2, 4, true},
-    {L"007.250", 7.25, 7, true},
-    {L"1e400", kInf, 5, true},
-    {L"inf", kInf, 3, true},
-    {L"-inf", -kInf, 4, true},
-    {L"+INF", kInf, 4, true},
-    {L"Infinity", kInf, 8, true},
-    {L"-infinity", -kInf, 9, true},
-    {L"0kg", 0.0, 1, false},
-    {L"2.5kg", 2.5, 3, false},
-    {L"1,5", 1.0, 1, false},
-    {L"1 ", 1.0, 1, false},
-    {L"1.2.3", 1.2, 3, false},
-    {L"1e5x", 100000.0, 3, false},
-    {L"3e+-2", 3.0, 3, false},
-    {L"infx", kInf, 3, false},
-    {L"info", kInf, 3, false},
+    {L"1.5", 1.5, 3, true},        {L".5", 0.5, 2, true},        {L"5.", 5.0, 2, true},
+    {L"-.5e-3", -0.0005, 6, true}, {L"+3", 3.0, 2, true},        {L"-0", -0.0, 2, true},
+    {L"1e", 1.0, 2, true},         {L"1E+", 1.0, 3, true},       {L"2.5E3", 2500.0, 5, true},
+    {L"2d2", 200.0, 3, true},      {L"2D-1", 0.2, 4, true},      {L"007.250", 7.25, 7, true},
+    {L"1e400", kInf, 5, true},     {L"inf", kInf, 3, true},      {L"-inf", -kInf, 4, true},
+    {L"+INF", kInf, 4, true},      {L"Infinity", kInf, 8, true}, {L"-infinity", -kInf, 9, true},
+    {L"0kg", 0.0, 1, false},       {L"2.5kg", 2.5, 3, false},    {L"1,5", 1.0, 1, false},
+    {L"1 ", 1.0, 1, false},        {L"1.2.3", 1.2, 3, false},    {L"1e5x", 100000.0, 3, false},
+    {L"3e+-2", 3.0, 3, false},     {L"infx", kInf, 3, false},    {L"info", kInf, 3, false},
     {L"12\u0663", 12.0, 2, false},
 };
 
@@ -319,8 +301,8 @@ TEST(NumberConversionTest, DoubleTextsInPrefixAndStrictForms) {
 }
 
 TEST(NumberConversionTest, DoubleTextsWithoutDigitsRaise) {
-    const wchar_t* const texts[] = {L"", L"abc", L" 1", L"\t1", L"\n1", L".", L"-", L"+.", L"-.e5", L"e5", L"-e1",
-                                    L"in", L"na", L"\u0661"};
+    const wchar_t* const texts[] = {L"",   L"abc",  L" 1", L"\t1", L"\n1", L".",  L"-",
+                                    L"+.", L"-.e5", L"e5", L"-e1", L"in",  L"na", L"\u0661"};
     for (const wchar_t* text : texts) {
         SCOPED_TRACE(testing::Message() << "'" << std::wstring(text) << "'");
         const String s(text);

@@ -241,10 +241,11 @@ TEST(CURITest, HasExtensionIgnoresCase) {
         const wchar_t* extension;
         bool expected;
     } cases[] = {
-        {L"a.txt", L".TXT", true},   {L"a.txt", L".txt", true},  {L"a.txt", L"txt", false},
-        {L"a.txt", L"", false},      {L"a.txt", nullptr, false}, {L"a", L"", true},
-        {L"a", nullptr, true},       {L"a", L".txt", false},     {L"/x/y.SRT", L".srt", true},
-        {L"/x/y.srt.bak", L".srt", false},
+        {L"a.txt", L".TXT", true},    {L"a.txt", L".txt", true},
+        {L"a.txt", L"txt", false},    {L"a.txt", L"", false},
+        {L"a.txt", nullptr, false},   {L"a", L"", true},
+        {L"a", nullptr, true},        {L"a", L".txt", false},
+        {L"/x/y.SRT", L".srt", true}, {L"/x/y.srt.bak", L".srt", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << shown(c.text) << " with " << shown(c.extension));

@@ -35,8 +35,16 @@ TEST(UriTextTest, EscapedByteNeedsAPercentAndTwoDigitsOfEitherCase) {
         size_t at;
         int byte;
     } cases[] = {
-        {U"%41", 0, 0x41}, {U"%fF", 0, 0xFF}, {U"a%0a", 1, 0x0A}, {U"%4", 0, -1},   {U"%", 0, -1},
-        {U"%4G", 0, -1},   {U"%G4", 0, -1},   {U"x41", 0, -1},    {U"%41", 1, -1},  {U"%41", 3, -1},
+        {U"%41", 0, 0x41},
+        {U"%fF", 0, 0xFF},
+        {U"a%0a", 1, 0x0A},
+        {U"%4", 0, -1},
+        {U"%", 0, -1},
+        {U"%4G", 0, -1},
+        {U"%G4", 0, -1},
+        {U"x41", 0, -1},
+        {U"%41", 1, -1},
+        {U"%41", 3, -1},
         // A code point whose low bits read as a digit is no digit.
         {U"%\U00010041\U00010046", 0, -1},
     };

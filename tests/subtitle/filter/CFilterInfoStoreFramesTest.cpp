@@ -39,7 +39,8 @@ public:
         if (failure == Failure::kStandardError)
             throw std::runtime_error("out of pictures");
         const kavu::gui::CRGBAPixelFormat format = kavu::gui::CRGBAPixelFormat::rgbaLayout();
-        P<kavu::gui::CRGBAImage> image = New<kavu::gui::CRGBAImage>(nullptr, kavu::CSize(width, height), &format, 0, false);
+        P<kavu::gui::CRGBAImage> image =
+            New<kavu::gui::CRGBAImage>(nullptr, kavu::CSize(width, height), &format, 0, false);
         return New<subtitle::CSubtitlePicture>(image.get());
     }
 
@@ -182,9 +183,9 @@ TEST_F(CFilterInfoStoreFrames, ARenderingFailureIsReportedAndLeavesNoneCurrent) 
         Failure failure;
         const char* text;
     };
-    for (const Case& c : {Case{Failure::kFrameworkError, "tarvelo: could not render subtitle. Exception: Error no surface"},
-                          Case{Failure::kStandardError,
-                               "tarvelo: could not render subtitle. Exception: Error out of pictures"}}) {
+    for (const Case& c :
+         {Case{Failure::kFrameworkError, "tarvelo: could not render subtitle. Exception: Error no surface"},
+          Case{Failure::kStandardError, "tarvelo: could not render subtitle. Exception: Error out of pictures"}}) {
         subtitles[0]->failure = c.failure;
         EXPECT_EQ(frame(1.5).result, -1);
         EXPECT_STREQ(store.lastError, c.text);

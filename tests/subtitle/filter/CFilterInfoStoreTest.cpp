@@ -22,8 +22,7 @@ namespace {
 
 bool isWholeUTF8(const char* text) {
     const int length = static_cast<int>(std::strlen(text));
-    return length == 0 ||
-           MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, length, nullptr, 0) > 0;
+    return length == 0 || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, length, nullptr, 0) > 0;
 }
 
 TEST(CFilterInfoStore, StartsEmptyWithAnEmptyArray) {

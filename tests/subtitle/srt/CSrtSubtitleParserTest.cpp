@@ -74,14 +74,14 @@ TEST_F(CSrtSubtitleParserTest, ReadsTheBlocksOfWellFormedFiles) {
         {"CR LF line ends", "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello\r\n\r\n", {{1.0, 2.5, L"Hello"}}},
         {"no final empty line", "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello", {{1.0, 2.5, L"Hello"}}},
         {"LF line ends", "1\n00:00:01,000 --> 00:00:02,500\nHello\n", {{1.0, 2.5, L"Hello"}}},
-        {"two text lines", "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello\r\nWorld\r\n",
-         {{1.0, 2.5, L"Hello\nWorld"}}},
+        {"two text lines", "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello\r\nWorld\r\n", {{1.0, 2.5, L"Hello\nWorld"}}},
         {"index with blanks", "  7  \n00:00:01,000 --> 00:00:02,500\nHello\n", {{1.0, 2.5, L"Hello"}}},
-        {"hours over 99", "1\n123:00:00,000 --> 10:00:00,000\nLate\n",
-         {{secondsOf(123, 0, 0, 0), 36000.0, L"Late"}}},
-        {"short fields read as numbers", "1\n00:00:01,5 --> 00:00:02,25\nX\n",
+        {"hours over 99", "1\n123:00:00,000 --> 10:00:00,000\nLate\n", {{secondsOf(123, 0, 0, 0), 36000.0, L"Late"}}},
+        {"short fields read as numbers",
+         "1\n00:00:01,5 --> 00:00:02,25\nX\n",
          {{secondsOf(0, 0, 1, 5), secondsOf(0, 0, 2, 25), L"X"}}},
-        {"number line then an empty line", "1\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n",
+        {"number line then an empty line",
+         "1\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n",
          {{-1.0, -1.0, L""}, {3.0, 4.0, L"B"}}},
         {"empty lines before and between blocks",
          "\n\n\n1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n\n\n",
@@ -89,14 +89,16 @@ TEST_F(CSrtSubtitleParserTest, ReadsTheBlocksOfWellFormedFiles) {
         {"file order, not index or time order",
          "9\n00:00:05,000 --> 00:00:06,000\nlast\n\n3\n00:00:01,000 --> 00:00:02,000\nfirst\n",
          {{5.0, 6.0, L"last"}, {1.0, 2.0, L"first"}}},
-        {"mark-up stripped, spaces kept", "1\n00:00:01,000 --> 00:00:02,000\n <i>Hi</i> there \n",
+        {"mark-up stripped, spaces kept",
+         "1\n00:00:01,000 --> 00:00:02,000\n <i>Hi</i> there \n",
          {{1.0, 2.0, L" Hi there "}}},
-        {"timestamp with more after the arrow", "1\n00:00:01,000 -->X 1:2:3,4 y 00:00:09,009 X1 Y\nZ\n",
+        {"timestamp with more after the arrow",
+         "1\n00:00:01,000 -->X 1:2:3,4 y 00:00:09,009 X1 Y\nZ\n",
          {{1.0, secondsOf(0, 0, 9, 9), L"Z"}}},
-        {"a number that reads as -1 still opens a block", "4294967295\n00:00:01,000 --> 00:00:02,000\nA\n",
+        {"a number that reads as -1 still opens a block",
+         "4294967295\n00:00:01,000 --> 00:00:02,000\nA\n",
          {{1.0, 2.0, L"A"}}},
-        {"a number beyond 32 bits", "99999999999999999999\n00:00:01,000 --> 00:00:02,000\nA\n",
-         {{1.0, 2.0, L"A"}}},
+        {"a number beyond 32 bits", "99999999999999999999\n00:00:01,000 --> 00:00:02,000\nA\n", {{1.0, 2.0, L"A"}}},
         {"runs beyond 32 bits wrap as parseInt reads them",
          "1\n3000000000:00:00,4294967297 --> 99999999999:0:0,0\nW\n",
          {{secondsOf(kavu::parseInt("3000000000", 10), 0, 0, kavu::parseInt("4294967297", 10)),
@@ -180,7 +182,8 @@ TEST_F(CSrtSubtitleParserTest, DecodesByTheByteOrderMarkElseInTheAnsiCodePage) {
     ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, "\xE9", 1, ansi, 1), 1);
     const std::wstring cafe = std::wstring(L"caf") + ansi[0];
     expectSubtitles(parse("1\n00:00:01,000 --> 00:00:02,000\ncaf\xE9\n"), {{1.0, 2.0, cafe.c_str()}}, "ANSI");
-    expectSubtitles(parse("\xEF\xBB\xBF" "1\n00:00:01,000 --> 00:00:02,000\ncaf\xC3\xA9\n"),
+    expectSubtitles(parse("\xEF\xBB\xBF"
+                          "1\n00:00:01,000 --> 00:00:02,000\ncaf\xC3\xA9\n"),
                     {{1.0, 2.0, L"caf\u00E9"}}, "UTF-8");
     const std::wstring text = L"1\r\n00:00:01,000 --> 00:00:02,000\r\n\u20AC \u4E2D\r\n";
     std::string utf16le = "\xFF\xFE";

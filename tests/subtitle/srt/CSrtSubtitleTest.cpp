@@ -18,8 +18,7 @@ std::wstring wideOf(const kavu::String& text) {
 }
 
 std::wstring cleaned(const std::wstring& text) {
-    return wideOf(kavu::New<CSrtSubtitle>(0.0, 1.0, kavu::String::fromUTF16(text.data(),
-                                                                          static_cast<int>(text.size())))
+    return wideOf(kavu::New<CSrtSubtitle>(0.0, 1.0, kavu::String::fromUTF16(text.data(), static_cast<int>(text.size())))
                       ->getText());
 }
 

@@ -82,9 +82,9 @@ TEST_F(MalformedCorpus, HugeNumbersAndMegabyteLines) {
 
     EXPECT_EQ(parse("1\n00:00:01,000 " + std::string(1 << 20, '-') + "\nA\n", "1 MB without an arrow").error,
               "could not parse timestamp in line 2 ");
-    Outcome arrows = parse("1\n00:00:01,000 " + std::string(1 << 20, '>') + "-->" + std::string(1 << 20, ':') +
-                               "0:0:2,0\nA\n",
-                           "2 MB timestamp line");
+    Outcome arrows =
+        parse("1\n00:00:01,000 " + std::string(1 << 20, '>') + "-->" + std::string(1 << 20, ':') + "0:0:2,0\nA\n",
+              "2 MB timestamp line");
     EXPECT_TRUE(arrows.parsed);
 
     std::string tags;
@@ -100,8 +100,8 @@ TEST_F(MalformedCorpus, HugeNumbersAndMegabyteLines) {
 TEST_F(MalformedCorpus, AHundredThousandBlocks) {
     std::string file;
     for (int i = 1; i <= 100000; ++i)
-        file += std::to_string(i) + "\r\n00:00:" + std::to_string(i % 60) + ",000 --> 00:00:" +
-                std::to_string(i % 60) + ",500\r\nLine " + std::to_string(i) + "\r\n\r\n";
+        file += std::to_string(i) + "\r\n00:00:" + std::to_string(i % 60) + ",000 --> 00:00:" + std::to_string(i % 60) +
+                ",500\r\nLine " + std::to_string(i) + "\r\n\r\n";
     Outcome outcome = parse(file, "100,000 blocks");
     EXPECT_TRUE(outcome.parsed);
     EXPECT_EQ(outcome.count, 100000);

@@ -96,8 +96,8 @@ protected:
         for (int64_t change : {zone->daylightStarts, zone->daylightEnds}) {
             if (change == 0)
                 continue;
-            for (int64_t step : {-3 * kHour, -kHour - kMinute, -kHour, -kSecond, int64_t(0), kSecond, kHour + kMinute, 3 * kHour,
-                                 11 * kHour + 17})
+            for (int64_t step : {-3 * kHour, -kHour - kMinute, -kHour, -kSecond, int64_t(0), kSecond, kHour + kMinute,
+                                 3 * kHour, 11 * kHour + 17})
                 if (change != zone->daylightEnds || step < -kHour || step >= kHour)
                     result.push_back(change + step);
         }

@@ -19,17 +19,21 @@ namespace {
 unsigned systemDecode(unsigned char b) {
     const char byte = static_cast<char>(b);
     wchar_t unit = 0;
-    if (MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, &byte, 1, &unit, 1) == 1) return unit;
-    if (MultiByteToWideChar(CP_ACP, 0, &byte, 1, &unit, 1) == 1) return unit;
+    if (MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, &byte, 1, &unit, 1) == 1)
+        return unit;
+    if (MultiByteToWideChar(CP_ACP, 0, &byte, 1, &unit, 1) == 1)
+        return unit;
     return 0;
 }
 
 // The one byte that holds the code point in the code page in force, or -1.
 int systemEncode(unsigned codePoint) {
-    if (codePoint > 0xFFFF) return -1;
+    if (codePoint > 0xFFFF)
+        return -1;
     const wchar_t unit = static_cast<wchar_t>(codePoint);
     char bytes[8];
-    if (WideCharToMultiByte(CP_ACP, 0, &unit, 1, bytes, sizeof bytes, nullptr, nullptr) != 1) return -1;
+    if (WideCharToMultiByte(CP_ACP, 0, &unit, 1, bytes, sizeof bytes, nullptr, nullptr) != 1)
+        return -1;
     const unsigned char b = static_cast<unsigned char>(bytes[0]);
     return systemDecode(b) == codePoint ? b : -1;
 }
@@ -58,9 +62,10 @@ TEST_F(CCPCharEncodingTest, DecodesEveryByteAsTheCodePageDoes) {
 }
 
 TEST_F(CCPCharEncodingTest, EncodesWhatTheCodePageHoldsInOneByte) {
-    std::vector<unsigned> codePoints{0x0000, 0x0041, 0x007F, 0x0100, 0x0152, 0x0410, 0x2122, 0x20AC,
+    std::vector<unsigned> codePoints{0x0000, 0x0041, 0x007F, 0x0100, 0x0152, 0x0410,  0x2122,  0x20AC,
                                      0x3042, 0xD800, 0xDC00, 0xFFFD, 0xFFFF, 0x10000, 0x1F600, 0x110000};
-    for (unsigned c = 0x80; c < 0x100; ++c) codePoints.push_back(c);
+    for (unsigned c = 0x80; c < 0x100; ++c)
+        codePoints.push_back(c);
     for (unsigned c : codePoints) {
         const int expected = systemEncode(c);
         unsigned char buffer[3] = {0xEE, 0xEE, 0xEE};
@@ -80,7 +85,8 @@ TEST_F(CCPCharEncodingTest, EncodesWhatTheCodePageHoldsInOneByte) {
 }
 
 TEST_F(CCPCharEncodingTest, EncodesTheWindowsWesternCodePage) {
-    if (GetACP() != 1252) GTEST_SKIP() << "code page " << GetACP() << " in force";
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "code page " << GetACP() << " in force";
     const struct {
         unsigned codePoint;
         int byte;  // -1: not encodable
@@ -99,10 +105,12 @@ TEST_F(CCPCharEncodingTest, EverySingleByteCharacterEncodesBack) {
     for (int b = 1; b < 256; ++b) {
         const unsigned char byte = static_cast<unsigned char>(b);
         // A lead byte of a double-byte code page alone reads as the code page's default character.
-        if (IsDBCSLeadByte(byte)) continue;
+        if (IsDBCSLeadByte(byte))
+            continue;
         unsigned decoded = 0;
         cp->decode(&decoded, &byte, 1, 0);
-        if (decoded == 0 || decoded == systemDecode('?') || (decoded >= 0xD800 && decoded <= 0xDFFF)) continue;
+        if (decoded == 0 || decoded == systemDecode('?') || (decoded >= 0xD800 && decoded <= 0xDFFF))
+            continue;
         unsigned char again = 0;
         ASSERT_EQ(1, cp->encode(decoded, &again, 1, 0)) << b;
         unsigned twice = 0;

@@ -94,18 +94,12 @@ TEST(DiskStreamTest, AClosedStreamRefusesWork) {
     EXPECT_NE(nullptr, stream->getURI().get());
     char buffer[4];
     const std::vector<std::pair<const char*, std::function<void()>>> refused = {
-        {"read", [&] { stream->read(buffer, 1); }},
-        {"readFully", [&] { stream->readFully(buffer, 1); }},
-        {"write", [&] { stream->write("x", 1); }},
-        {"flush", [&] { stream->flush(); }},
-        {"getPosition", [&] { stream->getPosition(); }},
-        {"getSize", [&] { stream->getSize(); }},
-        {"isEndOfStream", [&] { stream->isEndOfStream(); }},
-        {"skip", [&] { stream->skip(1); }},
-        {"skipFully", [&] { stream->skipFully(1); }},
-        {"seek", [&] { stream->seek(0); }},
-        {"seekFromEnd", [&] { stream->seekFromEnd(0); }},
-        {"mark", [&] { stream->mark(); }},
+        {"read", [&] { stream->read(buffer, 1); }},          {"readFully", [&] { stream->readFully(buffer, 1); }},
+        {"write", [&] { stream->write("x", 1); }},           {"flush", [&] { stream->flush(); }},
+        {"getPosition", [&] { stream->getPosition(); }},     {"getSize", [&] { stream->getSize(); }},
+        {"isEndOfStream", [&] { stream->isEndOfStream(); }}, {"skip", [&] { stream->skip(1); }},
+        {"skipFully", [&] { stream->skipFully(1); }},        {"seek", [&] { stream->seek(0); }},
+        {"seekFromEnd", [&] { stream->seekFromEnd(0); }},    {"mark", [&] { stream->mark(); }},
         {"reset", [&] { stream->reset(marker); }},
     };
     for (const auto& operation : refused) {

@@ -112,9 +112,9 @@ TEST_F(CPathesTest, LongRelativePathRaises) {
         FAIL() << "no error";
     } catch (const CError& error) {
         EXPECT_EQ(L"Error", shown(error.getTitle()));
-        EXPECT_EQ(L"Error: Windows path is longer than MAX_PATH and the limit cannot be circumvented (path='" + path +
-                      L"').",
-                  shown(error.getDescription()));
+        EXPECT_EQ(
+            L"Error: Windows path is longer than MAX_PATH and the limit cannot be circumvented (path='" + path + L"').",
+            shown(error.getDescription()));
     }
     EXPECT_EQ(folders(239), shown(m_pathes->toWindowsPath(parse(forwardSlashes(folders(239))), false)));
 }
@@ -135,8 +135,9 @@ TEST_F(CPathesTest, AnEscapedNulInThePathOrHostRaises) {
             m_pathes->toWindowsPath(uri, false);
             ADD_FAILURE() << "no error";
         } catch (const CError& error) {
-            EXPECT_EQ(L"Error: a Windows path cannot hold the character U+0000 (uri='" + shown(uri->toString()) + L"').",
-                      shown(error.getDescription()));
+            EXPECT_EQ(
+                L"Error: a Windows path cannot hold the character U+0000 (uri='" + shown(uri->toString()) + L"').",
+                shown(error.getDescription()));
         }
         EXPECT_FALSE(m_pathes->exists(uri));
     }
@@ -280,7 +281,8 @@ protected:
         m_folder = std::wstring(temp) + L"kavu uri test " + std::to_wstring(GetCurrentProcessId());
         ASSERT_TRUE(CreateDirectoryW(m_folder.c_str(), nullptr));
         m_file = m_folder + L"\\a file.txt";
-        HANDLE file = CreateFileW(m_file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            CreateFileW(m_file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, file);
         CloseHandle(file);
     }

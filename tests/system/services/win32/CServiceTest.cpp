@@ -103,8 +103,8 @@ BOOL WINAPI controlService(SC_HANDLE handle, DWORD control, SERVICE_STATUS*) {
     return TRUE;
 }
 
-BOOL WINAPI
-enumDependents(SC_HANDLE handle, DWORD, ENUM_SERVICE_STATUSW* buffer, DWORD size, DWORD* needed, DWORD* count) {
+BOOL WINAPI enumDependents(SC_HANDLE handle, DWORD, ENUM_SERVICE_STATUSW* buffer, DWORD size, DWORD* needed,
+                           DWORD* count) {
     RecordedService& service = serviceOf(handle);
     *count = 0;
     if (service.dependents.empty())
