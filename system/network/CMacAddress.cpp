@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/errors/CException.h"
+#include "core/text/HexText.h"
 #include "data/text/CStringFormat.h"
 #include "data/text/CStringTokenizerEnum.h"
 
@@ -19,21 +20,11 @@ const int kBareLength = 12;
     throw CException(format.getResult(), null);
 }
 
-int hexValue(unsigned int c) {
-    if (c >= '0' && c <= '9')
-        return static_cast<int>(c - '0');
-    if (c >= 'A' && c <= 'F')
-        return static_cast<int>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f')
-        return static_cast<int>(c - 'a' + 10);
-    return -1;
-}
-
 // The byte of two hexadecimal digits; false for anything else, which would otherwise read as
 // another address.
 bool pairValue(unsigned int high, unsigned int low, uint8_t& byte) {
-    const int h = hexValue(high);
-    const int l = hexValue(low);
+    const int h = hexDigitValue(high);
+    const int l = hexDigitValue(low);
     if (h < 0 || l < 0)
         return false;
     byte = static_cast<uint8_t>(h * 16 + l);

@@ -8,10 +8,14 @@
 
 #include <string>
 
+#include "filter/TarveloLoader.h"
 #include "filter/tarvelo.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
+
+using tarvelo::fileUriOf;
+using tarvelo::utf8Of;
 
 const wchar_t kChildVariable[] = L"TARVELO_HOST_PROCESS_CHILD";
 
@@ -59,26 +63,10 @@ struct Exports {
     }
 };
 
-std::string utf8Of(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(size > 1 ? size - 1 : 0, '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
-    return out;
-}
-
 std::wstring tempPathOf(const wchar_t* name) {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
     return std::wstring(folder) + L"tarvelo-host-" + std::to_wstring(GetCurrentProcessId()) + L"-" + name;
-}
-
-// "file:///C:/..." for a Windows path of letters, digits and the usual punctuation.
-std::string fileUriOf(const std::wstring& path) {
-    std::string uri = "file:///";
-    for (char c : utf8Of(path))
-        uri += c == '\\' ? '/' : c;
-    return uri;
 }
 
 const char kSubtitle[] = "1\r\n00:00:01,000 --> 00:00:02,000\r\nWords\r\n\r\n";
