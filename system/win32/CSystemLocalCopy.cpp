@@ -67,7 +67,8 @@ public:
     // Closes the whole file, which stays.
     void keep() {
         const HANDLE file = m_file.detach();
-        // Closing may still write buffered data; a failure there is a failed copy.
+        // Closed by hand, not by the scope object, because its result counts: closing may still write
+        // buffered data, and a failure there is a failed copy.
         if (!CloseHandle(file))
             throwSystemError(GetLastError(), null, nullptr);
         m_kept = true;

@@ -13,6 +13,8 @@
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/New.h"
 #include "core/object/P.h"
+#include "core/win32/CScopedFindHandle.h"
+#include "core/win32/CScopedHandle.h"
 #include "data/stream/IStreamManager.h"
 #include "data/uri/CURI.h"
 #include "data/uri/IPathes.h"
@@ -50,8 +52,9 @@ P<IURI> folderURIOf(const std::wstring& path) {
 }
 
 bool writeFile(const std::wstring& path, int64_t size) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const kavu::win32::CScopedHandle file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!file)
         return false;
     std::vector<char> block(1 << 20);
     for (size_t i = 0; i < block.size(); ++i)
@@ -60,17 +63,16 @@ bool writeFile(const std::wstring& path, int64_t size) {
     for (int64_t left = size; left > 0 && ok;) {
         const DWORD n = static_cast<DWORD>(left < static_cast<int64_t>(block.size()) ? left : block.size());
         DWORD written = 0;
-        ok = WriteFile(file, block.data(), n, &written, nullptr) && written == n;
+        ok = WriteFile(file.get(), block.data(), n, &written, nullptr) && written == n;
         left -= n;
     }
-    CloseHandle(file);
     return ok;
 }
 
 void removeTree(const std::wstring& folder) {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    // The search ends before the folder is removed.
+    if (const kavu::win32::CScopedFindHandle search{FindFirstFileW((folder + L"\\*").c_str(), &found)}) {
         do {
             const std::wstring name = found.cFileName;
             if (name == L"." || name == L"..")
@@ -80,8 +82,7 @@ void removeTree(const std::wstring& folder) {
                 removeTree(full);
             else
                 DeleteFileW(full.c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
+        } while (FindNextFileW(search.get(), &found));
     }
     RemoveDirectoryW(folder.c_str());
 }
