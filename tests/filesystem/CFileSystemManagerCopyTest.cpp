@@ -20,17 +20,16 @@
 #include "filesystem/CFileSystemManager.h"
 #include "filesystem/CopyStream.h"
 #include "filesystem/win32/CFileSystem.h"
-#include "tests/data/store/TempFiles.h"
 #include "tests/filesystem/MirrorFileSystem.h"
 #include "tests/filesystem/win32/FileSystemFixtures.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace {
 
-std::string textOf(const String& text) {
-    return text->isNull() ? std::string() : std::string(text.toUTF8().narrowChars());
-}
+using kavu::test::textOf;
 
 class CRecordingProgress : public CObject, public virtual ICopyProgress {
 public:
@@ -254,11 +253,11 @@ std::string killedMoveBytes() {
 }
 
 TEST(KilledMoveChild, MoveUntilKilled) {
-    const std::wstring folder = testing::environmentValue(kKillFolderVariable);
+    const std::wstring folder = test::environmentValue(kKillFolderVariable);
     if (folder.empty())
         GTEST_SKIP() << "runs only as the child of the kill-during-move test";
-    const int delayUs = _wtoi(testing::environmentValue(kKillDelayVariable).c_str());
-    const bool toMirror = testing::environmentValue(kKillDirectionVariable) == L"1";
+    const int delayUs = _wtoi(test::environmentValue(kKillDelayVariable).c_str());
+    const bool toMirror = test::environmentValue(kKillDirectionVariable) == L"1";
     const P<IURI> folderURI = getGlobal<IPathes>()->fromWindowsPath(String::fromUTF16(folder.c_str()));
     const P<test::CMirrorFileSystem> mirror = New<test::CMirrorFileSystem>(folderURI->toString() + "/mirror/");
     getGlobal<IStreamManager>()->registerFactory(mirror->createStreamFactory());
@@ -300,10 +299,10 @@ TEST(KilledMoveTest, SourceOrDestinationIsAlwaysWhole) {
         ASSERT_TRUE(test::writeFile(source, bytes));
         // From at once to past the end of a move, which takes some milliseconds here.
         const int delayUs = (rand() * 32768 + rand()) % 60000;
-        const testing::ChildResult child = testing::runThisProgram(L"KilledMoveChild.MoveUntilKilled",
-                                                                   {{kKillFolderVariable, folder.path()},
-                                                                    {kKillDelayVariable, std::to_wstring(delayUs)},
-                                                                    {kKillDirectionVariable, toMirror ? L"1" : L"0"}});
+        const test::ChildResult child = test::runThisProgram(L"KilledMoveChild.MoveUntilKilled",
+                                                             {{kKillFolderVariable, folder.path()},
+                                                              {kKillDelayVariable, std::to_wstring(delayUs)},
+                                                              {kKillDirectionVariable, toMirror ? L"1" : L"0"}});
         ASSERT_TRUE(child.started);
         ++(child.exitCode == 9 ? killedEarly : finished);
         const std::string atSource = folder.read(source.substr(folder.path().size() + 1));

@@ -342,7 +342,7 @@ TEST_F(CFileSystemManagerTest, OwnedListenerIsKeptByTheManager) {
 using CFileSystemManagerHeapChild = CFileSystemManagerTest;
 
 TEST_F(CFileSystemManagerHeapChild, AListenerRemovedAndReleasedDuringAnEvent) {
-    if (!kavu::testing::isHeapCheckedChild())
+    if (!kavu::test::isHeapCheckedChild())
         GTEST_SKIP() << "runs in a heap-checked child only";
     registerAll();
     P<CTestListener> first = New<CTestListener>("first", &m_log);
@@ -360,7 +360,7 @@ TEST_F(CFileSystemManagerHeapChild, AListenerRemovedAndReleasedDuringAnEvent) {
 }
 
 TEST(CFileSystemManagerHeapTest, AListenerRemovedAndReleasedDuringAnEventIsNotTouchedFreed) {
-    kavu::testing::expectCleanUnderHeapChecks(L"CFileSystemManagerHeapChild.AListenerRemovedAndReleasedDuringAnEvent");
+    kavu::test::expectCleanUnderHeapChecks(L"CFileSystemManagerHeapChild.AListenerRemovedAndReleasedDuringAnEvent");
 }
 
 TEST(CFileSystemManagerGlobalTest, GlobalManagerIsOneManager) {

@@ -12,21 +12,20 @@
 #include "gui/CImageScanConverterManager.h"
 #include "gui/CRGBAImageScanConverterFactory.h"
 #include "tests/gui/TestScans.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace gui {
 namespace {
 
+using kavu::test::narrow;
+
 using test::CRowScan;
 using test::makeCountingImage;
 using test::pixelAt;
 
-std::string text(const String& s) {
-    return String::toCodePage(s).narrowChars();
-}
-
 std::string description(const CException& error) {
-    return text(error.getDescription());
+    return narrow(error.getDescription());
 }
 
 struct Layout {
@@ -206,7 +205,7 @@ TEST(CRGBAImageScanConverter, RefusesWhatItCannotConvert) {
         CRGBAPixelFormat(32, 8, -1, 8, 8, 8, 0, 0, 0),
     };
     for (const CRGBAPixelFormat& format : unconvertible)
-        EXPECT_TRUE(factory->createConverter(scan, &format).isNull()) << text(format.toString());
+        EXPECT_TRUE(factory->createConverter(scan, &format).isNull()) << narrow(format.toString());
     CRGBAPixelFormat wideSource(32, 17, 0, 8, 17, 0, 0, 0, 0);
     P<CRGBAImage> wide = makeCountingImage(wideSource, 2, 2);
     P<IImageScan> wideScan = wide->createScan(&wideSource, nullptr, false, nullptr);
@@ -229,15 +228,15 @@ TEST(CRGBAImageScanConverter, ErrorsNameBothFormats) {
     CRGBAPixelFormat tooWide(40, 8, 0, 8, 8, 8, 16, 8, 24);
     P<CRGBAImage> image = makeCountingImage(dib, 2, 2);
     P<IImageScan> scan = image->createScan(&dib, nullptr, false, nullptr);
-    std::string dibText = text(dib.toString());
-    std::string wideText = text(tooWide.toString());
+    std::string dibText = narrow(dib.toString());
+    std::string wideText = narrow(tooWide.toString());
     try {
         New<CRGBAImageScanConverterFactory>()->createConverterOrThrow(scan, &tooWide);
         ADD_FAILURE() << "no error";
     } catch (const CImageConversionError& error) {
         EXPECT_EQ(description(error),
                   "Error converting image data (Cannot convert from '" + dibText + "' to '" + wideText + "'.).");
-        EXPECT_EQ(text(error.getTitle()), "Error");
+        EXPECT_EQ(narrow(error.getTitle()), "Error");
     }
     try {
         getGlobal<IImageScanConverterManager>()->createConverterOrThrow(scan, New<COtherFormat>());

@@ -6,25 +6,24 @@
 
 #include "core/object/New.h"
 #include "core/text/String.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace gui {
 namespace {
 
-std::string text(const String& s) {
-    return String::toCodePage(s).narrowChars();
-}
+using kavu::test::narrow;
 
 TEST(CRGBAPixelFormat, DescriptionKeepsItsSpacing) {
-    EXPECT_EQ(text(CRGBAPixelFormat::dibLayout().toString()),
+    EXPECT_EQ(narrow(CRGBAPixelFormat::dibLayout().toString()),
               "RGBA pixel format (bpp: 32, r: 8 bits at 16, g:8 bits at 8, b:8 bits at 0, a:8 bits at 24)");
-    EXPECT_EQ(text(CRGBAPixelFormat(16, 5, 11, 6, 5, 5, 0, 0, 0).toString()),
+    EXPECT_EQ(narrow(CRGBAPixelFormat(16, 5, 11, 6, 5, 5, 0, 0, 0).toString()),
               "RGBA pixel format (bpp: 16, r: 5 bits at 11, g:6 bits at 5, b:5 bits at 0, a:0 bits at 0)");
 }
 
 TEST(CRGBAPixelFormat, DescriptionOfExtremeValuesIsWhole) {
-    EXPECT_EQ(text(CRGBAPixelFormat(INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN)
-                       .toString()),
+    EXPECT_EQ(narrow(CRGBAPixelFormat(INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN)
+                         .toString()),
               "RGBA pixel format (bpp: -2147483648, r: -2147483648 bits at -2147483648, g:-2147483648 bits at "
               "-2147483648, b:-2147483648 bits at -2147483648, a:-2147483648 bits at -2147483648)");
 }

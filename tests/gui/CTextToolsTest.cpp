@@ -17,10 +17,13 @@
 #include "gui/win32/CFontFactory.h"
 #include "gui/win32/IWin32Font.h"
 #include "tests/gui/win32/GdiTestSupport.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace gui {
 namespace {
+
+using kavu::test::narrow;
 
 using win32::CDIBDraw;
 
@@ -108,10 +111,6 @@ public:
 private:
     std::vector<TextRun> m_runs;
 };
-
-std::string narrow(const String& text) {
-    return std::string(String::toCodePage(text).narrowChars());
-}
 
 class CTextToolsTest : public ::testing::Test {
 protected:
@@ -609,7 +608,7 @@ TEST(CTextToolsCoverage, RedChannelMatchesPlainGdiAtTheComputedPosition) {
             for (int x = 0; x < width; ++x) {
                 int gdiRed = expected[(y * width + x) * 4 + 2];
                 covered += gdiRed != 0;
-                differing += win32::test::pixelOf(image, x, y)[2] != gdiRed;
+                differing += test::pixelOf(image, x, y)[2] != gdiRed;
             }
         EXPECT_EQ(differing, 0) << text;
         EXPECT_GT(covered, 100) << text;

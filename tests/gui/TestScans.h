@@ -16,19 +16,18 @@
 #include "gui/IImageScan.h"
 
 namespace kavu {
-namespace gui {
 namespace test {
 
 // A scan over rows of bytes in a given format; it counts getLine calls so tests can see what a
 // consumer reads.
-class CRowScan : public CObject, public virtual IImageScan {
+class CRowScan : public CObject, public virtual gui::IImageScan {
 public:
-    CRowScan(const CRGBAPixelFormat& format, int width, std::vector<std::vector<uint8_t>> rows)
+    CRowScan(const gui::CRGBAPixelFormat& format, int width, std::vector<std::vector<uint8_t>> rows)
         : m_format(format), m_width(width), m_rows(std::move(rows)) {}
 
     CRect getRect() const override { return CRect(0, 0, m_width, int(m_rows.size())); }
-    P<IPixelFormat> getPixelFormat() const override {
-        return P<IPixelFormat>(const_cast<CRGBAPixelFormat*>(&m_format));
+    P<gui::IPixelFormat> getPixelFormat() const override {
+        return P<gui::IPixelFormat>(const_cast<gui::CRGBAPixelFormat*>(&m_format));
     }
     const uint8_t* getLine(int plane) override {
         if (plane != 0)
@@ -59,7 +58,7 @@ public:
     int resets = 0;
 
 private:
-    CRGBAPixelFormat m_format;
+    gui::CRGBAPixelFormat m_format;
     int m_width;
     std::vector<std::vector<uint8_t>> m_rows;
     int m_index = -1;
@@ -83,8 +82,9 @@ public:
 };
 
 // An owned image of the given layout whose pixel bytes are 0, 1, 2, ... row by row.
-inline P<CRGBAImage> makeCountingImage(const CRGBAPixelFormat& format, int width, int height, int stride = 0) {
-    P<CRGBAImage> image = New<CRGBAImage>(nullptr, CSize(width, height), &format, stride, false);
+inline P<gui::CRGBAImage> makeCountingImage(const gui::CRGBAPixelFormat& format, int width, int height,
+                                            int stride = 0) {
+    P<gui::CRGBAImage> image = New<gui::CRGBAImage>(nullptr, CSize(width, height), &format, stride, false);
     int rowBytes = width * format.getBytesPerPixel();
     uint8_t value = 0;
     for (int y = 0; y < height; ++y) {
@@ -103,5 +103,4 @@ inline uint32_t pixelAt(const uint8_t* line, int x, int bytes) {
 }
 
 }  // namespace test
-}  // namespace gui
 }  // namespace kavu

@@ -203,7 +203,7 @@ TEST_F(Exports, RefuseANullInstanceWithoutTouchingIt) {
 // the two addresses.
 TEST_F(Exports, FrameCallRemovesItsTwentyBytes) {
     host::TempFolder folder;
-    const std::string uri = folder.write(L"frame.srt", host::srtOf({{1.0, 2.0, "A"}}));
+    const std::string uri = host::writeFile(folder, L"frame.srt", host::srtOf({{1.0, 2.0, "A"}}));
     void* instance = makeInstance();
     ASSERT_NE(instance, nullptr);
     void* data = nullptr;

@@ -1,6 +1,6 @@
 // A host's view of tarvelo.dll for the frame tests: the DLL loaded through filter/TarveloLoader.h,
-// instances made and released around a test, and subtitle files written under the Wine prefix's (or
-// Windows') temporary folder and named by "file" URIs.
+// instances made and released around a test, and subtitle files written in a folder of the test's own
+// and named by "file" URIs.
 #pragma once
 
 #include <windows.h>
@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/win32/CScopedFindHandle.h"
-#include "core/win32/CScopedHandle.h"
 #include "filter/TarveloLoader.h"
+#include "tests/support/TempFolder.h"
 
 namespace host {
 
@@ -85,62 +84,18 @@ private:
     void* m_instance = nullptr;
 };
 
-// A folder of its own below the temporary folder, removed with its files at the end of the scope.
-class TempFolder {
-public:
-    TempFolder() {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        static LONG counter = 0;
-        wchar_t name[64];
-        std::swprintf(name, 64, L"tarvelo-host-%lu-%ld", GetCurrentProcessId(), InterlockedIncrement(&counter));
-        m_path = std::wstring(temp) + name;
-        CreateDirectoryW(m_path.c_str(), nullptr);
-    }
-    ~TempFolder() { removeTree(m_path); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+// Subtitle files in a folder of the test's own, named as a host names them: by "file" URIs in UTF-8.
+using kavu::test::TempFolder;
 
-    std::wstring path(const std::wstring& name) const { return m_path + L"\\" + name; }
-    // Writes the bytes to the file, replacing it; returns its "file" URI.
-    std::string write(const std::wstring& name, const std::string& bytes) const {
-        const kavu::win32::CScopedHandle file(
-            CreateFileW(path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        if (file) {
-            size_t done = 0;
-            while (done < bytes.size()) {
-                DWORD written = 0;
-                const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
-                if (!WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
-                    break;
-                done += written;
-            }
-        }
-        return uri(name);
-    }
-    std::string uri(const std::wstring& name) const { return fileUriOf(path(name)); }
+inline std::string uriOf(const TempFolder& folder, const std::wstring& name) {
+    return fileUriOf(folder.pathOf(name));
+}
 
-private:
-    static void removeTree(const std::wstring& folder) {
-        WIN32_FIND_DATAW found;
-        const kavu::win32::CScopedFindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
-        if (search) {
-            do {
-                const std::wstring name = found.cFileName;
-                if (name == L"." || name == L"..")
-                    continue;
-                const std::wstring child = folder + L"\\" + name;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    removeTree(child);
-                else
-                    DeleteFileW(child.c_str());
-            } while (FindNextFileW(search.get(), &found));
-        }
-        RemoveDirectoryW(folder.c_str());
-    }
-
-    std::wstring m_path;
-};
+// Writes the bytes to the file, replacing it; returns its URI.
+inline std::string writeFile(const TempFolder& folder, const std::wstring& name, const std::string& bytes) {
+    folder.write(name, bytes);
+    return uriOf(folder, name);
+}
 
 struct Block {
     double start;

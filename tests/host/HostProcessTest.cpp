@@ -6,91 +6,41 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
+#include "core/win32/CScopedHandle.h"
 #include "filter/TarveloLoader.h"
-#include "filter/tarvelo.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
+using kavu::test::TempFolder;
+using kavu::win32::CScopedHandle;
 using tarvelo::fileUriOf;
 using tarvelo::utf8Of;
 
 const wchar_t kChildVariable[] = L"TARVELO_HOST_PROCESS_CHILD";
 
-template <typename Fn>
-Fn exportOf(HMODULE dll, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(dll, name)));
-}
-
-// The exports these tests call, from a library loaded for the test.
-struct Exports {
-    HMODULE dll = nullptr;
-    qfilter_initInfoStore_fn initInfoStore = nullptr;
-    qfilter_releaseInfoStore_fn releaseInfoStore = nullptr;
-    qfilter_setParam_fn setParam = nullptr;
-    qfilter_beginReadFrame_fn beginReadFrame = nullptr;
-    qfilter_getLastError_fn getLastError = nullptr;
-
-    bool load() {
-        dll = LoadLibraryW(L"tarvelo.dll");
-        if (!dll)
-            return false;
-        initInfoStore = exportOf<qfilter_initInfoStore_fn>(dll, "qfilter_initInfoStore");
-        releaseInfoStore = exportOf<qfilter_releaseInfoStore_fn>(dll, "qfilter_releaseInfoStore");
-        setParam = exportOf<qfilter_setParam_fn>(dll, "qfilter_setParam");
-        beginReadFrame = exportOf<qfilter_beginReadFrame_fn>(dll, "qfilter_beginReadFrame");
-        getLastError = exportOf<qfilter_getLastError_fn>(dll, "qfilter_getLastError");
-        return initInfoStore && releaseInfoStore && setParam && beginReadFrame && getLastError;
-    }
-
-    // One frame of a new instance on the calling thread; the frame's result, and its text in *error.
-    int frameOf(const std::string& uri, std::string* error = nullptr) const {
-        void* instance = nullptr;
-        if (initInfoStore(&instance) != 0)
-            return -2;
-        setParam(instance, "uri", uri.c_str());
-        setParam(instance, "width", "64");
-        setParam(instance, "height", "32");
-        void* data = nullptr;
-        int stride = 0;
-        const int result = beginReadFrame(instance, 1.5, &data, &stride);
-        if (error)
-            *error = getLastError(instance);
-        releaseInfoStore(instance);
-        return result;
-    }
-};
-
-std::wstring tempPathOf(const wchar_t* name) {
-    wchar_t folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    return std::wstring(folder) + L"tarvelo-host-" + std::to_wstring(GetCurrentProcessId()) + L"-" + name;
+// One frame of a new instance on the calling thread; the frame's result, and its text in *error.
+int frameOf(const tarvelo::TarveloLoader& library, const std::string& uri, std::string* error = nullptr) {
+    void* instance = nullptr;
+    if (library.initInfoStore(&instance) != 0)
+        return -2;
+    library.setParam(instance, "uri", uri.c_str());
+    library.setParam(instance, "width", "64");
+    library.setParam(instance, "height", "32");
+    void* data = nullptr;
+    int stride = 0;
+    const int result = library.beginReadFrame(instance, 1.5, &data, &stride);
+    if (error)
+        *error = library.getLastError(instance);
+    library.releaseInfoStore(instance);
+    return result;
 }
 
 const char kSubtitle[] = "1\r\n00:00:01,000 --> 00:00:02,000\r\nWords\r\n\r\n";
-
-// A subtitle file below the temporary folder, removed at the end of the scope.
-class SubtitleFile {
-public:
-    explicit SubtitleFile(const wchar_t* name) : m_path(tempPathOf(name)) {
-        HANDLE file = CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        if (file != INVALID_HANDLE_VALUE) {
-            WriteFile(file, kSubtitle, sizeof kSubtitle - 1, &written, nullptr);
-            CloseHandle(file);
-        }
-    }
-    ~SubtitleFile() { DeleteFileW(m_path.c_str()); }
-    SubtitleFile(const SubtitleFile&) = delete;
-    SubtitleFile& operator=(const SubtitleFile&) = delete;
-
-    const std::wstring& path() const { return m_path; }
-
-private:
-    std::wstring m_path;
-};
 
 BOOL CALLBACK countFrameworkWindow(HWND window, LPARAM count) {
     wchar_t name[64] = {};
@@ -110,27 +60,24 @@ int frameworkWindowsOf(DWORD thread) {
 // A thread that asks for a frame of a missing file and then waits, never pumping, until it is let go;
 // it takes its waiting messages before it ends.
 struct IdleFrameThread {
-    const Exports* exports;
+    const tarvelo::TarveloLoader* library;
     std::string uri;
-    HANDLE framed;
-    HANDLE release;
+    CScopedHandle framed{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    CScopedHandle release{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     int result = 0;
     std::string error;
     int windows = -1;
 
-    IdleFrameThread(const Exports* frameExports, const std::string& frameUri)
-        : exports(frameExports),
-          uri(frameUri),
-          framed(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-          release(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    IdleFrameThread(const tarvelo::TarveloLoader* frameLibrary, const std::string& frameUri)
+        : library(frameLibrary), uri(frameUri) {}
 };
 
 DWORD WINAPI frameThenWait(void* data) {
     auto* plan = static_cast<IdleFrameThread*>(data);
-    plan->result = plan->exports->frameOf(plan->uri, &plan->error);
+    plan->result = frameOf(*plan->library, plan->uri, &plan->error);
     plan->windows = frameworkWindowsOf(GetCurrentThreadId());
-    SetEvent(plan->framed);
-    WaitForSingleObject(plan->release, INFINITE);
+    SetEvent(plan->framed.get());
+    WaitForSingleObject(plan->release.get(), INFINITE);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&message);
@@ -144,43 +91,40 @@ DWORD WINAPI broadcast(void*) {
 
 class HostProcess : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(exports.load()) << "tarvelo.dll or one of its exports is missing"; }
-    void TearDown() override {
-        if (exports.dll)
-            FreeLibrary(exports.dll);
+    void SetUp() override {
+        ASSERT_TRUE(library.hasFrameFunctions()) << "tarvelo.dll or one of its exports is missing";
     }
 
-    Exports exports;
+    tarvelo::TarveloLoader library;
+    TempFolder folder;
 };
 
 TEST_F(HostProcess, AFrameThreadThatNeverPumpsBlocksNoBroadcast) {
-    IdleFrameThread plan(&exports, fileUriOf(tempPathOf(L"missing.srt")));
-    HANDLE frameThread = CreateThread(nullptr, 0, &frameThenWait, &plan, 0, nullptr);
-    ASSERT_NE(frameThread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(plan.framed, 30000), WAIT_OBJECT_0);
+    IdleFrameThread plan(&library, fileUriOf(folder.pathOf(L"missing.srt")));
+    const CScopedHandle frameThread(CreateThread(nullptr, 0, &frameThenWait, &plan, 0, nullptr));
+    ASSERT_TRUE(frameThread);
+    ASSERT_EQ(WaitForSingleObject(plan.framed.get(), 30000), WAIT_OBJECT_0);
     EXPECT_EQ(plan.result, -1);
     EXPECT_NE(plan.error.find("was not found"), std::string::npos) << plan.error;
     EXPECT_EQ(plan.windows, 0) << "a file error made windows on the host's thread";
 
     // A broadcast waits for every top-level window of the session; a window on a thread that does
     // not pump would hold it for as long as that thread sleeps.
-    HANDLE broadcaster = CreateThread(nullptr, 0, &broadcast, nullptr, 0, nullptr);
-    ASSERT_NE(broadcaster, nullptr);
-    EXPECT_EQ(WaitForSingleObject(broadcaster, 5000), WAIT_OBJECT_0) << "the broadcast hangs";
+    const CScopedHandle broadcaster(CreateThread(nullptr, 0, &broadcast, nullptr, 0, nullptr));
+    ASSERT_TRUE(broadcaster);
+    EXPECT_EQ(WaitForSingleObject(broadcaster.get(), 5000), WAIT_OBJECT_0) << "the broadcast hangs";
 
-    SetEvent(plan.release);
-    WaitForSingleObject(frameThread, INFINITE);
-    WaitForSingleObject(broadcaster, INFINITE);
-    for (HANDLE handle : {frameThread, broadcaster, plan.framed, plan.release})
-        CloseHandle(handle);
+    SetEvent(plan.release.get());
+    WaitForSingleObject(frameThread.get(), INFINITE);
+    WaitForSingleObject(broadcaster.get(), INFINITE);
 }
 
 // A host thread's own message loop, fed by another thread, asks for frames between its messages.
 struct LoopingHost {
-    const Exports* exports;
+    const tarvelo::TarveloLoader* library;
     std::string missingUri;
     std::string existingUri;
-    HANDLE ready;
+    CScopedHandle ready{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     int received = 0;
     int frameFailures = 0;
     int windows = 0;
@@ -193,14 +137,14 @@ DWORD WINAPI runHostLoop(void* data) {
     auto* host = static_cast<LoopingHost*>(data);
     MSG message;
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-    SetEvent(host->ready);
+    SetEvent(host->ready.get());
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (message.message != kHostMessage || message.hwnd)
             continue;
         ++host->received;
         if (host->received % 1000 == 1) {
-            host->frameFailures += host->exports->frameOf(host->missingUri) != -1;
-            host->frameFailures += host->exports->frameOf(host->existingUri) != 0;
+            host->frameFailures += frameOf(*host->library, host->missingUri) != -1;
+            host->frameFailures += frameOf(*host->library, host->existingUri) != 0;
             host->windows += frameworkWindowsOf(GetCurrentThreadId());
         }
         if (host->received == kPostedMessages)
@@ -212,13 +156,15 @@ DWORD WINAPI runHostLoop(void* data) {
 }
 
 TEST_F(HostProcess, AThreadWithItsOwnLoopGetsEveryMessagePostedToIt) {
-    SubtitleFile existing(L"loop.srt");
-    LoopingHost host = {&exports, fileUriOf(tempPathOf(L"missing.srt")), fileUriOf(existing.path()),
-                        CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    folder.write(L"loop.srt", kSubtitle);
+    LoopingHost host;
+    host.library = &library;
+    host.missingUri = fileUriOf(folder.pathOf(L"missing.srt"));
+    host.existingUri = fileUriOf(folder.pathOf(L"loop.srt"));
     DWORD hostThreadId = 0;
-    HANDLE hostThread = CreateThread(nullptr, 0, &runHostLoop, &host, 0, &hostThreadId);
-    ASSERT_NE(hostThread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(host.ready, 30000), WAIT_OBJECT_0);
+    const CScopedHandle hostThread(CreateThread(nullptr, 0, &runHostLoop, &host, 0, &hostThreadId));
+    ASSERT_TRUE(hostThread);
+    ASSERT_EQ(WaitForSingleObject(host.ready.get(), 30000), WAIT_OBJECT_0);
     // In bursts, so that the host's queue runs empty now and then, as a timer needs to tick.
     for (int i = 0; i < kPostedMessages; ++i) {
         while (!PostThreadMessageW(hostThreadId, kHostMessage, static_cast<WPARAM>(i), 0))
@@ -226,47 +172,46 @@ TEST_F(HostProcess, AThreadWithItsOwnLoopGetsEveryMessagePostedToIt) {
         if (i % 500 == 499)
             Sleep(2);
     }
-    ASSERT_EQ(WaitForSingleObject(hostThread, 120000), WAIT_OBJECT_0) << host.received << " messages arrived";
-    CloseHandle(hostThread);
-    CloseHandle(host.ready);
+    ASSERT_EQ(WaitForSingleObject(hostThread.get(), 120000), WAIT_OBJECT_0) << host.received << " messages arrived";
     EXPECT_EQ(host.received, kPostedMessages);
     EXPECT_EQ(host.frameFailures, 0);
     EXPECT_EQ(host.windows, 0);
 }
 
 TEST_F(HostProcess, AUriParameterMayBeAWindowsPath) {
-    SubtitleFile existing(L"windows path.srt");
+    folder.write(L"windows path.srt", kSubtitle);
+    const std::wstring existing = folder.pathOf(L"windows path.srt");
     std::string error;
-    EXPECT_EQ(exports.frameOf(utf8Of(existing.path()), &error), 0) << error;
-    EXPECT_EQ(exports.frameOf(fileUriOf(existing.path()), &error), 0) << "a URI reads as before: " << error;
+    EXPECT_EQ(frameOf(library, utf8Of(existing), &error), 0) << error;
+    EXPECT_EQ(frameOf(library, fileUriOf(existing), &error), 0) << "a URI reads as before: " << error;
 
-    const std::wstring missing = tempPathOf(L"gone.srt");
-    EXPECT_EQ(exports.frameOf(utf8Of(missing), &error), -1);
+    const std::wstring missing = folder.pathOf(L"gone.srt");
+    EXPECT_EQ(frameOf(library, utf8Of(missing), &error), -1);
     EXPECT_NE(error.find("The file '" + utf8Of(missing) + "' was not found."), std::string::npos) << error;
 }
 
 // The child's part: the main thread unloads the library while a frame thread that asked for a missing
 // file still lives, then that thread pumps. Nothing of the library may run after it has gone.
 TEST(HostProcessChild, UnloadsWhileAFrameThreadLives) {
-    if (kavu::testing::environmentValue(kChildVariable).empty())
+    if (kavu::test::environmentValue(kChildVariable).empty())
         GTEST_SKIP() << "runs in the child process of HostProcess.TheMainThreadUnloadsTheLibrary";
-    Exports exports;
-    ASSERT_TRUE(exports.load());
-    IdleFrameThread plan(&exports, fileUriOf(tempPathOf(L"missing.srt")));
-    HANDLE frameThread = CreateThread(nullptr, 0, &frameThenWait, &plan, 0, nullptr);
-    ASSERT_NE(frameThread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(plan.framed, 30000), WAIT_OBJECT_0);
-    ASSERT_TRUE(FreeLibrary(exports.dll));
+    TempFolder folder;
+    std::optional<tarvelo::TarveloLoader> library(std::in_place);
+    ASSERT_TRUE(library->hasFrameFunctions());
+    IdleFrameThread plan(&*library, fileUriOf(folder.pathOf(L"missing.srt")));
+    const CScopedHandle frameThread(CreateThread(nullptr, 0, &frameThenWait, &plan, 0, nullptr));
+    ASSERT_TRUE(frameThread);
+    ASSERT_EQ(WaitForSingleObject(plan.framed.get(), 30000), WAIT_OBJECT_0);
+    // The loader is the library's one owner: its end is the unload.
+    library.reset();
     EXPECT_EQ(GetModuleHandleW(L"tarvelo.dll"), nullptr);
     // Let the thread go; its end destroys whatever windows it owns, which would reach their procedure.
-    SetEvent(plan.release);
-    EXPECT_EQ(WaitForSingleObject(frameThread, 30000), WAIT_OBJECT_0);
-    CloseHandle(frameThread);
+    SetEvent(plan.release.get());
+    EXPECT_EQ(WaitForSingleObject(frameThread.get(), 30000), WAIT_OBJECT_0);
 }
 
 TEST(HostProcessUnload, TheMainThreadUnloadsTheLibraryWhileAFrameThreadLives) {
-    const kavu::testing::ChildResult child =
-        kavu::testing::runThisProgram(L"HostProcessChild.*", {{kChildVariable, L"1"}});
+    const kavu::test::ChildResult child = kavu::test::runThisProgram(L"HostProcessChild.*", {{kChildVariable, L"1"}});
     ASSERT_TRUE(child.started) << "CreateProcessW failed with " << child.startError;
     EXPECT_EQ(child.exitCode, 0u) << child.output;
 }

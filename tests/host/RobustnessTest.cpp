@@ -151,7 +151,7 @@ TEST_F(Robustness, MalformedCorpusThroughTheExports) {
     const std::vector<CorpusFile> corpus = malformedCorpus();
     int served = 0, refused = 0;
     for (size_t i = 0; i < corpus.size(); ++i) {
-        const std::string uri = folder.write(L"corpus.srt", corpus[i].bytes);
+        const std::string uri = host::writeFile(folder, L"corpus.srt", corpus[i].bytes);
         Filter filter(library);
         filter.set("uri", uri.c_str());
         filter.setSize(320, 180);
@@ -169,12 +169,12 @@ TEST_F(Robustness, MalformedCorpusThroughTheExports) {
 }
 
 TEST_F(Robustness, MissingFilesAndFoldersNamedLikeSubtitleFiles) {
-    CreateDirectoryW(folder.path(L"folder.srt").c_str(), nullptr);
-    CreateDirectoryW(folder.path(L"trailing.srt").c_str(), nullptr);
-    const std::vector<std::string> uris = {folder.uri(L"missing.srt"),
-                                           folder.uri(L"folder.srt"),
-                                           folder.uri(L"trailing.srt") + "/",
-                                           folder.uri(L"nowhere\\x.srt"),
+    CreateDirectoryW(folder.pathOf(L"folder.srt").c_str(), nullptr);
+    CreateDirectoryW(folder.pathOf(L"trailing.srt").c_str(), nullptr);
+    const std::vector<std::string> uris = {host::uriOf(folder, L"missing.srt"),
+                                           host::uriOf(folder, L"folder.srt"),
+                                           host::uriOf(folder, L"trailing.srt") + "/",
+                                           host::uriOf(folder, L"nowhere\\x.srt"),
                                            "file:///Q:/no/such/drive.srt",
                                            "http://example.invalid/a.srt",
                                            ".srt",
@@ -196,7 +196,7 @@ TEST_F(Robustness, MissingFilesAndFoldersNamedLikeSubtitleFiles) {
 
 TEST_F(Robustness, AFileChangedOrRemovedBetweenCloseAndTheNextFrame) {
     Filter filter(library);
-    const std::string uri = folder.write(L"changing.srt", host::srtOf({{1.0, 2.0, "old"}}));
+    const std::string uri = host::writeFile(folder, L"changing.srt", host::srtOf({{1.0, 2.0, "old"}}));
     filter.set("uri", uri.c_str());
     filter.setSize(160, 90);
     const std::vector<std::string> versions = {host::srtOf({{0.5, 9.0, "new"}}), "", "garbage\r\n", "",
@@ -205,15 +205,15 @@ TEST_F(Robustness, AFileChangedOrRemovedBetweenCloseAndTheNextFrame) {
         ASSERT_TRUE(filter.frame(1.5).result == 0);
         filter.close();
         if (round % 2 == 0)
-            folder.write(L"changing.srt", versions[round / 2]);
+            host::writeFile(folder, L"changing.srt", versions[round / 2]);
         else
-            DeleteFileW(folder.path(L"changing.srt").c_str());
+            DeleteFileW(folder.pathOf(L"changing.srt").c_str());
         const Frame frame = filter.frame(1.5);
         expectSound(filter, frame, 160, 90, "round " + std::to_string(round));
         if (round % 2 == 1) {
             EXPECT_EQ(frame.result, -1);
         }
-        folder.write(L"changing.srt", host::srtOf({{1.0, 2.0, "old"}}));
+        host::writeFile(folder, L"changing.srt", host::srtOf({{1.0, 2.0, "old"}}));
         filter.close();
     }
 }
@@ -227,7 +227,7 @@ TEST_F(Robustness, RandomSeeksAndSizesMatchFreshInstances) {
         const double start = (random() % 400) * 0.05;
         blocks.push_back({start, start + (random() % 40) * 0.05, "#" + std::to_string(i)});
     }
-    const std::string uri = folder.write(L"random.srt", host::srtOf(blocks));
+    const std::string uri = host::writeFile(folder, L"random.srt", host::srtOf(blocks));
     const int sizes[][2] = {{96, 54}, {160, 90}, {97, 55}};
     Filter seeking(library);
     seeking.set("uri", uri.c_str());
@@ -250,7 +250,8 @@ TEST_F(Robustness, RandomSeeksAndSizesMatchFreshInstances) {
 }
 
 TEST_F(Robustness, AThousandInstancesLeaveNoHandlesOrMemoryBehind) {
-    const std::string uri = folder.write(L"cycle.srt", host::srtOf({{1.0, 2.0, "cycle"}, {3.0, 4.0, "again"}}));
+    const std::string uri =
+        host::writeFile(folder, L"cycle.srt", host::srtOf({{1.0, 2.0, "cycle"}, {3.0, 4.0, "again"}}));
     auto cycle = [&](int count) {
         for (int i = 0; i < count; ++i) {
             Filter filter(library);
@@ -265,12 +266,12 @@ TEST_F(Robustness, AThousandInstancesLeaveNoHandlesOrMemoryBehind) {
     cycle(50);
     DWORD handlesBefore = 0, handlesAfter = 0;
     GetProcessHandleCount(GetCurrentProcess(), &handlesBefore);
-    const long gdiBefore = kavu::gui::win32::test::gdiObjectMeasure();
-    const SIZE_T bytesBefore = kavu::testing::privateBytes();
+    const long gdiBefore = kavu::test::gdiObjectMeasure();
+    const SIZE_T bytesBefore = kavu::test::privateBytes();
     cycle(1000);
     GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
-    const long gdiAfter = kavu::gui::win32::test::gdiObjectMeasure();
-    const SIZE_T bytesAfter = kavu::testing::privateBytes();
+    const long gdiAfter = kavu::test::gdiObjectMeasure();
+    const SIZE_T bytesAfter = kavu::test::privateBytes();
     EXPECT_LE(handlesAfter, handlesBefore + 2) << "handles grew from " << handlesBefore << " to " << handlesAfter;
     EXPECT_LE(gdiAfter, gdiBefore + 2) << "GDI objects grew from " << gdiBefore << " to " << gdiAfter;
     EXPECT_LT(bytesAfter, bytesBefore + 256 * 1024)
@@ -313,7 +314,7 @@ TEST_F(Robustness, TwoInstancesOnTwoThreadsAtOnce) {
         for (int i = 0; i < 30; ++i)
             blocks.push_back({i * 1.0, i * 1.0 + 0.7, (w ? "second " : "first ") + std::to_string(i)});
         work[w].library = &library;
-        work[w].uri = folder.write(w ? L"two.srt" : L"one.srt", host::srtOf(blocks));
+        work[w].uri = host::writeFile(folder, w ? L"two.srt" : L"one.srt", host::srtOf(blocks));
         work[w].go = go;
         // The expected frames come from this thread, one fresh instance per time.
         for (int i = 0; i < 150; ++i) {

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "tests/support/TempFolder.h"
+
 namespace {
 
 using tarvelo::fileUriOf;
@@ -73,13 +75,9 @@ TEST(TarveloLoader, FileUriEscapesAllButUnreservedBytes) {
 TEST(TarveloLoader, FileUriOfARelativePathStartsAtTheCurrentFolder) {
     wchar_t before[MAX_PATH];
     ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, before), 0u);
-    wchar_t temp[MAX_PATH];
-    const DWORD length = GetTempPathW(MAX_PATH, temp);
-    ASSERT_GT(length, 0u);
-    ASSERT_TRUE(SetCurrentDirectoryW(temp));
-    std::wstring folder(temp, length);
-    if (folder.back() != L'\\')
-        folder += L'\\';
+    const kavu::test::TempFolder temp;
+    ASSERT_TRUE(SetCurrentDirectoryW(temp.path().c_str()));
+    const std::wstring folder = temp.path() + L"\\";
     const std::string relative = fileUriOf(L"sub\\a b.srt");
     SetCurrentDirectoryW(before);
     EXPECT_EQ(fileUriOf(folder + L"sub\\a b.srt"), relative);

@@ -9,13 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "core/win32/CScopedHandle.h"
+#include "tests/support/TempFolder.h"
+
 namespace kavu {
-namespace testing {
+namespace test {
 
 struct ChildResult {
     bool started = false;
     DWORD startError = 0;
     DWORD exitCode = 0;
+    // Ended by the parent when it outlived its time.
+    bool timedOut = false;
     std::string output;
 };
 
@@ -83,10 +88,10 @@ inline std::wstring unixCommandPrefix(const std::vector<std::pair<std::wstring, 
 // throughUnixEnvironment they also reach Wine's own Unix side (needed for TZ). Wine does not let a
 // Windows process wait for a Unix one, so such a child reports through the XML result file of
 // GoogleTest, which the parent waits for: the output is then that file, and the exit code 0 when it
-// records no failure.
+// records no failure. A child still running after timeoutMs is ended with code 1.
 inline ChildResult runThisProgram(const std::wstring& filter,
                                   const std::vector<std::pair<std::wstring, std::wstring>>& environment,
-                                  bool throughUnixEnvironment = false) {
+                                  bool throughUnixEnvironment = false, DWORD timeoutMs = INFINITE) {
     ChildResult result;
     wchar_t modulePath[MAX_PATH];
     GetModuleFileNameW(nullptr, modulePath, MAX_PATH);
@@ -95,29 +100,26 @@ inline ChildResult runThisProgram(const std::wstring& filter,
     if (program.compare(0, 5, L"unix\\") == 0)
         program = L"\\\\?\\" + program;
 
-    wchar_t tempFolder[MAX_PATH];
-    wchar_t outputPath[MAX_PATH];
-    wchar_t resultPath[MAX_PATH];
-    GetTempPathW(MAX_PATH, tempFolder);
-    GetTempFileNameW(tempFolder, L"kct", 0, outputPath);
-    GetTempFileNameW(tempFolder, L"kcr", 0, resultPath);
-    DeleteFileW(resultPath);
+    const TempFolder files(L"kavu-child");
+    const std::wstring outputPath = files.pathOf(L"output.txt");
+    const std::wstring resultPath = files.pathOf(L"result.xml");
 
     std::wstring command;
     if (throughUnixEnvironment) {
         command = childDetail::unixCommandPrefix(environment, program);
         if (command.empty())
             return result;
-        command += L" " + childDetail::quote(L"--gtest_output=xml:" + std::wstring(resultPath));
+        command += L" " + childDetail::quote(L"--gtest_output=xml:" + resultPath);
     } else {
         command = childDetail::quote(program);
     }
     command += L" --gtest_filter=" + filter;
 
     SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-    HANDLE output = CreateFileW(outputPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-    if (output == INVALID_HANDLE_VALUE)
+    const win32::CScopedHandle output(CreateFileW(outputPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
+                                                  FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    if (!output)
         return result;
 
     std::vector<std::pair<std::wstring, std::wstring>> previous;
@@ -129,42 +131,44 @@ inline ChildResult runThisProgram(const std::wstring& filter,
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = output;
-    startup.hStdError = output;
+    startup.hStdOutput = output.get();
+    startup.hStdError = output.get();
     PROCESS_INFORMATION process = {};
     std::vector<wchar_t> commandLine(command.begin(), command.end());
     commandLine.push_back(0);
     // The temporary folder is a working directory that exists under every drive mapping.
-    result.started =
-        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, tempFolder, &startup, &process);
+    result.started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                    tempFolderPath().c_str(), &startup, &process);
     if (!result.started)
         result.startError = GetLastError();
     for (const auto& variable : previous)
         SetEnvironmentVariableW(variable.first.c_str(), variable.second.empty() ? nullptr : variable.second.c_str());
     if (result.started) {
-        WaitForSingleObject(process.hProcess, INFINITE);
+        const win32::CScopedHandle processHandle(process.hProcess);
+        const win32::CScopedHandle threadHandle(process.hThread);
+        // A child that loops instead of ending is ended, and says so, rather than hanging the run.
+        if (WaitForSingleObject(process.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+            TerminateProcess(process.hProcess, 1);
+            WaitForSingleObject(process.hProcess, INFINITE);
+            result.timedOut = true;
+        }
         GetExitCodeProcess(process.hProcess, &result.exitCode);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
     }
-    result.output = childDetail::readAll(output);
-    CloseHandle(output);
-    DeleteFileW(outputPath);
+    result.output = childDetail::readAll(output.get());
 
     if (result.started && throughUnixEnvironment) {
         // The file is complete once its writer has closed it and its root element has ended.
         result.output.clear();
         for (int waited = 0; waited < 120000; waited += 50) {
-            HANDLE file = CreateFileW(resultPath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-            if (file != INVALID_HANDLE_VALUE) {
-                result.output = childDetail::readAll(file);
-                CloseHandle(file);
+            const win32::CScopedHandle file(
+                CreateFileW(resultPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            if (file) {
+                result.output = childDetail::readAll(file.get());
                 if (result.output.find("</testsuites>") != std::string::npos)
                     break;
             }
             Sleep(50);
         }
-        DeleteFileW(resultPath);
         const bool complete = result.output.find("</testsuites>") != std::string::npos;
         const bool failed = result.output.find("<failure") != std::string::npos;
         result.exitCode = complete && !failed ? 0 : 1;
@@ -172,5 +176,5 @@ inline ChildResult runThisProgram(const std::wstring& filter,
     return result;
 }
 
-}  // namespace testing
+}  // namespace test
 }  // namespace kavu

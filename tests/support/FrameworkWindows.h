@@ -5,7 +5,7 @@
 #include <windows.h>
 
 namespace kavu {
-namespace testing {
+namespace test {
 
 inline BOOL CALLBACK countFrameworkWindowOfProcess(HWND window, LPARAM count) {
     DWORD process = 0;
@@ -24,5 +24,5 @@ inline int frameworkWindowsInProcess() {
     return count;
 }
 
-}  // namespace testing
+}  // namespace test
 }  // namespace kavu

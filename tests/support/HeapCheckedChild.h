@@ -11,7 +11,7 @@
 #include "tests/support/ChildProcess.h"
 
 namespace kavu {
-namespace testing {
+namespace test {
 
 inline bool isHeapCheckedChild() {
     return environmentValue(L"KAVU_HEAP_CHECKED_CHILD") == L"1";
@@ -27,5 +27,5 @@ inline void expectCleanUnderHeapChecks(const std::wstring& filter) {
     EXPECT_NE(std::string::npos, child.output.find("[  PASSED  ] 1 test")) << child.output;
 }
 
-}  // namespace testing
+}  // namespace test
 }  // namespace kavu

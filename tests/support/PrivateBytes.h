@@ -5,7 +5,7 @@
 #include <psapi.h>
 
 namespace kavu {
-namespace testing {
+namespace test {
 
 // Wine leaves PrivateUsage at 0 and reports the same commit charge as PagefileUsage, which on Windows
 // equals PrivateUsage.
@@ -17,5 +17,5 @@ inline SIZE_T privateBytes() {
     return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
 }
 
-}  // namespace testing
+}  // namespace test
 }  // namespace kavu

@@ -18,8 +18,7 @@
 #include "system/devices/win32/CDeviceManager.h"
 
 namespace kavu {
-namespace win32 {
-namespace testing {
+namespace test {
 
 struct RecordedDevice {
     DEVINST instance;
@@ -53,8 +52,8 @@ public:
     RecordedDeviceTree(const RecordedDeviceTree&) = delete;
     RecordedDeviceTree& operator=(const RecordedDeviceTree&) = delete;
 
-    static CDeviceManager::Functions functions() {
-        CDeviceManager::Functions f;
+    static win32::CDeviceManager::Functions functions() {
+        win32::CDeviceManager::Functions f;
         f.getClassDevs = &getClassDevs;
         f.destroyDeviceInfoList = &destroy;
         f.enumDeviceInterfaces = &enumInterfaces;
@@ -198,6 +197,5 @@ private:
     static CONFIGRET WINAPI never(PDEVINST, DEVINST, ULONG) { return CR_FAILURE; }
 };
 
-}  // namespace testing
-}  // namespace win32
+}  // namespace test
 }  // namespace kavu

@@ -17,7 +17,7 @@
 #include "tests/support/ChildProcess.h"
 
 namespace kavu {
-namespace testing {
+namespace test {
 namespace startingThreads {
 
 // Threads between the loader's thread attach and detach notifications. Zero-initialised, so it holds
@@ -75,15 +75,15 @@ private:
 };
 
 }  // namespace startingThreads
-}  // namespace testing
+}  // namespace test
 }  // namespace kavu
 
 // The loader calls the callbacks between the CRT's .CRT$XLA and .CRT$XLZ markers in every thread that
 // starts or ends.
 extern "C" {
 __attribute__((section(".CRT$XLB"), used)) PIMAGE_TLS_CALLBACK kavuTestThreadNotification =
-    &kavu::testing::startingThreads::onThreadNotification;
+    &kavu::test::startingThreads::onThreadNotification;
 }
 
 static ::testing::Environment* const kavuWaitForStartingThreads =
-    ::testing::AddGlobalTestEnvironment(new kavu::testing::startingThreads::WaitAtTheEnd);
+    ::testing::AddGlobalTestEnvironment(new kavu::test::startingThreads::WaitAtTheEnd);

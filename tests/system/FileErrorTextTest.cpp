@@ -21,13 +21,12 @@
 #include "core/object/New.h"
 #include "data/uri/CURI.h"
 #include "system/SystemWindowsPathOf.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
 
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using kavu::test::narrow;
 
 P<IURI> uri(const char* text) {
     return New<CURI>(String(text));

@@ -98,7 +98,7 @@ DWORD WINAPI makeSystemThenWait(void* data) {
 }
 
 TEST(SystemLibraryThreadChild, UnloadsWhileTheWindowsLiveOnAnotherThread) {
-    if (kavu::testing::environmentValue(kChildVariable).empty())
+    if (kavu::test::environmentValue(kChildVariable).empty())
         GTEST_SKIP() << "runs in the child process of SystemLibraryReloadTest";
     HMODULE library = LoadLibraryW(L"systemprobe.dll");
     ASSERT_NE(library, nullptr);
@@ -132,7 +132,7 @@ DWORD WINAPI unloadLibrary(void* library) {
 }
 
 TEST(SystemLibraryLoadingThreadChild, AnotherThreadUnloadsWhileTheWindowsLiveOnTheLoadingThread) {
-    if (kavu::testing::environmentValue(kChildVariable).empty())
+    if (kavu::test::environmentValue(kChildVariable).empty())
         GTEST_SKIP() << "runs in the child process of SystemLibraryReloadTest";
     HMODULE library = LoadLibraryW(L"systemprobe.dll");
     ASSERT_NE(library, nullptr);
@@ -160,8 +160,8 @@ TEST(SystemLibraryLoadingThreadChild, AnotherThreadUnloadsWhileTheWindowsLiveOnT
 }
 
 TEST(SystemLibraryReloadTest, WindowsOnAnotherThreadKeepTheLibraryLoaded) {
-    const kavu::testing::ChildResult child =
-        kavu::testing::runThisProgram(L"SystemLibraryThreadChild.*", {{kChildVariable, L"1"}});
+    const kavu::test::ChildResult child =
+        kavu::test::runThisProgram(L"SystemLibraryThreadChild.*", {{kChildVariable, L"1"}});
     ASSERT_TRUE(child.started) << "CreateProcessW failed with " << child.startError;
     EXPECT_EQ(child.exitCode, 0u) << child.output;
 }
@@ -169,8 +169,8 @@ TEST(SystemLibraryReloadTest, WindowsOnAnotherThreadKeepTheLibraryLoaded) {
 // The loading thread's windows hold no reference (it would keep the library loaded for good), so
 // when another thread unloads it, no message for them may reach the unloaded code.
 TEST(SystemLibraryReloadTest, AnotherThreadUnloadsWhileTheWindowsLiveOnTheLoadingThread) {
-    const kavu::testing::ChildResult child =
-        kavu::testing::runThisProgram(L"SystemLibraryLoadingThreadChild.*", {{kChildVariable, L"1"}});
+    const kavu::test::ChildResult child =
+        kavu::test::runThisProgram(L"SystemLibraryLoadingThreadChild.*", {{kChildVariable, L"1"}});
     ASSERT_TRUE(child.started) << "CreateProcessW failed with " << child.startError;
     EXPECT_EQ(child.exitCode, 0u) << child.output;
 }

@@ -13,7 +13,6 @@
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/New.h"
 #include "core/object/P.h"
-#include "core/win32/CScopedFindHandle.h"
 #include "core/win32/CScopedHandle.h"
 #include "data/stream/IStreamManager.h"
 #include "data/uri/CURI.h"
@@ -67,24 +66,6 @@ bool writeFile(const std::wstring& path, int64_t size) {
         left -= n;
     }
     return ok;
-}
-
-void removeTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    // The search ends before the folder is removed.
-    if (const kavu::win32::CScopedFindHandle search{FindFirstFileW((folder + L"\\*").c_str(), &found)}) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            const std::wstring full = folder + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                removeTree(full);
-            else
-                DeleteFileW(full.c_str());
-        } while (FindNextFileW(search.get(), &found));
-    }
-    RemoveDirectoryW(folder.c_str());
 }
 
 void streamCopy(const std::wstring& from, const std::wstring& to) {
@@ -190,6 +171,7 @@ int wmain() {
     printf("  %-34s %9.1f ms\n  %-34s %9.1f ms\n", "CopyFileExW", treeCopyFileEx, "plain stream copy", treeStream);
     report("manager copyFolderTree", treeManager, treeCopyFileEx, treeStream, 2.0);
     report("manager copy through streams", treeAcross, treeCopyFileEx, treeStream, 2.0);
-    removeTree(root);
+    // The framework's own recursive delete, which the tool links anyway, clears the run's folder.
+    windows->deleteFolderRecursive(folderURIOf(root).get(), false);
     return 0;
 }

@@ -14,8 +14,8 @@
 namespace kavu {
 namespace {
 
-using testing::CComparableInt;
-using testing::CTestObject;
+using test::CComparableInt;
+using test::CTestObject;
 
 // An enumerator over given objects that may hide its count.
 class CListEnum : public CObject, public virtual IEnum, public virtual IConstEnum {

@@ -12,7 +12,7 @@
 namespace kavu {
 namespace {
 
-using testing::CTestObject;
+using test::CTestObject;
 
 class PartitionedBucketTest : public ::testing::Test {
 protected:
@@ -132,7 +132,7 @@ TEST_F(PartitionedBucketTest, ANullKeyChainTakenEarlyIsReadToItsEnd) {
 // Runs in the heap-checked child only: every partition after the one that held the last reference
 // must not touch the freed object.
 TEST(PartitionedBucketHeapChild, NullKeyRemovalOfTheLastReference) {
-    if (!kavu::testing::isHeapCheckedChild())
+    if (!kavu::test::isHeapCheckedChild())
         GTEST_SKIP() << "runs in a heap-checked child only";
     P<CPartitionedBucket> bucket = New<CPartitionedBucket>();
     bool destroyed = false;
@@ -174,7 +174,7 @@ TEST(PartitionedBucketHeapChild, NullKeyRemovalOfTheLastReference) {
 }
 
 TEST(PartitionedBucketHeapTest, NullKeyRemovalOfTheLastReferenceTouchesNoFreedObject) {
-    kavu::testing::expectCleanUnderHeapChecks(L"PartitionedBucketHeapChild.NullKeyRemovalOfTheLastReference");
+    kavu::test::expectCleanUnderHeapChecks(L"PartitionedBucketHeapChild.NullKeyRemovalOfTheLastReference");
 }
 
 }  // namespace

@@ -15,15 +15,14 @@
 #include "core/values/CInt64.h"
 #include "tests/core/collections/TestObjects.h"
 #include "tests/support/HeapCheckedChild.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
 
-using testing::CTestObject;
+using kavu::test::narrow;
 
-std::string text(const String& s) {
-    return String::toCodePage(s).narrowChars();
-}
+using test::CTestObject;
 
 String key(int i) {
     return String("k") + String::copyOf(std::to_string(i).c_str());
@@ -33,7 +32,7 @@ std::set<std::string> namesOf(const IValueList& list) {
     std::set<std::string> names;
     P<IConstEnum> e = list.createNameEnum();
     while (e->hasMore())
-        names.insert(text(String(nextString(e))));
+        names.insert(narrow(String(nextString(e))));
     return names;
 }
 
@@ -99,9 +98,9 @@ TEST(ValueListTest, TypedGettersConvertBoxesOrGiveTheDefault) {
     EXPECT_DOUBLE_EQ(4294967297.0, list.getDouble("big", 0));
     EXPECT_TRUE(list.getBool("flag", false));
     EXPECT_FALSE(list.getBool("double", false));
-    EXPECT_EQ("7", text(list.getString("text", "default")));
-    EXPECT_EQ("default", text(list.getString("nullText", "default")));
-    EXPECT_EQ("default", text(list.getString("double", "default")));
+    EXPECT_EQ("7", narrow(list.getString("text", "default")));
+    EXPECT_EQ("default", narrow(list.getString("nullText", "default")));
+    EXPECT_EQ("default", narrow(list.getString("double", "default")));
     EXPECT_TRUE(list.getString("absent")->isNull());
     EXPECT_EQ(nullptr, list.getURI("text", nullptr).get());
 }
@@ -159,7 +158,7 @@ TEST(ValueListTest, AssignTakesEntriesAndSensitivityAndSurvivesSelfAssignment) {
 
 // Runs in the heap-checked child only: the source lives only inside the target being cleared.
 TEST(ValueListHeapChild, AssignFromAListStoredOnlyInTheTarget) {
-    if (!kavu::testing::isHeapCheckedChild())
+    if (!kavu::test::isHeapCheckedChild())
         GTEST_SKIP() << "runs in a heap-checked child only";
     CValueList target(false);
     IValueList* inner = nullptr;
@@ -174,13 +173,13 @@ TEST(ValueListHeapChild, AssignFromAListStoredOnlyInTheTarget) {
     target.assign(inner);
     EXPECT_TRUE(target.isCaseSensitive());
     EXPECT_EQ(1, target.getInt("A", 0));
-    EXPECT_EQ("two", text(target.getString("b")));
+    EXPECT_EQ("two", narrow(target.getString("b")));
     EXPECT_FALSE(target.has("inner"));
     EXPECT_FALSE(target.has("old"));
 }
 
 TEST(ValueListTest, AssignFromAListStoredOnlyInTheTargetReadsItFirst) {
-    kavu::testing::expectCleanUnderHeapChecks(L"ValueListHeapChild.AssignFromAListStoredOnlyInTheTarget");
+    kavu::test::expectCleanUnderHeapChecks(L"ValueListHeapChild.AssignFromAListStoredOnlyInTheTarget");
 }
 
 TEST(ValueListTest, NameEnumOfAnEmptyList) {
@@ -193,7 +192,7 @@ TEST(ValueListTest, NameEnumOfAnEmptyList) {
         FAIL();
     } catch (const CEndOfEnumError& error) {
         EXPECT_EQ("The object is in an invalid state (): end of enumeration already reached.",
-                  text(error.getDescription()));
+                  narrow(error.getDescription()));
     }
 }
 
@@ -205,7 +204,7 @@ TEST(ValueListTest, ChangingTheListWhileItsNamesAreReadIsSafe) {
     std::set<std::string> seen;
     while (names->hasMore()) {
         String name(nextString(names));
-        seen.insert(text(name));
+        seen.insert(narrow(name));
         // Removing the current entry and growing the table must not disturb the enumerator.
         list.remove(name);
         list.setInt(name + "x", 0);
@@ -215,7 +214,7 @@ TEST(ValueListTest, ChangingTheListWhileItsNamesAreReadIsSafe) {
     names->reset();
     int count = 0;
     while (names->hasMore()) {
-        EXPECT_EQ('x', text(String(nextString(names))).back());
+        EXPECT_EQ('x', narrow(String(nextString(names))).back());
         ++count;
     }
     EXPECT_EQ(20, count);
@@ -228,7 +227,7 @@ TEST(ValueListTest, NameEnumKeepsItsListAlive) {
     list = nullptr;
     names->reset();
     ASSERT_TRUE(names->hasMore());
-    EXPECT_EQ("only", text(String(nextString(names))));
+    EXPECT_EQ("only", narrow(String(nextString(names))));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 namespace kavu {
 namespace {
 
-using testing::CTestObject;
+using test::CTestObject;
 
 P<CArray> arrayOf(std::initializer_list<const char*> names) {
     P<CArray> array = New<CArray>();

@@ -13,7 +13,7 @@
 namespace kavu {
 namespace {
 
-using testing::CTestObject;
+using test::CTestObject;
 
 class SimpleArrayTest : public ::testing::Test {
 protected:

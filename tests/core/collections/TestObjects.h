@@ -9,7 +9,7 @@
 #include "core/object/IComparable.h"
 
 namespace kavu {
-namespace testing {
+namespace test {
 
 class CTestObject : public CObject {
 public:
@@ -40,5 +40,5 @@ private:
     int m_value;
 };
 
-}  // namespace testing
+}  // namespace test
 }  // namespace kavu

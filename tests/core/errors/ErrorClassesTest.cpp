@@ -30,12 +30,14 @@
 #include "core/object/New.h"
 #include "core/threads/IMutexFactory.h"
 #include "core/values/CInt.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
 
+// "<null>" for the null string, so that a null title fails a comparison with "".
 std::string text(const String& s) {
-    return s->isNull() ? std::string("<null>") : std::string(String::toCodePage(s).narrowChars());
+    return s->isNull() ? std::string("<null>") : test::narrow(s);
 }
 
 // Raises the error under test; each row checks the class, title and description, that a localised

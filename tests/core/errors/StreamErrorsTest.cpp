@@ -7,13 +7,12 @@
 #include "core/errors/CStreamError.h"
 #include "core/object/New.h"
 #include "data/uri/CURI.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
 
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using kavu::test::narrow;
 
 TEST(StreamErrorsTest, FixedTextsWithoutAURI) {
     const CStreamClosedError closed;

@@ -6,29 +6,28 @@
 #include "core/errors/IStringLocalizer.h"
 #include "core/errors/Localize.h"
 #include "core/object/New.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
 
-std::string text(const String& s) {
-    return String::toCodePage(s).narrowChars();
-}
+using kavu::test::narrow;
 
 TEST(StringLocalizerTest, GivesTheDefaultWithNothingStored) {
     EXPECT_EQ("The file was not found.",
-              text(localize("kavu.CFileNotFoundError.GeneralDesc", "The file was not found.")));
+              narrow(localize("kavu.CFileNotFoundError.GeneralDesc", "The file was not found.")));
     EXPECT_EQ(getGlobal<IStringLocalizer>().get(), getGlobal<IStringLocalizer>().get());
 }
 
 TEST(StringLocalizerTest, StoredTextsWinAndKeysDifferByCase) {
     P<CStringLocalizer> localizer = New<CStringLocalizer>();
     localizer->setString("kavu.CEndOfEnumError.desc", "");
-    EXPECT_EQ("", text(localizer->getString("kavu.CEndOfEnumError.desc", "default")));
-    EXPECT_EQ("default", text(localizer->getString("kavu.cendofenumerror.desc", "default")));
+    EXPECT_EQ("", narrow(localizer->getString("kavu.CEndOfEnumError.desc", "default")));
+    EXPECT_EQ("default", narrow(localizer->getString("kavu.cendofenumerror.desc", "default")));
     localizer->setString("kavu.CEndOfEnumError.desc", "replaced");
-    EXPECT_EQ("replaced", text(localizer->getString("kavu.CEndOfEnumError.desc", "default")));
+    EXPECT_EQ("replaced", narrow(localizer->getString("kavu.CEndOfEnumError.desc", "default")));
     localizer->clear();
-    EXPECT_EQ("default", text(localizer->getString("kavu.CEndOfEnumError.desc", "default")));
+    EXPECT_EQ("default", narrow(localizer->getString("kavu.CEndOfEnumError.desc", "default")));
 }
 
 TEST(StringLocalizerTest, AsksTheFallbackForMissingKeys) {
@@ -37,18 +36,18 @@ TEST(StringLocalizerTest, AsksTheFallbackForMissingKeys) {
     fallback->setString("there", "from fallback");
     localizer->setFallback(fallback);
     localizer->setString("here", "own");
-    EXPECT_EQ("own", text(localizer->getString("here", "default")));
-    EXPECT_EQ("from fallback", text(localizer->getString("there", "default")));
-    EXPECT_EQ("default", text(localizer->getString("nowhere", "default")));
+    EXPECT_EQ("own", narrow(localizer->getString("here", "default")));
+    EXPECT_EQ("from fallback", narrow(localizer->getString("there", "default")));
+    EXPECT_EQ("default", narrow(localizer->getString("nowhere", "default")));
     localizer->setFallback(nullptr);
-    EXPECT_EQ("default", text(localizer->getString("there", "default")));
+    EXPECT_EQ("default", narrow(localizer->getString("there", "default")));
 }
 
 TEST(StringLocalizerTest, GlobalLocalizerFeedsLocalize) {
     getGlobal<IStringLocalizer>()->setString("kavu.test.key", "translated");
-    EXPECT_EQ("translated", text(localize("kavu.test.key", "English")));
+    EXPECT_EQ("translated", narrow(localize("kavu.test.key", "English")));
     getGlobal<IStringLocalizer>()->clear();
-    EXPECT_EQ("English", text(localize("kavu.test.key", "English")));
+    EXPECT_EQ("English", narrow(localize("kavu.test.key", "English")));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "core/object/CObject.h"
 #include "core/object/New.h"
+#include "tests/support/ChildProcess.h"
 
 namespace kavu {
 namespace {
@@ -174,72 +175,16 @@ CLateRequester::~CLateRequester() {
     std::fflush(stdout);
 }
 
-struct CChildResult {
-    DWORD exitCode;
-    std::string output;
-};
-
-// Runs this test program again with only the current test selected and the child variable set;
-// its output goes to a file, since a crashing child's debugger would keep a pipe open.
-CChildResult runThisTestInAChild() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-
-    wchar_t module[MAX_PATH];
-    GetModuleFileNameW(nullptr, module, MAX_PATH);
-    std::wstring program = module;
-    // Wine names a program outside its drives "unix\..."; only the "\\?\" form of that path starts.
-    if (program.compare(0, 5, L"unix\\") == 0)
-        program = L"\\\\?\\" + program;
-    wchar_t folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    wchar_t outputPath[MAX_PATH];
-    GetTempFileNameW(folder, L"kgt", 0, outputPath);
-
-    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE output = CreateFileW(outputPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-    EXPECT_NE(INVALID_HANDLE_VALUE, output);
-
-    std::wstring commandLine = L"\"" + program + L"\" " + std::wstring(filter.begin(), filter.end());
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = output;
-    startup.hStdError = output;
-    PROCESS_INFORMATION process{};
-    SetEnvironmentVariableW(kChildVariable, L"1");
-    BOOL started = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                  &startup, &process);
-    SetEnvironmentVariableW(kChildVariable, nullptr);
-    CloseHandle(output);
-
-    CChildResult result{0, ""};
-    EXPECT_TRUE(started);
-    if (started) {
-        // A child that loops instead of ending is a failure too, not a hung test run.
-        if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
-            TerminateProcess(process.hProcess, 1);
-            WaitForSingleObject(process.hProcess, INFINITE);
-            ADD_FAILURE() << "the child did not end";
-        }
-        GetExitCodeProcess(process.hProcess, &result.exitCode);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-
-    HANDLE input =
-        CreateFileW(outputPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (input != INVALID_HANDLE_VALUE) {
-        char buffer[4096];
-        DWORD read = 0;
-        while (ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read > 0)
-            result.output.append(buffer, read);
-        CloseHandle(input);
-    }
-    DeleteFileW(outputPath);
-    return result;
+// Runs this test program again with only the current test selected and the child variable set; a
+// child that loops instead of ending is a failure too, not a hung test run.
+test::ChildResult runThisTestInAChild() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string(info->test_suite_name()) + "." + info->name();
+    test::ChildResult child =
+        test::runThisProgram(std::wstring(filter.begin(), filter.end()), {{kChildVariable, L"1"}}, false, 60000);
+    EXPECT_TRUE(child.started);
+    EXPECT_FALSE(child.timedOut) << "the child did not end";
+    return child;
 }
 
 TEST(GetGlobalTest, ConcurrentFirstRequestsShareOneInstance) {
@@ -270,7 +215,7 @@ TEST(GetGlobalTest, UnloadDestroysTheGlobalsNewestFirst) {
         getGlobal<CLastGlobal>();
         std::exit(0);
     }
-    CChildResult child = runThisTestInAChild();
+    const test::ChildResult child = runThisTestInAChild();
     EXPECT_EQ(0u, child.exitCode) << child.output;
     std::size_t last = child.output.find("destroyed last");
     std::size_t outer = child.output.find("destroyed outer");
@@ -289,7 +234,7 @@ TEST(GetGlobalTest, RequestAfterTeardownNeverReturns) {
         getGlobal<CLateRequester>();
         std::exit(0);
     }
-    CChildResult child = runThisTestInAChild();
+    const test::ChildResult child = runThisTestInAChild();
     EXPECT_NE(0u, child.exitCode);
     EXPECT_NE(std::string::npos, child.output.find("late request")) << child.output;
     EXPECT_EQ(std::string::npos, child.output.find("late request returned")) << child.output;

@@ -16,6 +16,8 @@
 #include "core/text/String.h"
 #include "core/threads/IThreadManager.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 
@@ -38,7 +40,7 @@ HANDLE s_log = INVALID_HANDLE_VALUE;
 // global object factory enters its teardown into the exit list before the load-time rows enter theirs.
 struct CEarlyRequest {
     CEarlyRequest() {
-        if (!kavu::testing::environmentValue(kEarlyVariable).empty())
+        if (!kavu::test::environmentValue(kEarlyVariable).empty())
             getGlobal<CTeardownProbe>();
     }
 };
@@ -66,20 +68,6 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
-std::string readFile(const std::wstring& path) {
-    std::string text;
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
-        text.append(buffer, read);
-    CloseHandle(file);
-    return text;
-}
-
 TEST(LoadTimeGlobalsTest, RowsAreBuiltInTheirFixedOrder) {
     ASSERT_GE(getLoadTimeRowCount(), 1);
     EXPECT_STREQ(getLoadTimeRowName(0), "global creation mutex");
@@ -87,7 +75,7 @@ TEST(LoadTimeGlobalsTest, RowsAreBuiltInTheirFixedOrder) {
 }
 
 TEST(LoadTimeGlobalsTest, TheIdentifierTextsExist) {
-    auto narrow = [](const String& text) { return std::string(String::toCodePage(text).narrowChars()); };
+    using kavu::test::narrow;
     ASSERT_EQ(getDialogFactoryIdCount(), 3);
     EXPECT_EQ(narrow(getDialogFactoryId(0)), "kavu.gui.MessageBoxFactory");
     EXPECT_EQ(narrow(getDialogFactoryId(2)), "kavu.gui.FileDialogFactory");
@@ -102,16 +90,13 @@ TEST(LoadTimeGlobalsTest, TheIdentifierTextsExist) {
 class LoadTimeTeardownTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(LoadTimeTeardownTest, GlobalsGoBeforeTheRowsAndTheRowsInReverse) {
-    wchar_t folder[MAX_PATH];
-    wchar_t path[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    GetTempFileNameW(folder, L"ktd", 0, path);
+    const kavu::test::TempFolder folder;
+    const std::wstring path = folder.pathOf(L"teardown.log");
     std::vector<std::pair<std::wstring, std::wstring>> environment = {{kLogVariable, path}};
     if (GetParam())
         environment.emplace_back(kEarlyVariable, L"1");
-    const kavu::testing::ChildResult child = kavu::testing::runThisProgram(L"LoadTimeTeardownChild.*", environment);
-    const std::vector<std::string> log = lines(readFile(path));
-    DeleteFileW(path);
+    const kavu::test::ChildResult child = kavu::test::runThisProgram(L"LoadTimeTeardownChild.*", environment);
+    const std::vector<std::string> log = lines(folder.read(L"teardown.log"));
     ASSERT_TRUE(child.started) << "CreateProcessW failed with " << child.startError;
     ASSERT_EQ(child.exitCode, 0u) << child.output;
 
@@ -129,7 +114,7 @@ TEST_P(LoadTimeTeardownTest, GlobalsGoBeforeTheRowsAndTheRowsInReverse) {
 INSTANTIATE_TEST_SUITE_P(FirstRequest, LoadTimeTeardownTest, ::testing::Bool());
 
 TEST(LoadTimeTeardownChild, RecordsTheTeardown) {
-    const std::wstring path = kavu::testing::environmentValue(kLogVariable);
+    const std::wstring path = kavu::test::environmentValue(kLogVariable);
     if (path.empty())
         GTEST_SKIP() << "runs in the child process of LoadTimeGlobalsTest";
     s_log = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0,

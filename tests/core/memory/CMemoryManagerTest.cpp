@@ -238,9 +238,9 @@ TEST(MemoryManagerTest, TenThousandCyclesLeaveNothingBehind) {
     // Enough rounds to touch every class the sizes below reach, so the cache holds its steady state.
     cycle(3000);
     const uint32_t cachedBefore = longLived->getCachedSize();
-    const SIZE_T before = kavu::testing::privateBytes();
+    const SIZE_T before = kavu::test::privateBytes();
     cycle(10000);
-    const SIZE_T after = kavu::testing::privateBytes();
+    const SIZE_T after = kavu::test::privateBytes();
     EXPECT_EQ(longLived->getCachedSize(), cachedBefore);
     EXPECT_LT(after, before + 64 * 1024) << "private bytes grew from " << before << " to " << after;
 }

@@ -9,8 +9,12 @@
 #include "core/object/New.h"
 #include "core/object/TypeName.h"
 #include "core/text/String.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
+
+using test::narrow;
+
 // Named, so the type names in the expectations are stable.
 namespace objecttest {
 
@@ -34,10 +38,6 @@ public:
     bool m_accept = false;
     IBase* m_delegate = nullptr;
 };
-
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
 
 TEST(CObjectTest, DefaultDescriptionIsTheRunTimeClassName) {
     P<IShape> plain = New<CPlain>();

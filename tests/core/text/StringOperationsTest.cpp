@@ -4,15 +4,14 @@
 
 #include "core/text/String.h"
 #include "tests/core/text/StringTestSupport.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
 
-using test::CodePoints;
+using kavu::test::narrow;
 
-std::string narrow(const String& s) {
-    return String::toCodePage(s).narrowChars();
-}
+using test::CodePoints;
 
 TEST(StringOperations, ConcatenationInEveryForm) {
     const String abc("abc");

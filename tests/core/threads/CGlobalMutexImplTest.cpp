@@ -10,18 +10,17 @@
 #include "core/errors/CException.h"
 #include "core/object/New.h"
 #include "core/threads/IMutexFactory.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
+
+using kavu::test::narrow;
 
 // Test programs run side by side, so every name carries the process id.
 String uniqueName(const char* purpose) {
     std::string name = "kavu.test." + std::to_string(GetCurrentProcessId()) + "." + purpose;
     return String::copyOf(name.c_str());
-}
-
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
 }
 
 // Runs body on a thread of its own, which owns named mutexes apart from the test's thread.

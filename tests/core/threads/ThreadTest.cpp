@@ -20,13 +20,12 @@
 #include "core/threads/Signal.h"
 #include "core/threads/win32/CThreadImpl.h"
 #include "tests/support/PrivateBytes.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
 
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using kavu::test::narrow;
 
 IThreadManager* threads() {
     return getGlobal<IThreadManager>();
@@ -314,7 +313,7 @@ TEST(ThreadTest, TenThousandThreadsLeaveNothingBehind) {
             if (i == count - 1)
                 waitUntilTheSystemThreadHasEnded(thread);
         }
-        bytesAfter = kavu::testing::privateBytes();
+        bytesAfter = kavu::test::privateBytes();
     };
     // The first round settles the heap and the runtime's own per-thread data.
     SIZE_T settled = 0, half = 0, all = 0;

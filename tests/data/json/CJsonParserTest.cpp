@@ -19,8 +19,8 @@
 #include "data/json/CVariantNull.h"
 #include "data/json/CVariantString.h"
 #include "data/stream/CStringInStream.h"
-#include "tests/data/store/TempFiles.h"
-#include "tests/data/text/WideText.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace {

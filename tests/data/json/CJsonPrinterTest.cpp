@@ -15,7 +15,7 @@
 #include "data/json/CVariantMap.h"
 #include "data/json/CVariantNull.h"
 #include "data/json/CVariantString.h"
-#include "tests/data/text/WideText.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {

@@ -18,8 +18,8 @@
 #include "data/stream/CMemoryIOStream.h"
 #include "data/stream/CStringInStream.h"
 #include "tests/data/store/StoreTestSupport.h"
-#include "tests/data/store/TempFiles.h"
-#include "tests/data/text/WideText.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace {

@@ -40,7 +40,7 @@ public:
 
 // Runs in a child only: a failure that left the destructor would end the process.
 TEST(ReplacingFileWriterChild, AFailingCloseInTheDestructorIsCaught) {
-    if (!kavu::testing::isHeapCheckedChild())
+    if (!kavu::test::isHeapCheckedChild())
         GTEST_SKIP() << "runs in a child process only";
     P<IStreamFactory> factory = New<CFailingCloseFactory>();
     getGlobal<IStreamManager>()->registerFactory(factory);
@@ -52,7 +52,7 @@ TEST(ReplacingFileWriterChild, AFailingCloseInTheDestructorIsCaught) {
 }
 
 TEST(ReplacingFileWriterTest, AFailingCloseInTheDestructorIsCaught) {
-    kavu::testing::expectCleanUnderHeapChecks(L"ReplacingFileWriterChild.AFailingCloseInTheDestructorIsCaught");
+    kavu::test::expectCleanUnderHeapChecks(L"ReplacingFileWriterChild.AFailingCloseInTheDestructorIsCaught");
 }
 
 }  // namespace

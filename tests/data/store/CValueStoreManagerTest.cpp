@@ -18,7 +18,7 @@
 #include "data/store/win32/CRegistryValueStoreFactory.h"
 #include "data/uri/CURI.h"
 #include "tests/data/store/StoreTestSupport.h"
-#include "tests/data/store/TempFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace {

@@ -17,8 +17,8 @@
 #include "core/object/New.h"
 #include "data/store/CXmlValueStore.h"
 #include "tests/data/store/StoreTestSupport.h"
-#include "tests/data/store/TempFiles.h"
-#include "tests/data/text/WideText.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace {

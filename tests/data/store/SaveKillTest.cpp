@@ -15,9 +15,9 @@
 #include "data/store/IValueStore.h"
 #include "data/uri/IPathes.h"
 #include "tests/data/store/StoreTestSupport.h"
-#include "tests/data/store/TempFiles.h"
-#include "tests/data/text/WideText.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace {
@@ -52,8 +52,8 @@ void save(IValueStore* store, int n) {
 
 // Runs only as the child that the tests below start.
 TEST(SaveKillChild, SavesUntilKilled) {
-    const std::wstring path = kavu::testing::environmentValue(kPathVariable);
-    const std::wstring eventName = kavu::testing::environmentValue(kEventVariable);
+    const std::wstring path = kavu::test::environmentValue(kPathVariable);
+    const std::wstring eventName = kavu::test::environmentValue(kEventVariable);
     if (path.empty() || eventName.empty())
         GTEST_SKIP() << "started by SaveKillTest only";
     P<IURI> uri = getGlobal<IPathes>()->fromWindowsPath(String::fromUTF16(path.c_str()));

@@ -15,7 +15,7 @@
 #include "data/store/IValueStore.h"
 #include "data/store/IValueStoreManager.h"
 #include "data/uri/CURI.h"
-#include "tests/data/text/WideText.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace test {

@@ -10,14 +10,14 @@
 #include "core/object/New.h"
 #include "data/store/IValueStore.h"
 #include "tests/data/store/StoreTestSupport.h"
-#include "tests/data/store/TempFiles.h"
 #include "tests/support/FrameworkWindows.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace {
 
 bool systemObjectMadeAlready() {
-    return testing::frameworkWindowsInProcess() != 0;
+    return test::frameworkWindowsInProcess() != 0;
 }
 
 TEST(StoresMakeNoSystemObjectTest, ReloadingAJsonStore) {
@@ -28,7 +28,7 @@ TEST(StoresMakeNoSystemObjectTest, ReloadingAJsonStore) {
     P<IValueStore> json = test::openStore(folder.uriOf(L"store.json"), kValueStoreReadWrite);
     json->reload();
     EXPECT_EQ(1, json->getInt(String(L"a"), 0));
-    EXPECT_EQ(0, testing::frameworkWindowsInProcess());
+    EXPECT_EQ(0, test::frameworkWindowsInProcess());
 }
 
 TEST(StoresMakeNoSystemObjectTest, RemovingARegistryChild) {
@@ -42,7 +42,7 @@ TEST(StoresMakeNoSystemObjectTest, RemovingARegistryChild) {
     registry->getChild(String(L"c\\d"), kValueStoreWrite)->setInt(String(L"n"), 1);
     registry->removeChild(String(L"c"));
     EXPECT_FALSE(registry->hasChild(String(L"c")));
-    EXPECT_EQ(0, testing::frameworkWindowsInProcess());
+    EXPECT_EQ(0, test::frameworkWindowsInProcess());
     registry = nullptr;
     SHDeleteKeyW(HKEY_CURRENT_USER, keyPath.c_str());
 }

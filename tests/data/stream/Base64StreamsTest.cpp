@@ -18,11 +18,11 @@
 namespace kavu {
 namespace {
 
-using testing::Bytes;
-using testing::bytesOf;
-using testing::contentsOf;
-using testing::patterned;
-using testing::readRest;
+using test::Bytes;
+using test::bytesOf;
+using test::contentsOf;
+using test::patterned;
+using test::readRest;
 
 // The bytes a base64 out-stream writes for the data, once closed.
 Bytes encodedText(const Bytes& data) {
@@ -167,7 +167,7 @@ TEST(Base64InStreamTest, DecodesUnpaddedText) {
 
 TEST(Base64InStreamTest, PiecesEndedByNulsReadAsOneText) {
     // Earlier writers ended the text of every flush with a NUL.
-    P<CMemoryIOStream> source = testing::memoryStreamOf(textWithNul("SGVsbG8sIA"));
+    P<CMemoryIOStream> source = test::memoryStreamOf(textWithNul("SGVsbG8sIA"));
     source->seekFromEnd(0);
     source->writeFully("d29ybGQh", 9);
     source->seek(0);
@@ -175,7 +175,7 @@ TEST(Base64InStreamTest, PiecesEndedByNulsReadAsOneText) {
     EXPECT_EQ(bytesOf("Hello, world!"), readRest(in));
     EXPECT_TRUE(in->isEndOfStream());
     const char twoNuls[] = {'T', 'W', 'E', 0, 0, 'T', 'Q', 0};
-    P<CBase64InStream> spaced = New<CBase64InStream>(testing::memoryStreamOf(Bytes(twoNuls, twoNuls + 8)));
+    P<CBase64InStream> spaced = New<CBase64InStream>(test::memoryStreamOf(Bytes(twoNuls, twoNuls + 8)));
     EXPECT_EQ(bytesOf("MaM"), readRest(spaced));
 }
 
@@ -225,7 +225,7 @@ TEST(Base64StreamsTest, RoundTripsEmptyOneByteAndLargeData) {
     // 3 MiB: more than the first buffer of 1 MiB on both sides.
     for (size_t size : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(3 << 20)}) {
         const Bytes data = patterned(size);
-        P<CMemoryIOStream> text = testing::memoryStreamOf(encodedText(data));
+        P<CMemoryIOStream> text = test::memoryStreamOf(encodedText(data));
         EXPECT_EQ(static_cast<int64_t>((size * 8 + 5) / 6 + 1), text->getSize());
         P<CBase64InStream> in = New<CBase64InStream>(text);
         EXPECT_EQ(data, readRest(in, 100000)) << size;

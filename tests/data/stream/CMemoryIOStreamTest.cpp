@@ -18,12 +18,12 @@
 namespace kavu {
 namespace {
 
-using testing::Bytes;
-using testing::bytesOf;
-using testing::contentsOf;
-using testing::memoryStreamOf;
-using testing::patterned;
-using testing::readRest;
+using test::Bytes;
+using test::bytesOf;
+using test::contentsOf;
+using test::memoryStreamOf;
+using test::patterned;
+using test::readRest;
 
 std::string descriptionOf(const CException& error) {
     return String::toCodePage(error.getDescription()).narrowChars();

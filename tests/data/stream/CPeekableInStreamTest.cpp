@@ -15,10 +15,10 @@
 namespace kavu {
 namespace {
 
-using testing::bytesOf;
-using testing::CCountingCancellation;
-using testing::CRecordingInStream;
-using testing::patterned;
+using test::bytesOf;
+using test::CCountingCancellation;
+using test::CRecordingInStream;
+using test::patterned;
 
 P<CPeekableInStream> peekableOver(const char* text) {
     return New<CPeekableInStream>(New<CStringInStream>(text));
@@ -132,9 +132,9 @@ TEST(PeekableInStreamTest, ReadFullyAndReadSomeUseTheSourcesOwnForms) {
 }
 
 TEST(PeekableInStreamTest, PassesLargeDataThroughUnchanged) {
-    const testing::Bytes data = patterned(200000);
-    P<CPeekableInStream> stream = New<CPeekableInStream>(testing::memoryStreamOf(data));
-    testing::Bytes read;
+    const test::Bytes data = patterned(200000);
+    P<CPeekableInStream> stream = New<CPeekableInStream>(test::memoryStreamOf(data));
+    test::Bytes read;
     std::vector<uint8_t> buffer(5000);
     while (!stream->isEndOfStream()) {
         stream->peek(buffer.data(), 3000);

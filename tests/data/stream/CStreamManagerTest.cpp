@@ -13,12 +13,13 @@
 #include "data/stream/win32/CDiskOutStream.h"
 #include "data/stream/win32/CDiskStreamFactory.h"
 #include "data/uri/CURI.h"
-#include "tests/data/stream/win32/TempFiles.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace {
 
-using testing::narrowText;
+using test::narrow;
 
 // Takes every URI and makes memory streams holding its name; counts the times it is asked.
 class CNamedFactory : public CStreamFactoryBase {
@@ -70,7 +71,7 @@ TEST(StreamManagerTest, WithoutFactoriesNothingOpens) {
         manager->createInStream(uri, 2);
         FAIL() << "a stream came from no factory";
     } catch (const CFileNotFoundError& error) {
-        EXPECT_EQ("The file 'C:\\dir\\a b.txt' was not found.", narrowText(error.getDescription()));
+        EXPECT_EQ("The file 'C:\\dir\\a b.txt' was not found.", narrow(error.getDescription()));
     }
     EXPECT_THROW(manager->createResetableOutStream(uri, 0, 2, false), CFileNotFoundError);
 }
@@ -119,7 +120,7 @@ TEST(StreamManagerTest, TheGlobalManagerHasTheDiskStreamFactoryOnly) {
 }
 
 TEST(StreamManagerTest, OpeningHelpersGoThroughTheGlobalManager) {
-    testing::TempFolder folder;
+    test::TempFolder folder;
     P<IURI> uri = folder.uriOf(L"helper.txt");
     P<IOutStream> out = createOutStream(uri, 0, 2, false);
     out->writeFully("hello", 5);
@@ -130,7 +131,7 @@ TEST(StreamManagerTest, OpeningHelpersGoThroughTheGlobalManager) {
         createInStream(uriOf("registry:HKEY_CURRENT_USER/x"), 2);
         FAIL() << "a registry URI was opened as a stream";
     } catch (const CFileNotFoundError& error) {
-        EXPECT_EQ("The file 'registry:HKEY_CURRENT_USER/x' was not found.", narrowText(error.getDescription()));
+        EXPECT_EQ("The file 'registry:HKEY_CURRENT_USER/x' was not found.", narrow(error.getDescription()));
     }
 }
 
@@ -143,7 +144,7 @@ TEST(DiskStreamFactoryTest, TakesFileURIsAndURIsWithoutAScheme) {
     EXPECT_EQ(nullptr, factory->tryCreateSeekableIOStream(uriOf("http://host/x"), 2, 3, false).get());
     EXPECT_THROW(factory->createIOStream(uriOf("registry:HKEY_CURRENT_USER/x"), 2, 3, false), CFileNotFoundError);
 
-    testing::TempFolder folder;
+    test::TempFolder folder;
     // Errors of opening pass through the try form too.
     EXPECT_THROW(factory->tryCreateInStream(folder.uriOf(L"missing"), 2), CFileNotFoundError);
     P<IIOStream> io = factory->createIOStream(folder.uriOf(L"io.bin"), 2, 3, false);

@@ -8,17 +8,16 @@
 #include "data/stream/CStringInStream.h"
 #include "data/stream/CStringOutStream.h"
 #include "tests/data/stream/StreamTestSupport.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
 
-using testing::Bytes;
-using testing::bytesOf;
-using testing::readRest;
+using kavu::test::narrow;
 
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using test::Bytes;
+using test::bytesOf;
+using test::readRest;
 
 TEST(StringInStreamTest, ReadsTheBytesOfANarrowText) {
     P<CStringInStream> stream = New<CStringInStream>("abc");

@@ -10,13 +10,13 @@
 namespace kavu {
 namespace {
 
-using testing::CCountingCancellation;
-using testing::contentsOf;
-using testing::CRecordingInStream;
-using testing::patterned;
+using test::CCountingCancellation;
+using test::contentsOf;
+using test::CRecordingInStream;
+using test::patterned;
 
 TEST(StreamCopyTest, CopyToOfAnEmptyStreamWritesNothing) {
-    P<CRecordingInStream> source = New<CRecordingInStream>(testing::Bytes(), 4096);
+    P<CRecordingInStream> source = New<CRecordingInStream>(test::Bytes(), 4096);
     P<CMemoryIOStream> target = New<CMemoryIOStream>();
     source->copyTo(target, nullptr, 4096, nullptr);
     EXPECT_TRUE(source->asked.empty());
@@ -24,7 +24,7 @@ TEST(StreamCopyTest, CopyToOfAnEmptyStreamWritesNothing) {
 }
 
 TEST(StreamCopyTest, CopyToReadsWithTheBufferSizeAndWritesEveryRead) {
-    const testing::Bytes data = patterned(10000);
+    const test::Bytes data = patterned(10000);
     P<CRecordingInStream> source = New<CRecordingInStream>(data, 3000);
     P<CMemoryIOStream> target = New<CMemoryIOStream>();
     source->copyTo(target, nullptr, 4096, nullptr);

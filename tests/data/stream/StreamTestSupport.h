@@ -15,7 +15,7 @@
 #include "data/stream/IOutStream.h"
 
 namespace kavu {
-namespace testing {
+namespace test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -117,5 +117,5 @@ private:
     int m_allowed;
 };
 
-}  // namespace testing
+}  // namespace test
 }  // namespace kavu

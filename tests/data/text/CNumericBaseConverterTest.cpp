@@ -5,7 +5,7 @@
 
 #include "core/errors/CInvalidArgError.h"
 #include "data/text/CNumericBaseConverter.h"
-#include "tests/data/text/WideText.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {

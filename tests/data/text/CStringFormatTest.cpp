@@ -9,7 +9,7 @@
 #include "core/errors/CInvalidArgError.h"
 #include "core/errors/CInvalidObjectStateError.h"
 #include "data/text/CStringFormat.h"
-#include "tests/data/text/WideText.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/text/CStringTokenizerEnum.h"
-#include "tests/data/text/WideText.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {

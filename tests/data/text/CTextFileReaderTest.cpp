@@ -16,15 +16,16 @@
 #include "data/text/CTextFileReader.h"
 #include "data/uri/CURI.h"
 #include "tests/data/stream/StreamTestSupport.h"
-#include "tests/data/stream/win32/TempFiles.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace {
 
-using testing::Bytes;
-using testing::narrowText;
-using testing::TempFolder;
+using test::Bytes;
+using test::narrow;
+using test::TempFolder;
 
 // The code points of a string, for comparisons that show what differs.
 std::u32string codePointsOf(const String& text) {
@@ -36,7 +37,7 @@ std::u32string codePointsOf(const String& text) {
 }
 
 P<CTextFileReader> readerOf(const Bytes& bytes, int defaultEncoding) {
-    return New<CTextFileReader>(P<IInStream>(testing::memoryStreamOf(bytes)), defaultEncoding);
+    return New<CTextFileReader>(P<IInStream>(test::memoryStreamOf(bytes)), defaultEncoding);
 }
 
 std::vector<std::u32string> linesOf(ITextFileReader* reader) {
@@ -77,7 +78,7 @@ TEST(StringLineTokenizerEnumTest, LinesEndAtAnyRunOfBreaks) {
 }
 
 TEST(TextFileReaderTest, ServesLinesAndCountsThemAfresh) {
-    P<CTextFileReader> reader = readerOf(testing::bytesOf("a\r\nb\n\nc"), 0);
+    P<CTextFileReader> reader = readerOf(test::bytesOf("a\r\nb\n\nc"), 0);
     EXPECT_EQ(3, reader->getLineCount());
     EXPECT_EQ(U"a", codePointsOf(reader->readLine()));
     EXPECT_EQ(3, reader->getLineCount());
@@ -88,7 +89,7 @@ TEST(TextFileReaderTest, ServesLinesAndCountsThemAfresh) {
     EXPECT_EQ(U"a", codePointsOf(reader->readLine()));
     EXPECT_EQ(U"a\r\nb\n\nc", codePointsOf(reader->getText()));
 
-    P<CTextFileReader> leading = readerOf(testing::bytesOf("\n\nx"), 0);
+    P<CTextFileReader> leading = readerOf(test::bytesOf("\n\nx"), 0);
     EXPECT_EQ(2, leading->getLineCount());
     EXPECT_EQ(U"x", codePointsOf(leading->readAll()));
 }
@@ -103,19 +104,19 @@ TEST(TextFileReaderTest, ReadAllOfALargeTextJoinsEveryLine) {
             expected += U'\n';
         expected += std::u32string(line.begin(), line.end());
     }
-    P<CTextFileReader> reader = readerOf(testing::bytesOf(text), 0);
+    P<CTextFileReader> reader = readerOf(test::bytesOf(text), 0);
     EXPECT_TRUE(expected == codePointsOf(reader->readAll()));
 }
 
 TEST(TextFileReaderTest, ReadingPastTheLastLineRaises) {
-    P<CTextFileReader> reader = readerOf(testing::bytesOf("x\n"), 0);
+    P<CTextFileReader> reader = readerOf(test::bytesOf("x\n"), 0);
     EXPECT_EQ(U"x", codePointsOf(reader->readLine()));
     EXPECT_FALSE(reader->hasMoreLines());
     try {
         reader->readLine();
         FAIL() << "a line came after the last";
     } catch (const CException& error) {
-        EXPECT_EQ("Error readline. No more lines to read", narrowText(error.getDescription()));
+        EXPECT_EQ("Error readline. No more lines to read", narrow(error.getDescription()));
         EXPECT_TRUE(error.getTitle()->isNull());
     }
 }
@@ -182,7 +183,7 @@ TEST(TextFileReaderTest, WithoutAMarkTheCallerNamesTheEncoding) {
 }
 
 TEST(TextFileReaderTest, CopiesTheSourceInBlocksOf1024Bytes) {
-    P<testing::CRecordingInStream> source = New<testing::CRecordingInStream>(Bytes(3000, 'x'), 100000);
+    P<test::CRecordingInStream> source = New<test::CRecordingInStream>(Bytes(3000, 'x'), 100000);
     P<CTextFileReader> reader = New<CTextFileReader>(P<IInStream>(source), 0);
     EXPECT_EQ((std::vector<int>{1024, 1024, 952}), source->got);
     EXPECT_EQ(3000, reader->getText()->getLength());
@@ -315,19 +316,19 @@ TEST(TextFileReaderTest, FileErrorsNameTheWindowsPath) {
         New<CTextFileReader>(folder.uriOf(L"missing.srt"), 0);
         FAIL() << "a missing file was read";
     } catch (const CFileNotFoundError& error) {
-        EXPECT_EQ("The file '" + folder.narrowPathOf(L"missing.srt") + "' was not found.",
-                  narrowText(error.getDescription()));
+        EXPECT_EQ("The file '" + narrow(folder.pathOf(L"missing.srt").c_str()) + "' was not found.",
+                  narrow(error.getDescription()));
     }
     CreateDirectoryW(folder.pathOf(L"folder.srt").c_str(), nullptr);
     try {
         New<CTextFileReader>(folder.uriOf(L"folder.srt"), 0);
         FAIL() << "a folder was read as a file";
     } catch (const CFileAccessDeniedError& error) {
-        EXPECT_EQ("The access of the file '" + folder.narrowPathOf(L"folder.srt") + "' was denied.",
-                  narrowText(error.getDescription()));
+        EXPECT_EQ("The access of the file '" + narrow(folder.pathOf(L"folder.srt").c_str()) + "' was denied.",
+                  narrow(error.getDescription()));
     }
     // The reader lets others read and write, but a file held without sharing stays locked.
-    folder.write(L"held.srt", testing::bytesOf("1\n"));
+    folder.write(L"held.srt", test::bytesOf("1\n"));
     HANDLE holder =
         CreateFileW(folder.pathOf(L"held.srt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_THROW(New<CTextFileReader>(folder.uriOf(L"held.srt"), 0), CError);
@@ -347,7 +348,7 @@ const Bytes kShiftJIS = {0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA, 0x82, 0xCC, 0x8E, 0
 const wchar_t kJapaneseChildVariable[] = L"KAVU_TEXT_READER_MBCS_CHILD";
 
 TEST(TextFileReaderMultiByteChild, ReadsTheANSICodePageWhole) {
-    if (kavu::testing::environmentValue(kJapaneseChildVariable).empty())
+    if (kavu::test::environmentValue(kJapaneseChildVariable).empty())
         GTEST_SKIP() << "runs in the child process of ReadsAMultiByteCodePageInAChildProcess";
     if (GetACP() != 932)
         GTEST_SKIP() << "code page " << GetACP() << " instead of 932";
@@ -360,9 +361,9 @@ TEST(TextFileReaderMultiByteChild, ReadsTheANSICodePageWhole) {
 }
 
 TEST(TextFileReaderTest, ReadsAMultiByteCodePageInAChildProcess) {
-    if (!kavu::testing::isRunningOnWine())
+    if (!kavu::test::isRunningOnWine())
         GTEST_SKIP() << "the child's code page comes from its Unix locale, which only Wine has";
-    const kavu::testing::ChildResult child = kavu::testing::runThisProgram(
+    const kavu::test::ChildResult child = kavu::test::runThisProgram(
         L"TextFileReaderMultiByteChild.*", {{L"LC_ALL", L"ja_JP.UTF-8"}, {kJapaneseChildVariable, L"1"}}, true);
     ASSERT_TRUE(child.started) << child.startError;
     if (child.output.find("result=\"skipped\"") != std::string::npos)

@@ -11,7 +11,7 @@
 #include "data/text/CStringFormat.h"
 #include "data/text/NumberConversion.h"
 #include "tests/core/text/StringTestSupport.h"
-#include "tests/data/text/WideText.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/errors/CParseError.h"
 #include "data/text/RoundTripDouble.h"
-#include "tests/data/text/WideText.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {

@@ -1,20 +1,15 @@
-// Helpers of the URI and paths tests: components shown as wide texts, with a marker for the null
-// string, so a table can name an absent component as nullptr and GoogleTest prints both sides.
+// Helpers of the URI and paths tests: table entries shown as wide texts, with a marker for the null
+// string (as shown gives for a String), so a table can name an absent component as nullptr and
+// GoogleTest prints both sides.
 #pragma once
 
 #include <string>
 
 #include "core/text/String.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace test {
-
-inline std::wstring shown(const String& text) {
-    if (text->isNull())
-        return L"<null>";
-    const String wide = text.toUTF16();
-    return std::wstring(wide.wideChars(), static_cast<size_t>(wide->getByteLength()) / sizeof(wchar_t));
-}
 
 inline std::wstring shown(const wchar_t* text) {
     return text ? std::wstring(text) : std::wstring(L"<null>");

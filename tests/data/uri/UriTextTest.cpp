@@ -1,4 +1,5 @@
 #include "data/uri/UriText.h"
+#include "tests/support/StringText.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,12 @@ namespace kavu {
 namespace uritext {
 namespace {
 
-std::wstring unitsOf(const String& string) {
-    return string.toUTF16().wideChars();
-}
+using kavu::test::wideOf;
 
 TEST(UriTextTest, StringOfWritesSurrogatePairsAndReplacesWhatUtf16CannotHold) {
-    EXPECT_EQ(std::wstring(L"a\u00E9\uFFFF"), unitsOf(stringOf(Text(U"a\u00E9\uFFFF"))));
-    EXPECT_EQ(std::wstring(L"\xD800\xDC00\xDBFF\xDFFF"), unitsOf(stringOf(Text{0x10000, 0x10FFFF})));
-    EXPECT_EQ(std::wstring(L"x\xFFFD"), unitsOf(stringOf(Text{U'x', 0x110000})));
+    EXPECT_EQ(std::wstring(L"a\u00E9\uFFFF"), wideOf(stringOf(Text(U"a\u00E9\uFFFF"))));
+    EXPECT_EQ(std::wstring(L"\xD800\xDC00\xDBFF\xDFFF"), wideOf(stringOf(Text{0x10000, 0x10FFFF})));
+    EXPECT_EQ(std::wstring(L"x\xFFFD"), wideOf(stringOf(Text{U'x', 0x110000})));
     EXPECT_TRUE(stringOf(OptText())->isNull());
     EXPECT_EQ(Text{0x1F600}, textOf(stringOf(Text{0x1F600})));
 }

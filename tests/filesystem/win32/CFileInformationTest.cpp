@@ -7,8 +7,8 @@
 #include "core/errors/CFileNotFoundError.h"
 #include "core/object/New.h"
 #include "filesystem/win32/CFileInformation.h"
-#include "tests/data/store/TempFiles.h"
 #include "tests/filesystem/TestFileSystem.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace win32 {

@@ -109,7 +109,7 @@ TEST_F(CFileSystemFileObjectTest, SetCreationTimeUpdatesTheSnapshot) {
     object->setCreationTime(time);
     EXPECT_EQ(time, object->getCreationTime());
     // Wine does not keep a creation time that is set.
-    if (!testing::isRunningOnWine()) {
+    if (!test::isRunningOnWine()) {
         EXPECT_EQ(time, objectOf(L"a.txt")->getCreationTime());
     }
 }
@@ -171,7 +171,7 @@ TEST(CFileSystemFileObjectDriveTest, DriveRootIsAFolderNamedByLabelAndDrive) {
     const std::wstring expected = label[0] ? std::wstring(label) + L" (C:)" : std::wstring(L"C:");
     EXPECT_EQ(narrow(expected), utf8Of(object->getName()));
     // Wine's drive device answers no size or time query: they are unknown, not the failed values.
-    if (testing::isRunningOnWine()) {
+    if (test::isRunningOnWine()) {
         EXPECT_EQ(-1, object->getSize());
         EXPECT_EQ(-1, object->getLastWriteTime());
         EXPECT_EQ(-1, object->getCreationTime());

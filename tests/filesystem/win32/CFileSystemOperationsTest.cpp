@@ -22,19 +22,18 @@
 #include "filesystem/win32/CFileSystem.h"
 #include "filesystem/win32/WindowsPathText.h"
 #include "tests/filesystem/win32/FileSystemFixtures.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
+using kavu::test::textOf;
+
 using test::pathExists;
 using test::RecordedCopy;
 using test::TempFolder;
 using test::writeFile;
-
-std::string textOf(const String& text) {
-    return text->isNull() ? std::string() : std::string(text.toUTF8().narrowChars());
-}
 
 std::string messageOf(const CException& error) {
     return textOf(error.getDescription());
@@ -288,7 +287,7 @@ TEST_F(CFileSystemOperationsTest, RecursiveDeleteNeverEntersLinks) {
     if (!test::makeFolderLink(path(L"tree\\link"), outside.path()))
         GTEST_SKIP() << "no folder links here";
     ASSERT_TRUE(test::makeFolderLink(path(L"link"), outside.path()));
-    const bool onWine = testing::isRunningOnWine();
+    const bool onWine = test::isRunningOnWine();
     for (const wchar_t* name : {L"tree", L"link"}) {
         try {
             EXPECT_TRUE(m_fileSystem->deleteFolderRecursive(folderURI(name).get(), false));

@@ -19,15 +19,14 @@
 #include "filesystem/IFileSystemVolumeListener.h"
 #include "filesystem/volumes/win32/CFileSystemVolume.h"
 #include "filesystem/win32/CFileSystem.h"
-#include "tests/data/store/TempFiles.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-std::string textOf(const String& text) {
-    return text->isNull() ? std::string() : std::string(text.toUTF8().narrowChars());
-}
+using kavu::test::textOf;
 
 P<IURI> uriOf(const char* text) {
     return New<CURI>(String(text));

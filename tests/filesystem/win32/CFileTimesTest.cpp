@@ -6,8 +6,8 @@
 #include "core/win32/CScopedHandle.h"
 #include "data/uri/CURI.h"
 #include "filesystem/win32/CFileTimes.h"
-#include "tests/data/store/TempFiles.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace win32 {
@@ -42,7 +42,7 @@ void expectSetTimes(IFileTimes* times) {
     EXPECT_EQ(kWriteMs, times->getLastWriteTime());
     EXPECT_EQ(kAccessMs, times->getLastAccessTime());
     // Wine does not keep a creation time that is set.
-    if (!testing::isRunningOnWine())
+    if (!test::isRunningOnWine())
         EXPECT_EQ(kCreationMs, times->getCreationTime());
     else
         EXPECT_NE(0, times->getCreationTime());

@@ -11,8 +11,8 @@
 
 #include "core/object/P.h"
 #include "data/uri/IURI.h"
-#include "tests/data/store/TempFiles.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace test {
@@ -44,8 +44,8 @@ inline bool makeFolderLink(const std::wstring& linkPath, const std::wstring& tar
     // Wine 8 answers TRUE without making the link.
     if (CreateSymbolicLinkW(linkPath.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) && isLinkPath(linkPath))
         return true;
-    const std::wstring unixTarget = testing::unixFileNameOf(target);
-    const std::wstring unixLink = testing::unixFileNameOf(linkPath);
+    const std::wstring unixTarget = test::unixFileNameOf(target);
+    const std::wstring unixLink = test::unixFileNameOf(linkPath);
     if (unixTarget.empty() || unixLink.empty())
         return false;
     if (!runUnixCommand(L"\\bin\\ln", L"-s \"" + unixTarget + L"\" \"" + unixLink + L"\""))
@@ -64,7 +64,7 @@ inline bool makeFolderLink(const std::wstring& linkPath, const std::wstring& tar
 inline void removeFolderLink(const std::wstring& linkPath) {
     if (!isLinkPath(linkPath) || RemoveDirectoryW(linkPath.c_str()))
         return;
-    const std::wstring unixLink = testing::unixFileNameOf(linkPath);
+    const std::wstring unixLink = test::unixFileNameOf(linkPath);
     if (unixLink.empty() || !runUnixCommand(L"\\bin\\rm", L"\"" + unixLink + L"\""))
         return;
     // Wine cannot wait for a Unix process: the link is gone when rm is done.

@@ -14,7 +14,7 @@
 #include "core/text/String.h"
 #include "core/win32/CScopedHandle.h"
 #include "data/uri/IURI.h"
-#include "tests/data/store/TempFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace test {

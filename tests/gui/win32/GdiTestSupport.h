@@ -8,14 +8,13 @@
 
 #include "core/object/New.h"
 #include "core/object/P.h"
+#include "core/win32/TScopedGdiObject.h"
 #include "gui/CRGBAImage.h"
 #include "gui/CRGBAPixelFormat.h"
 #include "gui/IRGBAImage.h"
 #include "gui/win32/IWin32Font.h"
 
 namespace kavu {
-namespace gui {
-namespace win32 {
 namespace test {
 
 // The process's GDI object count where the system reports it; otherwise (Wine always reports 0) the
@@ -74,17 +73,17 @@ inline TEXTMETRICW metricsOfHandle(HFONT font) {
 }
 
 // The four bytes of a pixel of a 32-bit DIB image: blue, green, red, alpha.
-inline const uint8_t* pixelOf(IRGBAImage* image, int x, int y) {
+inline const uint8_t* pixelOf(gui::IRGBAImage* image, int x, int y) {
     return image->getFirstRow() + y * image->getStride() + x * 4;
 }
 
-inline uint32_t pixelValue(IRGBAImage* image, int x, int y) {
+inline uint32_t pixelValue(gui::IRGBAImage* image, int x, int y) {
     const uint8_t* p = pixelOf(image, x, y);
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 // Counts the pixels whose bytes differ from (b, g, r, a).
-inline int countPixelsOtherThan(IRGBAImage* image, uint32_t value) {
+inline int countPixelsOtherThan(gui::IRGBAImage* image, uint32_t value) {
     int count = 0;
     CSize size = image->getSize();
     for (int y = 0; y < size.height; ++y)
@@ -94,9 +93,9 @@ inline int countPixelsOtherThan(IRGBAImage* image, uint32_t value) {
 }
 
 // A 32-bit DIB-layout image of the given size, every pixel the value (blue in the low byte).
-inline P<CRGBAImage> makeDibImage(int width, int height, uint32_t value, bool opaque) {
-    CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
-    P<CRGBAImage> image = New<CRGBAImage>(nullptr, CSize(width, height), &format, 0, false);
+inline P<gui::CRGBAImage> makeDibImage(int width, int height, uint32_t value, bool opaque) {
+    gui::CRGBAPixelFormat format = gui::CRGBAPixelFormat::dibLayout();
+    P<gui::CRGBAImage> image = New<gui::CRGBAImage>(nullptr, CSize(width, height), &format, 0, false);
     for (int y = 0; y < height; ++y) {
         uint8_t* row = image->getFirstRow() + y * image->getStride();
         for (int x = 0; x < width; ++x) {
@@ -110,7 +109,7 @@ inline P<CRGBAImage> makeDibImage(int width, int height, uint32_t value, bool op
     return image;
 }
 
-inline void setPixelValue(IRGBAImage* image, int x, int y, uint32_t value) {
+inline void setPixelValue(gui::IRGBAImage* image, int x, int y, uint32_t value) {
     uint8_t* p = image->getFirstRow() + y * image->getStride() + x * 4;
     p[0] = uint8_t(value);
     p[1] = uint8_t(value >> 8);
@@ -129,33 +128,36 @@ inline HICON makeColourIcon(int width, int height, uint32_t value) {
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
-    HBITMAP colour = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const win32::TScopedGdiObject<HBITMAP> colour(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     ReleaseDC(nullptr, screen);
     for (int i = 0; i < width * height; ++i)
         static_cast<uint32_t*>(bits)[i] = value;
-    HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
+    const win32::TScopedGdiObject<HBITMAP> mask(CreateBitmap(width, height, 1, 1, nullptr));
     ICONINFO icon = {};
     icon.fIcon = TRUE;
-    icon.hbmMask = mask;
-    icon.hbmColor = colour;
-    HICON handle = CreateIconIndirect(&icon);
-    DeleteObject(colour);
-    DeleteObject(mask);
-    return handle;
+    icon.hbmMask = mask.get();
+    icon.hbmColor = colour.get();
+    return CreateIconIndirect(&icon);
 }
 
 // A monochrome icon: its one mask bitmap holds the AND mask above the XOR mask.
 inline HICON makeMonochromeIcon(int width, int height) {
-    HBITMAP mask = CreateBitmap(width, height * 2, 1, 1, nullptr);
+    const win32::TScopedGdiObject<HBITMAP> mask(CreateBitmap(width, height * 2, 1, 1, nullptr));
     ICONINFO icon = {};
     icon.fIcon = TRUE;
-    icon.hbmMask = mask;
-    HICON handle = CreateIconIndirect(&icon);
-    DeleteObject(mask);
-    return handle;
+    icon.hbmMask = mask.get();
+    return CreateIconIndirect(&icon);
+}
+
+// Whether the handle is an icon that still exists; the bitmaps GetIconInfo hands out go again.
+inline bool isLiveIcon(HICON handle) {
+    ICONINFO info = {};
+    if (!GetIconInfo(handle, &info))
+        return false;
+    const win32::TScopedGdiObject<HBITMAP> colour(info.hbmColor);
+    const win32::TScopedGdiObject<HBITMAP> mask(info.hbmMask);
+    return true;
 }
 
 }  // namespace test
-}  // namespace win32
-}  // namespace gui
 }  // namespace kavu

@@ -11,22 +11,20 @@
 #include "data/text/NumberConversion.h"
 #include "data/uri/CURI.h"
 #include "subtitle/srt/CSrtSubtitle.h"
-#include "tests/subtitle/srt/SrtFiles.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 
 namespace subtitle {
 namespace srt {
 namespace {
+
+using kavu::test::wideOf;
 
 struct Expected {
     double start;
     double end;
     const wchar_t* text;
 };
-
-std::wstring wideOf(const kavu::String& text) {
-    const kavu::String wide = kavu::String::toUTF16(text);
-    return std::wstring(wide.wideChars(), static_cast<size_t>(wide->getByteLength()) / 2);
-}
 
 // The seconds of a time as the parser must compute them: each number as it stands, summed left to
 // right in doubles.
@@ -37,7 +35,8 @@ double secondsOf(double hours, double minutes, double seconds, double millisecon
 class CSrtSubtitleParserTest : public ::testing::Test {
 protected:
     kavu::P<kavu::IArray> parse(const std::string& bytes, const std::wstring& name = L"test.srt") {
-        return kavu::New<CSrtSubtitleParser>(m_files.write(name, bytes))->parse();
+        m_files.write(name, bytes);
+        return kavu::New<CSrtSubtitleParser>(m_files.uriOf(name))->parse();
     }
     // The description of the error that parsing raises; empty when it raises nothing.
     std::string failureOf(const std::string& bytes, const std::wstring& name = L"test.srt") {
@@ -62,7 +61,7 @@ protected:
         }
     }
 
-    SrtFiles m_files;
+    kavu::test::TempFolder m_files;
 };
 
 TEST_F(CSrtSubtitleParserTest, ReadsTheBlocksOfWellFormedFiles) {
@@ -163,7 +162,8 @@ TEST_F(CSrtSubtitleParserTest, PassesOnTheErrorsOfReadingTheFile) {
 }
 
 TEST_F(CSrtSubtitleParserTest, ReadsTheFileAnewWithItsOwnCopyOfTheURI) {
-    kavu::P<kavu::IURI> uri = m_files.write(L"a.srt", "1\n00:00:01,000 --> 00:00:02,000\nA\n");
+    m_files.write(L"a.srt", "1\n00:00:01,000 --> 00:00:02,000\nA\n");
+    kavu::P<kavu::IURI> uri = m_files.uriOf(L"a.srt");
     kavu::P<kavu::CURI> callers = kavu::New<kavu::CURI>(*uri);
     kavu::P<ISubtitleParser> parser = kavu::New<CSrtSubtitleParser>(callers.get());
     *callers = *m_files.uriOf(L"other.txt");

@@ -7,15 +7,13 @@
 #include <string>
 
 #include "core/object/New.h"
+#include "tests/support/StringText.h"
 
 namespace subtitle {
 namespace srt {
 namespace {
 
-std::wstring wideOf(const kavu::String& text) {
-    const kavu::String wide = kavu::String::toUTF16(text);
-    return std::wstring(wide.wideChars(), static_cast<size_t>(wide->getByteLength()) / 2);
-}
+using kavu::test::wideOf;
 
 std::wstring cleaned(const std::wstring& text) {
     return wideOf(kavu::New<CSrtSubtitle>(0.0, 1.0, kavu::String::fromUTF16(text.data(), static_cast<int>(text.size())))

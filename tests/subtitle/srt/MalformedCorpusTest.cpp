@@ -12,7 +12,7 @@
 #include "core/object/Cast.h"
 #include "core/object/New.h"
 #include "subtitle/srt/CSrtSubtitle.h"
-#include "tests/subtitle/srt/SrtFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace subtitle {
 namespace srt {
@@ -31,8 +31,8 @@ protected:
     Outcome parse(const std::string& bytes, const std::string& name) {
         Outcome outcome;
         try {
-            kavu::P<kavu::IArray> subtitles =
-                kavu::New<CSrtSubtitleParser>(m_files.write(L"corpus.srt", bytes))->parse();
+            m_files.write(L"corpus.srt", bytes);
+            kavu::P<kavu::IArray> subtitles = kavu::New<CSrtSubtitleParser>(m_files.uriOf(L"corpus.srt"))->parse();
             outcome.parsed = true;
             outcome.count = subtitles->getCount();
             for (int i = 0; i < outcome.count; ++i)
@@ -47,7 +47,7 @@ protected:
         return outcome;
     }
 
-    SrtFiles m_files;
+    kavu::test::TempFolder m_files;
 };
 
 TEST_F(MalformedCorpus, BinaryGarbageAndNulBytes) {

@@ -8,13 +8,12 @@
 #include "system/info/IProcessorInformation.h"
 #include "system/network/CHardwareId.h"
 #include "system/network/CMacAddress.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
 
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using kavu::test::narrow;
 
 class CFixedProcessor : public CObject, public virtual IProcessorInformation {
 public:

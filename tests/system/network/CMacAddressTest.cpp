@@ -6,13 +6,12 @@
 #include "core/errors/CException.h"
 #include "core/object/New.h"
 #include "system/network/CMacAddress.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
 
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using kavu::test::narrow;
 
 TEST(CMacAddressTest, AcceptedFormsPrintAsDashedUpperCase) {
     const struct {

@@ -135,7 +135,7 @@ TEST(MessageWindowTest, ListenersHearEveryMessageNewestFirstAndTwiceWhenAddedTwi
 
     SendMessageW(window->getHandle(), kProbe, 1, 0);
     ASSERT_TRUE(window->postMessage(kProbe, 2, 0));
-    testing::pumpWaiting();
+    test::pumpWaiting();
     EXPECT_EQ(log, (std::vector<std::string>{"first:1", "second:1", "first:1", "first:2", "second:2", "first:2"}));
 
     log.clear();
@@ -203,7 +203,7 @@ TEST(MessageWindowTest, AfterDestructionMessagesToTheOldHandleReachNobody) {
     EXPECT_FALSE(IsWindow(handle));
     EXPECT_FALSE(PostMessageW(handle, kProbe, 1, 0));
     SendMessageW(handle, kProbe, 2, 0);
-    testing::pumpWaiting();
+    test::pumpWaiting();
     EXPECT_TRUE(log.empty());
 }
 
@@ -227,7 +227,7 @@ TEST(MessageWindowTest, AWindowReleasedOnAnotherThreadClosesWhenItsThreadPumps) 
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     EXPECT_TRUE(IsWindow(handle));
-    EXPECT_TRUE(testing::pumpUntil([&] { return !IsWindow(handle); }));
+    EXPECT_TRUE(test::pumpUntil([&] { return !IsWindow(handle); }));
 }
 
 TEST(MessageWindowTest, AnErrorOfAListenerLeavesThroughDispatchOnly) {

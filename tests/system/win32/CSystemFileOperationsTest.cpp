@@ -24,15 +24,14 @@
 #include "filesystem/ICopyProgress.h"
 #include "filesystem/IFileSystemManager.h"
 #include "system/ISystem.h"
-#include "tests/data/store/TempFiles.h"
 #include "tests/filesystem/TestFileSystem.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace {
 
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using kavu::test::narrow;
 
 std::string textOf(const P<IURI>& uri) {
     return uri ? narrow(uri->toString()) : std::string("<null>");

@@ -19,14 +19,14 @@
 #include "system/win32/CSystem.h"
 #include "system/win32/IWin32System.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using kavu::test::narrow;
 
 std::string textOf(const P<IURI>& uri) {
     return uri ? narrow(uri->toString()) : std::string("<null>");
@@ -141,11 +141,10 @@ const wchar_t kCurrentFolderChildVariable[] = L"KAVU_SYSTEM_FOLDERS_CURRENT_CHIL
 // Changing the current folder would change where the tests that follow find their DLLs, so this runs
 // in a child process of its own.
 TEST_F(SystemFoldersTest, CurrentFolderChildFollowsTheProcess) {
-    if (kavu::testing::environmentValue(kCurrentFolderChildVariable).empty())
+    if (kavu::test::environmentValue(kCurrentFolderChildVariable).empty())
         GTEST_SKIP() << "runs in the child process of CurrentFolderFollowsTheProcess";
-    wchar_t temp[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring base = std::wstring(temp) + L"kavu-current-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring temp = test::tempFolderPath();
+    const std::wstring base = temp + L"kavu-current-" + std::to_wstring(GetCurrentProcessId());
     // Folders nested past the first buffer of 520 characters, for systems that let a process be there.
     std::vector<std::wstring> folders = {base};
     while (folders.back().size() < 600)
@@ -157,13 +156,13 @@ TEST_F(SystemFoldersTest, CurrentFolderChildFollowsTheProcess) {
     if (SetCurrentDirectoryW((L"\\\\?\\" + folders.back()).c_str())) {
         EXPECT_EQ(textOf(system->getCurrentFolder()), folderURIOf(folders.back()));
     }
-    SetCurrentDirectoryW(temp);
+    SetCurrentDirectoryW(temp.c_str());
     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
         EXPECT_TRUE(RemoveDirectoryW((L"\\\\?\\" + *folder).c_str()));
 }
 
 TEST_F(SystemFoldersTest, CurrentFolderFollowsTheProcess) {
-    const kavu::testing::ChildResult child = kavu::testing::runThisProgram(
+    const kavu::test::ChildResult child = kavu::test::runThisProgram(
         L"SystemFoldersTest.CurrentFolderChildFollowsTheProcess", {{kCurrentFolderChildVariable, L"1"}});
     ASSERT_TRUE(child.started) << child.startError;
     EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
@@ -185,8 +184,8 @@ private:
 };
 
 TEST_F(SystemFoldersTest, TempFolderFollowsTheEnvironment) {
-    wchar_t temp[MAX_PATH + 1] = {};
-    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    const std::wstring temp = test::tempFolderPath();
+    ASSERT_FALSE(temp.empty());
     EXPECT_EQ(textOf(system->getTempFolder()), folderURIOf(temp));
 
     // Past the first buffer of 200 characters.

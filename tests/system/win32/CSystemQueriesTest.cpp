@@ -15,17 +15,16 @@
 #include "system/network/INetworkAdapterInformation.h"
 #include "system/win32/CSystem.h"
 #include "system/win32/IWin32System.h"
-#include "tests/data/store/TempFiles.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 #include "tests/system/network/win32/NetworkAdapterTestSupport.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using kavu::test::narrow;
 
 IWin32System* windowsSystem() {
     return castOrThrow<IWin32System>(getGlobal<ISystem>().get());

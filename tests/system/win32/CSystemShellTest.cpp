@@ -18,16 +18,15 @@
 #include "data/uri/WindowsPathOf.h"
 #include "system/ISystem.h"
 #include "system/win32/IWin32System.h"
-#include "tests/data/store/TempFiles.h"
 #include "tests/support/BuiltProgram.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using kavu::test::narrow;
 
 std::string textOf(const P<IURI>& uri) {
     return uri ? narrow(uri->toString()) : std::string("<null>");

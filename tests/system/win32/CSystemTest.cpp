@@ -25,15 +25,15 @@
 #include "system/win32/CWindowTimer.h"
 #include "system/win32/IWin32System.h"
 #include "tests/filesystem/TestFileSystem.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 #include "tests/system/win32/MessagePump.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using kavu::test::narrow;
 
 // What happened, in order, across workers, actions and callbacks.
 using Log = std::vector<std::string>;
@@ -146,7 +146,7 @@ protected:
         MSG quitMessage;
         while (PeekMessageW(&quitMessage, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
-        testing::pumpWaiting();
+        test::pumpWaiting();
     }
 
     Log log;
@@ -244,7 +244,7 @@ TEST_F(SystemTest, TheTimerIntervalFollowsTheWorkers) {
 
 TEST_F(SystemTest, CallbacksRunOnlyAfterAStepThatHandledSomething) {
     system->setWorkTimerEnabled(false);
-    testing::pumpWaiting();
+    test::pumpWaiting();
     P<CCallbackTarget> target = New<CCallbackTarget>(&log);
     linkCallback(system.get(), target, false);
     system->work();
@@ -304,7 +304,7 @@ TEST_F(SystemTest, AnErrorOfATickLeavesTheWorkLoop) {
 TEST_F(SystemTest, TheLoopReturnsAtOnceAfterQuitAndQuitWakesIt) {
     system->quit();
     EXPECT_TRUE(system->isQuitting());
-    EXPECT_TRUE(testing::isQueued(system->getMessageWindow()->getHandle(), CSystem::kWakeUpMessage));
+    EXPECT_TRUE(test::isQueued(system->getMessageWindow()->getHandle(), CSystem::kWakeUpMessage));
     system->runWorkLoop();
     system->setExitCode(7);
     EXPECT_EQ(system->getExitCode(), 7);
@@ -351,7 +351,7 @@ TEST_F(SystemTest, WithoutTheWorkTimerActionsWaitForAStep) {
     EXPECT_EQ(system->getMessageWindow().get(), nullptr);
     system->queueAction(New<CRecordingAction>(&log, "waiting"));
     Sleep(150);
-    testing::pumpWaiting();
+    test::pumpWaiting();
     EXPECT_TRUE(log.empty());
     system->quit();
     EXPECT_TRUE(system->isQuitting());
@@ -359,7 +359,7 @@ TEST_F(SystemTest, WithoutTheWorkTimerActionsWaitForAStep) {
     system->setWorkTimerEnabled(true);
     ASSERT_NE(system->getWorkTimer().get(), nullptr);
     EXPECT_EQ(GetWindow(system->getWorkTimer()->getHandle(), GW_OWNER), system->getMessageWindow()->getHandle());
-    EXPECT_TRUE(testing::pumpUntil([&] { return !log.empty(); }));
+    EXPECT_TRUE(test::pumpUntil([&] { return !log.empty(); }));
     EXPECT_EQ(log, Log{"waiting"});
 }
 
@@ -416,15 +416,14 @@ TEST_F(SystemTest, SubSystemsByTypeName) {
 }
 
 TEST_F(SystemTest, ExistsAnswersFileURIsAndAsksTheManagerOfOthers) {
-    wchar_t folder[MAX_PATH];
-    wchar_t path[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    ASSERT_NE(GetTempFileNameW(folder, L"ksy", 0, path), 0u);
-    P<IURI> present = system->fromWindowsPath(String::copyOf(path));
+    const test::TempFolder folder;
+    ASSERT_TRUE(folder.write(L"present.tmp", std::string()));
+    const std::wstring path = folder.pathOf(L"present.tmp");
+    P<IURI> present = system->fromWindowsPath(String::copyOf(path.c_str()));
     ASSERT_TRUE(present->hasScheme(String("file")));
-    EXPECT_EQ(system->toWindowsPath(present, false), String::copyOf(path));
+    EXPECT_EQ(system->toWindowsPath(present, false), String::copyOf(path.c_str()));
     EXPECT_TRUE(system->exists(present));
-    DeleteFileW(path);
+    DeleteFileW(path.c_str());
     EXPECT_FALSE(system->exists(present));
 
     // Other URIs are the file system manager's: false where no file system takes them.
@@ -475,12 +474,12 @@ TEST_F(SystemTest, ATickDuringAStepStartsNoNestedStep) {
 
 TEST_F(SystemTest, AStepPumpsABoundedNumberOfMessages) {
     system->setWorkTimerEnabled(false);
-    testing::pumpWaiting();
+    test::pumpWaiting();
     const int posted = 3 * CSystem::kMaxMessagesPerStep;
     for (int i = 0; i < posted; ++i)
         ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_USER + 6, 0, 0));
     system->work();
-    const int left = testing::pumpWaiting();
+    const int left = test::pumpWaiting();
     EXPECT_EQ(left, posted - CSystem::kMaxMessagesPerStep);
 }
 
@@ -616,7 +615,7 @@ TEST_F(SystemTest, CallbacksAndListenersRunWithoutTheSystemLock) {
             MSG quitMessage;
             while (PeekMessageW(&quitMessage, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
             }
-            testing::pumpWaiting();
+            test::pumpWaiting();
         }
     }
 }
@@ -637,12 +636,11 @@ TEST_F(SystemTest, AnIntervalChangedOnAnotherThreadIsAppliedOnTheSystemsThread) 
     EXPECT_EQ(system->getInterval(), 35);
     // SetTimer works only on the window's own thread: the change waits in its queue for it.
     const HWND timerWindow = system->getWorkTimer()->getHandle();
-    EXPECT_TRUE(testing::isQueued(timerWindow, CWindowTimer::kApplyIntervalMessage));
-    EXPECT_TRUE(
-        testing::pumpUntil([&] { return !testing::isQueued(timerWindow, CWindowTimer::kApplyIntervalMessage); }));
+    EXPECT_TRUE(test::isQueued(timerWindow, CWindowTimer::kApplyIntervalMessage));
+    EXPECT_TRUE(test::pumpUntil([&] { return !test::isQueued(timerWindow, CWindowTimer::kApplyIntervalMessage); }));
     EXPECT_EQ(system->getWorkTimer()->getInterval(), 35);
     EXPECT_TRUE(system->getWorkTimer()->isRunning());
-    EXPECT_TRUE(testing::pumpUntil([&] { return worker->runs >= 2; })) << "the timer ticks on";
+    EXPECT_TRUE(test::pumpUntil([&] { return worker->runs >= 2; })) << "the timer ticks on";
     system->removeWorker(worker);
 }
 

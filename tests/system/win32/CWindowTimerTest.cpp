@@ -72,14 +72,14 @@ TEST_F(WindowTimerTest, TicksReachTheListenersNewestFirst) {
     EXPECT_FALSE(timer->isRunning());
     timer->start();
     EXPECT_TRUE(timer->isRunning());
-    ASSERT_TRUE(testing::pumpUntil([&] { return log.size() >= 2; }));
+    ASSERT_TRUE(test::pumpUntil([&] { return log.size() >= 2; }));
     EXPECT_EQ(log[0], "newer");
     EXPECT_EQ(log[1], "older");
     timer->stop();
     EXPECT_FALSE(timer->isRunning());
     log.clear();
     Sleep(60);
-    testing::pumpWaiting();
+    test::pumpWaiting();
     EXPECT_TRUE(log.empty());
 }
 
@@ -89,7 +89,7 @@ TEST_F(WindowTimerTest, TicksThatPiledUpCollapseIntoOne) {
     queueTick();
     queueTick();
     queueTick();
-    testing::pumpWaiting();
+    test::pumpWaiting();
     EXPECT_EQ(log, (std::vector<std::string>{"newer", "older"}));
 }
 
@@ -117,11 +117,11 @@ TEST_F(WindowTimerTest, StartAndStopDropTheQueuedTicks) {
     queueTick();
     timer->start();
     EXPECT_TRUE(timer->isRunning());
-    EXPECT_FALSE(testing::isQueued(timer->getHandle(), WM_TIMER));
+    EXPECT_FALSE(test::isQueued(timer->getHandle(), WM_TIMER));
     queueTick();
     timer->stop();
-    EXPECT_FALSE(testing::isQueued(timer->getHandle(), WM_TIMER));
-    testing::pumpWaiting();
+    EXPECT_FALSE(test::isQueued(timer->getHandle(), WM_TIMER));
+    test::pumpWaiting();
     EXPECT_TRUE(log.empty());
 }
 
@@ -148,7 +148,7 @@ TEST_F(WindowTimerTest, ARunningTimerGoesOnAtANewInterval) {
     timer->start();
     timer->setInterval(20);
     EXPECT_TRUE(timer->isRunning());
-    EXPECT_TRUE(testing::pumpUntil([&] { return !log.empty(); }));
+    EXPECT_TRUE(test::pumpUntil([&] { return !log.empty(); }));
 }
 
 TEST_F(WindowTimerTest, AListenerMayRemoveItselfDuringItsTick) {
@@ -157,9 +157,9 @@ TEST_F(WindowTimerTest, AListenerMayRemoveItselfDuringItsTick) {
     timer->setInterval(100000);
     timer->start();
     queueTick();
-    testing::pumpWaiting();
+    test::pumpWaiting();
     queueTick();
-    testing::pumpWaiting();
+    test::pumpWaiting();
     EXPECT_EQ(log, (std::vector<std::string>{"one-shot", "newer", "older", "newer", "older"}));
 }
 
@@ -203,8 +203,8 @@ TEST_F(WindowTimerTest, AnIntervalSetOnAnotherThreadIsAppliedByTheWindowsThread)
     CloseHandle(thread);
     EXPECT_EQ(timer->getInterval(), 20);
     // SetTimer on a window works only on the window's thread, which takes the change from its queue.
-    EXPECT_TRUE(testing::isQueued(timer->getHandle(), CWindowTimer::kApplyIntervalMessage));
-    EXPECT_TRUE(testing::pumpUntil([&] { return !log.empty(); })) << "the timer ticks at the new interval";
+    EXPECT_TRUE(test::isQueued(timer->getHandle(), CWindowTimer::kApplyIntervalMessage));
+    EXPECT_TRUE(test::pumpUntil([&] { return !log.empty(); })) << "the timer ticks at the new interval";
     EXPECT_TRUE(timer->isRunning());
 
     // A stopped timer stays stopped.
@@ -215,9 +215,9 @@ TEST_F(WindowTimerTest, AnIntervalSetOnAnotherThreadIsAppliedByTheWindowsThread)
     ASSERT_NE(thread, nullptr);
     ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
     CloseHandle(thread);
-    testing::pumpWaiting();
+    test::pumpWaiting();
     Sleep(60);
-    testing::pumpWaiting();
+    test::pumpWaiting();
     EXPECT_FALSE(timer->isRunning());
     EXPECT_TRUE(log.empty());
 }

@@ -13,6 +13,7 @@
 #include "core/win32/CScopedModule.h"
 #include "core/win32/CScopedRegKey.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace win32 {
@@ -60,25 +61,20 @@ bool undeclareVersions(const std::wstring& program) {
     return EndUpdateResourceW(update, !replaced) && replaced;
 }
 
-// A copy of the probe in the temporary folder under its own name, with the prefix's per-program
+// A copy of the probe in a folder of the test's own under its own name, with the prefix's per-program
 // version set to Windows 10; both go when the copy does.
 class ProbeCopy {
 public:
     ProbeCopy(const wchar_t* tag) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
         m_name = L"kavu-versionprobe-" + std::wstring(tag) + L"-" + std::to_wstring(GetCurrentProcessId()) + L".exe";
-        m_path = std::wstring(temp) + m_name;
+        m_path = m_folder.pathOf(m_name);
         m_copied = CopyFileW(besideThisProgram(L"versionprobe.exe").c_str(), m_path.c_str(), FALSE) != FALSE;
         CScopedRegKey key;
         RegCreateKeyExW(HKEY_CURRENT_USER, appDefaults().c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.receive(),
                         nullptr);
         RegSetValueExW(key.get(), L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"win10"), 6 * sizeof(wchar_t));
     }
-    ~ProbeCopy() {
-        RegDeleteKeyW(HKEY_CURRENT_USER, appDefaults().c_str());
-        DeleteFileW(m_path.c_str());
-    }
+    ~ProbeCopy() { RegDeleteKeyW(HKEY_CURRENT_USER, appDefaults().c_str()); }
     ProbeCopy(const ProbeCopy&) = delete;
     ProbeCopy& operator=(const ProbeCopy&) = delete;
 
@@ -87,14 +83,11 @@ public:
 
     // The probe's line, or a text that says what failed.
     std::string run() const {
-        wchar_t temp[MAX_PATH];
-        wchar_t outputPath[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        GetTempFileNameW(temp, L"kvp", 0, outputPath);
+        const std::wstring outputPath = m_folder.pathOf(L"output.txt");
         std::string result;
         {
             SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-            CScopedHandle output(CreateFileW(outputPath, GENERIC_READ | GENERIC_WRITE,
+            CScopedHandle output(CreateFileW(outputPath.c_str(), GENERIC_READ | GENERIC_WRITE,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
                                              FILE_ATTRIBUTE_TEMPORARY, nullptr));
             STARTUPINFOW startup = {};
@@ -104,8 +97,8 @@ public:
             startup.hStdError = output.get();
             PROCESS_INFORMATION process = {};
             std::wstring command = L"\"" + m_path + L"\"";
-            if (!CreateProcessW(m_path.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, temp, &startup,
-                                &process))
+            if (!CreateProcessW(m_path.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                m_folder.path().c_str(), &startup, &process))
                 return "CreateProcessW failed with " + std::to_string(GetLastError());
             CScopedHandle processHandle(process.hProcess);
             CScopedHandle threadHandle(process.hThread);
@@ -113,11 +106,10 @@ public:
             DWORD code = 1;
             GetExitCodeProcess(process.hProcess, &code);
             SetFilePointer(output.get(), 0, nullptr, FILE_BEGIN);
-            result = testing::childDetail::readAll(output.get());
+            result = test::childDetail::readAll(output.get());
             if (code != 0)
                 result = "exit code " + std::to_string(code) + ": " + result;
         }
-        DeleteFileW(outputPath);
         while (!result.empty() && (result.back() == '\n' || result.back() == '\r'))
             result.pop_back();
         return result;
@@ -126,6 +118,7 @@ public:
 private:
     std::wstring appDefaults() const { return L"Software\\Wine\\AppDefaults\\" + m_name; }
 
+    const test::TempFolder m_folder;
     std::wstring m_name;
     std::wstring m_path;
     bool m_copied = false;
@@ -145,7 +138,7 @@ TEST(ManifestVersionTest, TheRecordGivesTheTrueVersionWithAndWithoutAManifest) {
     ASSERT_NE(recordEnd, std::string::npos) << withManifest;
     const std::string record = withManifest.substr(reportedEnd + 1, recordEnd - reportedEnd - 1);
     const std::string name = withManifest.substr(recordEnd + 1);
-    if (testing::isRunningOnWine()) {
+    if (test::isRunningOnWine()) {
         ASSERT_EQ("10.0", record) << "the per-program version did not take: " << withManifest;
     }
     // Declared in the manifest: both agree.

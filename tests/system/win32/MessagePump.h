@@ -9,8 +9,7 @@
 #include "system/win32/CMessageWindow.h"
 
 namespace kavu {
-namespace win32 {
-namespace testing {
+namespace test {
 
 // Dispatches every message waiting for the thread; returns how many there were.
 inline int pumpWaiting() {
@@ -19,7 +18,7 @@ inline int pumpWaiting() {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         ++count;
         TranslateMessage(&message);
-        CMessageWindow::dispatch(message);
+        win32::CMessageWindow::dispatch(message);
     }
     return count;
 }
@@ -42,6 +41,5 @@ inline bool isQueued(HWND window, UINT message) {
     return PeekMessageW(&peeked, window, message, message, PM_NOREMOVE) != FALSE;
 }
 
-}  // namespace testing
-}  // namespace win32
+}  // namespace test
 }  // namespace kavu

@@ -24,7 +24,7 @@ private:
 // Runs in the heap-checked child only: the types walked after the one that held the last reference
 // must not touch the freed object.
 TEST(SubSystemRemovalHeapChild, NullTypeRemovalOfTheLastReference) {
-    if (!kavu::testing::isHeapCheckedChild())
+    if (!kavu::test::isHeapCheckedChild())
         GTEST_SKIP() << "runs in a heap-checked child only";
     P<win32::CSystem> system = New<win32::CSystem>();
     bool destroyed = false;
@@ -42,7 +42,7 @@ TEST(SubSystemRemovalHeapChild, NullTypeRemovalOfTheLastReference) {
 }
 
 TEST(SubSystemRemovalTest, NullTypeRemovalOfTheLastReferenceTouchesNoFreedObject) {
-    kavu::testing::expectCleanUnderHeapChecks(L"SubSystemRemovalHeapChild.NullTypeRemovalOfTheLastReference");
+    kavu::test::expectCleanUnderHeapChecks(L"SubSystemRemovalHeapChild.NullTypeRemovalOfTheLastReference");
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ const ZoneExpectation kZones[] = {
 };
 
 const ZoneExpectation* childZone() {
-    const std::wstring name = kavu::testing::environmentValue(kChildVariable);
+    const std::wstring name = kavu::test::environmentValue(kChildVariable);
     for (const ZoneExpectation& zone : kZones)
         if (name == zone.name)
             return &zone;
@@ -67,9 +67,9 @@ const ZoneExpectation* childZone() {
 class TimeZoneTest : public ::testing::TestWithParam<ZoneExpectation> {};
 
 TEST_P(TimeZoneTest, ConversionsHoldInTheZone) {
-    if (!kavu::testing::isRunningOnWine())
+    if (!kavu::test::isRunningOnWine())
         GTEST_SKIP() << "the zone of a child process follows TZ only under Wine";
-    const kavu::testing::ChildResult child = kavu::testing::runThisProgram(
+    const kavu::test::ChildResult child = kavu::test::runThisProgram(
         L"TimeZoneChild.*", {{L"TZ", GetParam().name}, {kChildVariable, GetParam().name}}, true);
     ASSERT_TRUE(child.started) << "CreateProcessW failed with " << child.startError;
     EXPECT_EQ(child.exitCode, 0u) << child.output;

@@ -7,14 +7,13 @@
 #include "core/errors/CError.h"
 #include "core/errors/CFileNotFoundError.h"
 #include "core/errors/win32/SystemError.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-std::wstring wide(const String& s) {
-    return String::toUTF16(s).wideChars();
-}
+using kavu::test::wideOf;
 
 // What FormatMessageW itself says for the code, without the trailing line break: the tests compare
 // with the running system's own wording, which differs between Windows and Wine.
@@ -37,8 +36,8 @@ TEST(SystemErrorTextTest, IsTheSystemsTextWithoutLineBreak) {
     std::wstring expected = systemText(ERROR_ACCESS_DENIED);
     ASSERT_FALSE(expected.empty());
     String text = getSystemErrorText(ERROR_ACCESS_DENIED);
-    EXPECT_EQ(expected, wide(text));
-    EXPECT_NE(L'\n', wide(text).back());
+    EXPECT_EQ(expected, wideOf(text));
+    EXPECT_NE(L'\n', wideOf(text).back());
 }
 
 TEST(SystemErrorTextTest, UnknownCodeGivesTheEmptyString) {
@@ -52,7 +51,7 @@ TEST(SystemErrorTextTest, InsertMarkersStayInTheText) {
     std::wstring expected = systemText(ERROR_WRONG_DISK);
     if (expected.empty())
         GTEST_SKIP() << "the system has no text for ERROR_WRONG_DISK";
-    EXPECT_EQ(expected, wide(getSystemErrorText(ERROR_WRONG_DISK)));
+    EXPECT_EQ(expected, wideOf(getSystemErrorText(ERROR_WRONG_DISK)));
 }
 
 struct ThrowCase {
@@ -88,14 +87,14 @@ TEST(ThrowSystemErrorTest, RaisesTheErrorClassOfTheCode) {
             throwSystemError(c.code, message, nullptr);
         } catch (const CFileNotFoundError& error) {
             EXPECT_TRUE(c.code == ERROR_FILE_NOT_FOUND || c.code == ERROR_PATH_NOT_FOUND) << c.code;
-            EXPECT_EQ(std::wstring(c.title), wide(error.getTitle())) << c.code;
-            EXPECT_EQ(fill(c.description, c.code), wide(error.getDescription())) << c.code;
+            EXPECT_EQ(std::wstring(c.title), wideOf(error.getTitle())) << c.code;
+            EXPECT_EQ(fill(c.description, c.code), wideOf(error.getDescription())) << c.code;
             EXPECT_EQ(nullptr, error.getURI().get());
             continue;
         } catch (const CError& error) {
             EXPECT_FALSE(c.code == ERROR_FILE_NOT_FOUND || c.code == ERROR_PATH_NOT_FOUND) << c.code;
-            EXPECT_EQ(std::wstring(c.title), wide(error.getTitle())) << c.code;
-            EXPECT_EQ(fill(c.description, c.code), wide(error.getDescription())) << c.code;
+            EXPECT_EQ(std::wstring(c.title), wideOf(error.getTitle())) << c.code;
+            EXPECT_EQ(fill(c.description, c.code), wideOf(error.getDescription())) << c.code;
             continue;
         }
         ADD_FAILURE() << "no error for " << c.code;

@@ -21,8 +21,8 @@
 #include "data/store/win32/CRegistryValueStore.h"
 #include "data/store/win32/CRegistryValueStoreFactory.h"
 #include "tests/data/store/StoreTestSupport.h"
-#include "tests/data/store/TempFiles.h"
-#include "tests/data/text/WideText.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace {

@@ -21,26 +21,27 @@
 #include "data/stream/win32/CDiskOutStream.h"
 #include "data/uri/CURI.h"
 #include "tests/data/stream/StreamTestSupport.h"
-#include "tests/data/stream/win32/TempFiles.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-using testing::Bytes;
-using testing::bytesOf;
-using testing::narrowText;
-using testing::patterned;
-using testing::readRest;
-using testing::TempFolder;
+using test::Bytes;
+using test::bytesOf;
+using test::narrow;
+using test::patterned;
+using test::readRest;
+using test::TempFolder;
 
 std::string descriptionOf(const CException& error) {
-    return narrowText(error.getDescription());
+    return narrow(error.getDescription());
 }
 
 std::string titleOf(const CException& error) {
-    return narrowText(error.getTitle());
+    return narrow(error.getTitle());
 }
 
 constexpr int kReadWrite = CDiskIOStream::ACCESS_READ | CDiskIOStream::ACCESS_WRITE;
@@ -61,7 +62,7 @@ TEST(DiskStreamTest, ReadsToTheEndAndAShortReadFullyKeepsWhatItGot) {
     EXPECT_EQ(std::string("6789"), std::string(buffer));
     EXPECT_EQ(0, in->read(buffer, 10));
     EXPECT_TRUE(in->isEndOfStream());
-    EXPECT_EQ(narrowText(folder.uriOf(L"ten.bin")->toUTF8String()), narrowText(in->getURI()->toUTF8String()));
+    EXPECT_EQ(narrow(folder.uriOf(L"ten.bin")->toUTF8String()), narrow(in->getURI()->toUTF8String()));
 }
 
 TEST(DiskStreamTest, SkipStopsAtTheEndButSkipFullyMayPassIt) {
@@ -119,7 +120,8 @@ TEST(DiskStreamTest, CreationModesOpenCreateOrEmpty) {
         FAIL() << "a missing file was opened";
     } catch (const CFileNotFoundError& error) {
         EXPECT_EQ("FileNotFoundError", titleOf(error));
-        EXPECT_EQ("The file '" + folder.narrowPathOf(L"missing.txt") + "' was not found.", descriptionOf(error));
+        EXPECT_EQ("The file '" + narrow(folder.pathOf(L"missing.txt").c_str()) + "' was not found.",
+                  descriptionOf(error));
     }
     EXPECT_FALSE(folder.exists(L"missing.txt"));
 
@@ -130,7 +132,7 @@ TEST(DiskStreamTest, CreationModesOpenCreateOrEmpty) {
     // Open or create keeps an existing file as it is.
     EXPECT_EQ(3, New<CDiskIOStream>(folder.uriOf(L"new.txt"), 0, 3, kReadWrite, false)->getSize());
     EXPECT_EQ(0, New<CDiskOutStream>(folder.uriOf(L"new.txt"), 0, 2, false)->getSize());
-    EXPECT_EQ(Bytes(), folder.read(L"new.txt"));
+    EXPECT_EQ(Bytes(), bytesOf(folder.read(L"new.txt")));
 
     // A missing folder on the way is a missing file too.
     EXPECT_THROW(New<CDiskInStream>(folder.uriOf(L"no-folder\\x.txt"), 0), CFileNotFoundError);
@@ -166,7 +168,8 @@ TEST(DiskStreamTest, AFolderCannotBeOpenedAsAFile) {
         FAIL() << "a folder was opened as a file";
     } catch (const CFileAccessDeniedError& error) {
         EXPECT_EQ("FileAccessDeniedError", titleOf(error));
-        EXPECT_EQ("The access of the file '" + folder.narrowPathOf(L"sub") + "' was denied.", descriptionOf(error));
+        EXPECT_EQ("The access of the file '" + narrow(folder.pathOf(L"sub").c_str()) + "' was denied.",
+                  descriptionOf(error));
         ASSERT_NE(nullptr, error.getURI().get());
     }
 }
@@ -177,10 +180,11 @@ TEST(DiskStreamTest, AReadOnlyFileCannotBeOpenedForWriting) {
     SetFileAttributesW(folder.pathOf(L"ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
     try {
         New<CDiskOutStream>(folder.uriOf(L"ro.txt"), 0, 3, false);
-        if (!kavu::testing::isRunningOnWine())
+        if (!kavu::test::isRunningOnWine())
             ADD_FAILURE() << "a read-only file was opened for writing";
     } catch (const CFileAccessDeniedError& error) {
-        EXPECT_EQ("The access of the file '" + folder.narrowPathOf(L"ro.txt") + "' was denied.", descriptionOf(error));
+        EXPECT_EQ("The access of the file '" + narrow(folder.pathOf(L"ro.txt").c_str()) + "' was denied.",
+                  descriptionOf(error));
     }
     EXPECT_EQ(bytesOf("keep"), readRest(New<CDiskInStream>(folder.uriOf(L"ro.txt"), 0)));
 }
@@ -196,7 +200,7 @@ TEST(DiskStreamTest, AFileHeldWithoutSharingIsLockedForOthers) {
         FAIL() << "a sharing violation is not a file error of its own";
     } catch (const CError& error) {
         EXPECT_EQ("Error", titleOf(error));
-        EXPECT_EQ(narrowText(getSystemErrorText(ERROR_SHARING_VIOLATION)), descriptionOf(error));
+        EXPECT_EQ(narrow(getSystemErrorText(ERROR_SHARING_VIOLATION)), descriptionOf(error));
         EXPECT_FALSE(descriptionOf(error).empty());
     }
     first->close();
@@ -226,10 +230,10 @@ TEST(DiskStreamTest, ALockedRangeFailsTheReadWithTheSystemText) {
     try {
         in->read(buffer, 12);
         // Wine keeps byte-range locks only among the locking calls themselves; reads pass them.
-        if (!kavu::testing::isRunningOnWine())
+        if (!kavu::test::isRunningOnWine())
             ADD_FAILURE() << "a locked range was read";
     } catch (const CError& error) {
-        EXPECT_EQ(narrowText(getSystemErrorText(ERROR_LOCK_VIOLATION)), descriptionOf(error));
+        EXPECT_EQ(narrow(getSystemErrorText(ERROR_LOCK_VIOLATION)), descriptionOf(error));
     }
     UnlockFile(holder, 0, 0, 12, 0);
     CloseHandle(holder);
@@ -252,7 +256,7 @@ TEST(DiskStreamTest, ResetAcceptsTheMarkersOfDiskStreamsOnly) {
     in->reset(other->mark());
     EXPECT_EQ(4, in->getPosition());
 
-    P<CMemoryIOStream> memory = testing::memoryStreamOf(bytesOf("xyz"));
+    P<CMemoryIOStream> memory = test::memoryStreamOf(bytesOf("xyz"));
     EXPECT_THROW(in->reset(memory->mark()), CCastError);
     EXPECT_THROW(memory->reset(in->mark()), CCastError);
     EXPECT_THROW(in->reset(nullptr), CInvalidArgError);
@@ -270,7 +274,7 @@ TEST(DiskStreamTest, RoundTripsEmptyOneByteAndLargeFiles) {
             out->flush();
             EXPECT_EQ(static_cast<int64_t>(size), out->getPosition());
         }
-        EXPECT_EQ(data, folder.read(L"round.bin")) << size;
+        EXPECT_EQ(data, bytesOf(folder.read(L"round.bin"))) << size;
         EXPECT_EQ(data, readRest(New<CDiskInStream>(folder.uriOf(L"round.bin"), 0), 40000)) << size;
     }
 }

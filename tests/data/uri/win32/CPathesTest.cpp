@@ -14,6 +14,7 @@
 #include "data/uri/WindowsPathOf.h"
 #include "data/uri/win32/CPathes.h"
 #include "tests/data/uri/URITestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace win32 {
@@ -275,27 +276,14 @@ TEST_F(CPathesTest, IsSamePath) {
 
 class CPathesFileTest : public CPathesTest {
 protected:
-    void SetUp() override {
-        wchar_t temp[MAX_PATH];
-        ASSERT_NE(0u, GetTempPathW(MAX_PATH, temp));
-        m_folder = std::wstring(temp) + L"kavu uri test " + std::to_wstring(GetCurrentProcessId());
-        ASSERT_TRUE(CreateDirectoryW(m_folder.c_str(), nullptr));
-        m_file = m_folder + L"\\a file.txt";
-        HANDLE file =
-            CreateFileW(m_file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(INVALID_HANDLE_VALUE, file);
-        CloseHandle(file);
-    }
-
-    void TearDown() override {
-        DeleteFileW(m_file.c_str());
-        RemoveDirectoryW(m_folder.c_str());
-    }
+    void SetUp() override { ASSERT_TRUE(m_temp.write(L"a file.txt", std::string())); }
 
     P<IURI> uriOf(const std::wstring& path) { return m_pathes->fromWindowsPath(String::copyOf(path.c_str())); }
 
-    std::wstring m_folder;
-    std::wstring m_file;
+    // A space in the folder's name too.
+    test::TempFolder m_temp{L"kavu uri test"};
+    const std::wstring m_folder = m_temp.path();
+    const std::wstring m_file = m_temp.pathOf(L"a file.txt");
 };
 
 TEST_F(CPathesFileTest, Exists) {
@@ -305,10 +293,10 @@ TEST_F(CPathesFileTest, Exists) {
     EXPECT_FALSE(m_pathes->exists(uriOf(m_folder + L"\\missing.txt")));
     EXPECT_FALSE(m_pathes->exists(uriOf(m_folder + L"\\missing\\a.txt")));
     // Opening for nothing never conflicts with a holder that shares nothing.
-    HANDLE held = CreateFileW(m_file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    const win32::CScopedHandle held(
+        CreateFileW(m_file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
     EXPECT_TRUE(m_pathes->exists(uriOf(m_file)));
-    CloseHandle(held);
 
     EXPECT_FALSE(m_pathes->exists(parse(L"registry:HKEY_USERS/x")));
     EXPECT_FALSE(m_pathes->exists(New<CURI>()));

@@ -20,14 +20,13 @@
 #include "data/uri/IPathes.h"
 #include "filesystem/icons/IIconFactory.h"
 #include "system/ISystem.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-std::string textOf(const String& text) {
-    return std::string(text.toUTF8().narrowChars());
-}
+using kavu::test::textOf;
 
 std::vector<std::string> extensionsOf(IFileType* type) {
     std::vector<std::string> extensions;

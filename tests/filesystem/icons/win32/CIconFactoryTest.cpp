@@ -26,17 +26,17 @@
 #include "system/ISystem.h"
 #include "tests/filesystem/icons/win32/IconFileBytes.h"
 #include "tests/gui/win32/GdiTestSupport.h"
+#include "tests/support/StringText.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
+using kavu::test::textOf;
+
 P<IURI> uriOf(const std::string& text) {
     return New<CURI>(String::copyOf(text.c_str()));
-}
-
-std::string textOf(const String& text) {
-    return std::string(text.toUTF8().narrowChars());
 }
 
 CSize smallIconSize() {
@@ -81,26 +81,15 @@ std::vector<uint32_t> testPicture() {
     return pixels;
 }
 
-// An icon file in the temporary folder for the length of a test, named after the process so that
-// tests running side by side do not share it.
+// An icon file in a folder of the test's own for the length of a test.
 class CIconFileFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        wchar_t folder[MAX_PATH + 1] = {};
-        ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
-        m_path = std::wstring(folder) + L"kavu-icon-factory-test-" + std::to_wstring(GetCurrentProcessId()) + L".ico";
-        const std::vector<uint8_t> bytes = test::iconFileBytes(0xFF2040C0);
-        CScopedHandle file(CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        ASSERT_TRUE(file.isValid());
-        DWORD written = 0;
-        ASSERT_TRUE(WriteFile(file.get(), bytes.data(), DWORD(bytes.size()), &written, nullptr));
-    }
-    void TearDown() override { DeleteFileW(m_path.c_str()); }
+    void SetUp() override { ASSERT_TRUE(m_folder.write(L"icon.ico", test::iconFileBytes(0xFF2040C0))); }
 
-    String path() const { return String::copyOf(m_path.c_str()); }
+    String path() const { return String::copyOf(m_folder.pathOf(L"icon.ico").c_str()); }
     P<IURI> fileURI() const { return getGlobal<ISystem>()->fromWindowsPath(path()); }
 
-    std::wstring m_path;
+    test::TempFolder m_folder;
 };
 
 TEST(CIconFactory, IsTheGlobalIconFactory) {
@@ -251,7 +240,7 @@ TEST_F(CIconFileFixture, OtherSchemesGoToTheIconHandleLoader) {
     P<IIconFactory> factory = getGlobal<IIconFactory>();
     EXPECT_EQ(factory->loadIcon(fileURI())->getSize(), smallIconSize());
 
-    HICON handle = gui::win32::test::makeColourIcon(16, 16, 0xFF00FF00);
+    HICON handle = test::makeColourIcon(16, 16, 0xFF00FF00);
     P<IIcon> fromHandle = factory->loadIcon(createIconHandleURI(handle));
     EXPECT_EQ(cast<IWin32Icon>(fromHandle)->getHandle(), handle);
     EXPECT_TRUE(cast<IWin32Icon>(fromHandle)->ownsHandle());

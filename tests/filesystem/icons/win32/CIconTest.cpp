@@ -12,33 +12,24 @@ namespace kavu {
 namespace win32 {
 namespace {
 
-bool isLiveIcon(HICON handle) {
-    ICONINFO info = {};
-    if (!GetIconInfo(handle, &info))
-        return false;
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
-    return true;
-}
+using test::isLiveIcon;
 
 TEST(CIcon, ReportsTheSizeOfItsImage) {
-    P<CIcon> colour = New<CIcon>(gui::win32::test::makeColourIcon(32, 32, 0xFF808080), true);
+    P<CIcon> colour = New<CIcon>(test::makeColourIcon(32, 32, 0xFF808080), true);
     EXPECT_EQ(colour->getSize(), CSize(32, 32));
-    P<CIcon> wide = New<CIcon>(gui::win32::test::makeColourIcon(24, 16, 0xFF808080), true);
+    P<CIcon> wide = New<CIcon>(test::makeColourIcon(24, 16, 0xFF808080), true);
     EXPECT_EQ(wide->getSize(), CSize(24, 16));
     // The mask of a monochrome icon is twice as high as the icon.
-    P<CIcon> monochrome = New<CIcon>(gui::win32::test::makeMonochromeIcon(32, 32), true);
+    P<CIcon> monochrome = New<CIcon>(test::makeMonochromeIcon(32, 32), true);
     EXPECT_EQ(monochrome->getSize(), CSize(32, 32));
     EXPECT_EQ(New<CIcon>(nullptr, false)->getSize(), CSize(0, 0));
     EXPECT_EQ(New<CIcon>(reinterpret_cast<HICON>(0x7FFF1234), false)->getSize(), CSize(0, 0));
 }
 
 TEST(CIcon, DestroysOnlyAHandleItOwnsAtTheEnd) {
-    HICON owned = gui::win32::test::makeColourIcon(16, 16, 0xFF00FF00);
-    HICON borrowed = gui::win32::test::makeColourIcon(16, 16, 0xFF00FF00);
-    HICON released = gui::win32::test::makeColourIcon(16, 16, 0xFF00FF00);
+    HICON owned = test::makeColourIcon(16, 16, 0xFF00FF00);
+    HICON borrowed = test::makeColourIcon(16, 16, 0xFF00FF00);
+    HICON released = test::makeColourIcon(16, 16, 0xFF00FF00);
     {
         P<CIcon> a = New<CIcon>(owned, true);
         P<CIcon> b = New<CIcon>(borrowed, false);

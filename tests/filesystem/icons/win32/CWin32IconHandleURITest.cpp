@@ -12,16 +12,7 @@ namespace kavu {
 namespace win32 {
 namespace {
 
-bool isLiveIcon(HICON handle) {
-    ICONINFO info = {};
-    if (!GetIconInfo(handle, &info))
-        return false;
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
-    return true;
-}
+using test::isLiveIcon;
 
 TEST(CWin32IconHandleURI, NamesTheHandleInDecimal) {
     P<CWin32IconHandleURI> uri = New<CWin32IconHandleURI>(reinterpret_cast<HICON>(65578));
@@ -40,8 +31,8 @@ TEST(CWin32IconHandleURI, NamesTheHandleInDecimal) {
 }
 
 TEST(CWin32IconHandleURI, OwnsItsHandleUntilDetached) {
-    HICON owned = gui::win32::test::makeColourIcon(16, 16, 0xFF0000FF);
-    HICON detached = gui::win32::test::makeColourIcon(16, 16, 0xFF0000FF);
+    HICON owned = test::makeColourIcon(16, 16, 0xFF0000FF);
+    HICON detached = test::makeColourIcon(16, 16, 0xFF0000FF);
     {
         P<IURI> first = createIconHandleURI(owned);
         P<IURI> second = createIconHandleURI(detached);

@@ -5,7 +5,6 @@
 #include <vector>
 
 namespace kavu {
-namespace win32 {
 namespace test {
 
 // Every pixel is the value (blue in the low byte); the AND mask is all 0.
@@ -53,5 +52,4 @@ inline std::vector<uint8_t> iconFileBytes(uint32_t value) {
 }
 
 }  // namespace test
-}  // namespace win32
 }  // namespace kavu

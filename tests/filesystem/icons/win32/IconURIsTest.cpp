@@ -6,18 +6,17 @@
 
 #include "core/object/New.h"
 #include "tests/support/FrameworkWindows.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-std::string textOf(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using kavu::test::narrow;
 
 // Icon URIs are named in host processes too: naming one must not make the system object.
 TEST(IconURIsTest, IconFileURIsComeFromThePathWithoutTheSystemObject) {
-    if (kavu::testing::frameworkWindowsInProcess() != 0)
+    if (kavu::test::frameworkWindowsInProcess() != 0)
         GTEST_SKIP() << "another test of this program made the system object";
     struct Case {
         const char* path;
@@ -29,8 +28,8 @@ TEST(IconURIsTest, IconFileURIsComeFromThePathWithoutTheSystemObject) {
         {"\\\\server\\share\\x.dll", -1, "iconfile://server/share/x.dll#-1"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.uri, textOf(createIconFileURI(String(c.path), c.index)->toString())) << c.path;
-    EXPECT_EQ(0, kavu::testing::frameworkWindowsInProcess());
+        EXPECT_EQ(c.uri, narrow(createIconFileURI(String(c.path), c.index)->toString())) << c.path;
+    EXPECT_EQ(0, kavu::test::frameworkWindowsInProcess());
 }
 
 }  // namespace

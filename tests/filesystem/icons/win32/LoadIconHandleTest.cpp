@@ -20,21 +20,13 @@
 #include "filesystem/icons/win32/CWin32IconHandleURI.h"
 #include "tests/filesystem/icons/win32/IconFileBytes.h"
 #include "tests/gui/win32/GdiTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-bool isLiveIcon(HICON handle) {
-    ICONINFO info = {};
-    if (!GetIconInfo(handle, &info))
-        return false;
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
-    return true;
-}
+using test::isLiveIcon;
 
 P<IURI> uriOf(const char* text) {
     return New<CURI>(String(text));
@@ -48,7 +40,7 @@ TEST(LoadIconHandle, HandleZeroIsNoIcon) {
 }
 
 TEST(LoadIconHandle, AHandleUriObjectHandsItsHandleToTheIcon) {
-    HICON handle = gui::win32::test::makeColourIcon(16, 16, 0xFF00FF00);
+    HICON handle = test::makeColourIcon(16, 16, 0xFF00FF00);
     P<IURI> uri = createIconHandleURI(handle);
     bool owned = false;
     HICON loaded = loadIconHandle(uri, 16, 16, LR_SHARED, &owned);
@@ -64,7 +56,7 @@ TEST(LoadIconHandle, AHandleUriObjectHandsItsHandleToTheIcon) {
 }
 
 TEST(LoadIconHandle, AHandleReadFromTextIsOnlyBorrowed) {
-    HICON handle = gui::win32::test::makeColourIcon(16, 16, 0xFF00FF00);
+    HICON handle = test::makeColourIcon(16, 16, 0xFF00FF00);
     P<IURI> holder = createIconHandleURI(handle);
     String text = holder->toString();
     const P<IURI> others[] = {New<CURI>(text), holder->clone()};
@@ -106,17 +98,10 @@ TEST(LoadIconHandle, LoadsModuleResourcesByNumberOrName) {
 }
 
 TEST(LoadIconHandle, LoadsIconFilesByTheirFileUri) {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    std::wstring path = std::wstring(folder) + L"kavu-load-icon-test.ico";
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    std::vector<uint8_t> bytes = test::iconFileBytes(0xFF2080C0);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    const test::TempFolder folder;
+    ASSERT_TRUE(folder.write(L"load-icon.ico", test::iconFileBytes(0xFF2080C0)));
 
-    P<IURI> uri = getGlobal<IPathes>()->fromWindowsPath(String::fromUTF16(path.c_str()));
+    P<IURI> uri = folder.uriOf(L"load-icon.ico");
     ASSERT_TRUE(uri->hasScheme("file"));
     bool owned = false;
     HICON loaded = loadIconHandle(uri, 16, 16, 0, &owned);
@@ -124,7 +109,7 @@ TEST(LoadIconHandle, LoadsIconFilesByTheirFileUri) {
     EXPECT_TRUE(owned);
     EXPECT_EQ(New<CIcon>(loaded, owned)->getSize(), CSize(16, 16));
 
-    DeleteFileW(path.c_str());
+    DeleteFileW(folder.pathOf(L"load-icon.ico").c_str());
     EXPECT_EQ(loadIconHandle(uri, 16, 16, 0, &owned), nullptr) << "the file is gone";
     EXPECT_FALSE(owned);
     EXPECT_EQ(loadIconHandle(uriOf("http://example.com/a.ico"), 16, 16, 0, &owned), nullptr);
@@ -139,9 +124,7 @@ TEST(LoadIconHandle, CraftedModuleNumbersAndIconFilesLoadNoIcon) {
         EXPECT_FALSE(owned) << text;
     }
 
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    const std::wstring path = std::wstring(folder) + L"kavu-crafted-icon-test.ico";
+    const test::TempFolder folder;
     const std::vector<uint8_t> whole = test::iconFileBytes(0xFF2080C0);
     struct Case {
         const char* name;
@@ -159,13 +142,9 @@ TEST(LoadIconHandle, CraftedModuleNumbersAndIconFilesLoadNoIcon) {
     cases[3].bytes[14] = cases[3].bytes[15] = cases[3].bytes[16] = cases[3].bytes[17] = 0xFF;
     cases[4].bytes[18] = cases[4].bytes[19] = cases[4].bytes[20] = 0xFF;
     cases[5].bytes[4] = cases[5].bytes[5] = 0xFF;
-    P<IURI> uri = getGlobal<IPathes>()->fromWindowsPath(String::fromUTF16(path.c_str()));
+    P<IURI> uri = folder.uriOf(L"crafted-icon.ico");
     for (const Case& c : cases) {
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(file, c.bytes.data(), DWORD(c.bytes.size()), &written, nullptr);
-        CloseHandle(file);
+        ASSERT_TRUE(folder.write(L"crafted-icon.ico", c.bytes));
         bool owned = false;
         HICON loaded = loadIconHandle(uri, 16, 16, 0, &owned);
         if (c.cut) {
@@ -175,7 +154,6 @@ TEST(LoadIconHandle, CraftedModuleNumbersAndIconFilesLoadNoIcon) {
             EXPECT_EQ(New<CIcon>(loaded, owned)->getSize(), CSize(16, 16)) << c.name;
         }
     }
-    DeleteFileW(path.c_str());
 }
 
 }  // namespace

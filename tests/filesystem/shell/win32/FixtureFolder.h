@@ -2,12 +2,10 @@
 // the end of the test, for the tests that ask the real shell about real items.
 #pragma once
 
-#include <windows.h>
-
 #include <string>
 #include <vector>
 
-#include "core/win32/CScopedHandle.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace win32 {
@@ -15,38 +13,21 @@ namespace win32 {
 class FixtureFolder {
 public:
     FixtureFolder() {
-        wchar_t temp[MAX_PATH + 1] = {};
-        GetTempPathW(MAX_PATH, temp);
-        m_path = std::wstring(temp) + L"kavu-shell-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(m_path.c_str(), nullptr);
         for (const wchar_t* folder : folders())
-            CreateDirectoryW(pathOf(folder).c_str(), nullptr);
-        for (const wchar_t* file : files()) {
-            CScopedHandle handle(CreateFileW(pathOf(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr));
-            DWORD written = 0;
-            WriteFile(handle.get(), "text", 4, &written, nullptr);
-        }
-    }
-    ~FixtureFolder() {
+            m_folder.makeFolder(folder);
         for (const wchar_t* file : files())
-            DeleteFileW(pathOf(file).c_str());
-        for (const wchar_t* folder : folders())
-            RemoveDirectoryW(pathOf(folder).c_str());
-        RemoveDirectoryW(m_path.c_str());
+            m_folder.write(file, "text");
     }
-    FixtureFolder(const FixtureFolder&) = delete;
-    FixtureFolder& operator=(const FixtureFolder&) = delete;
 
     static std::vector<const wchar_t*> files() { return {L"first.txt", L"second.srt"}; }
     static std::vector<const wchar_t*> folders() { return {L"sub one", L"sub2"}; }
 
     // Without a trailing backslash.
-    const std::wstring& path() const { return m_path; }
-    std::wstring pathOf(const wchar_t* name) const { return m_path + L"\\" + name; }
+    const std::wstring& path() const { return m_folder.path(); }
+    std::wstring pathOf(const wchar_t* name) const { return m_folder.pathOf(name); }
 
 private:
-    std::wstring m_path;
+    test::TempFolder m_folder{L"kavu-shell"};
 };
 
 }  // namespace win32

@@ -17,21 +17,17 @@
 #include "filesystem/shell/win32/CItemIDList.h"
 #include "filesystem/shell/win32/ShellItemURIs.h"
 #include "tests/filesystem/shell/win32/FixtureFolder.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
+using kavu::test::narrow;
+using kavu::test::wideOf;
+
 using Bytes = std::vector<unsigned char>;
 using Items = std::vector<Bytes>;
-
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
-
-std::wstring wide(const String& text) {
-    return String::toUTF16(text).wideChars();
-}
 
 P<IURI> uri(const char* text) {
     return New<CURI>(String(text));
@@ -169,8 +165,8 @@ TEST(ShellItemURIsTest, PathsAndURIsOfRealItemsGoRoundTrip) {
         SCOPED_TRACE(narrow(String(c.path.c_str())));
         P<CItemIDList> list = itemIDListOfPath(String(c.path.c_str()));
         ASSERT_FALSE(list->isEmpty());
-        EXPECT_EQ(wide(itemIDListToPath(*list, false)), c.path);
-        EXPECT_EQ(wide(itemIDListToPath(*list, true)), c.path + L"\\");
+        EXPECT_EQ(wideOf(itemIDListToPath(*list, false)), c.path);
+        EXPECT_EQ(wideOf(itemIDListToPath(*list, true)), c.path + L"\\");
 
         P<IURI> shellURI = itemIDListToURI(*list, c.folder);
         P<CItemIDList> again = uriToItemIDList(shellURI);
@@ -186,7 +182,7 @@ TEST(ShellItemURIsTest, PathsAndURIsOfRealItemsGoRoundTrip) {
         std::wstring expected = c.path;
         for (wchar_t& ch : expected)
             ch = ch == L'\\' ? L'/' : ch;
-        EXPECT_EQ(wide(fileURI->getPath()), L"/" + expected + (c.folder ? L"/" : L""));
+        EXPECT_EQ(wideOf(fileURI->getPath()), L"/" + expected + (c.folder ? L"/" : L""));
     }
 }
 
@@ -248,7 +244,7 @@ TEST(ShellItemURIsTest, ParsingRetriesWithoutTheLongPathPrefix) {
     const std::wstring path = fixture.pathOf(L"second.srt");
     P<CItemIDList> plain = itemIDListOfPath(String(path.c_str()));
     P<CItemIDList> prefixed = itemIDListOfPath(String((L"\\\\?\\" + path).c_str()));
-    EXPECT_EQ(wide(itemIDListToPath(*prefixed, false)), path);
+    EXPECT_EQ(wideOf(itemIDListToPath(*prefixed, false)), path);
     EXPECT_EQ(itemsOf(*prefixed), itemsOf(*plain));
 
     const std::wstring missing = fixture.pathOf(L"no such file.txt");
@@ -256,7 +252,7 @@ TEST(ShellItemURIsTest, ParsingRetriesWithoutTheLongPathPrefix) {
         itemIDListOfPath(String(missing.c_str()));
         ADD_FAILURE() << "nothing raised";
     } catch (const CError& error) {
-        const std::wstring text = wide(error.getDescription());
+        const std::wstring text = wideOf(error.getDescription());
         const std::wstring start = L"Error obtaining ITEMIDLIST from path or name:" + missing + L" result:-";
         EXPECT_EQ(text.substr(0, start.size()), start);
         EXPECT_GT(text.size(), start.size());

@@ -6,13 +6,12 @@
 #include "core/object/P.h"
 #include "core/text/String.h"
 #include "data/uri/IURI.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
 
-inline std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using kavu::test::narrow;
 
 // "(none)" for a null URI, so a missing URI fails a comparison instead of the test.
 inline std::string textOf(const P<IURI>& uri) {

@@ -18,14 +18,13 @@
 #include "filesystem/shell/win32/ShellItemURIs.h"
 #include "filesystem/volumes/win32/DiskDriveLocation.h"
 #include "tests/support/RecordedDeviceTree.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-std::string textOf(const String& text) {
-    return std::string(text.toUTF8().narrowChars());
-}
+using kavu::test::textOf;
 
 P<IURI> uriOf(const char* text) {
     return New<CURI>(String(text));
@@ -196,8 +195,8 @@ TEST(CFileSystemVolumeTest, DiskDriveLocationOfThePrefix) {
     EXPECT_NO_THROW(drive.getDiskDriveLocation());
 }
 
-using testing::RecordedDeviceTree;
-using testing::utf16Bytes;
+using test::RecordedDeviceTree;
+using test::utf16Bytes;
 
 String recordedVolumeName(const String& path) {
     return textOf(path) == "\\\\?\\STORAGE#Volume#1" ? String("\\\\?\\Volume{aaaa}\\") : String(null);

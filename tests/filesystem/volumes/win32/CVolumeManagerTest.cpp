@@ -16,14 +16,13 @@
 #include "core/errors/CFileNotFoundError.h"
 #include "core/object/Cast.h"
 #include "core/text/String.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-std::string textOf(const String& text) {
-    return std::string(text.toUTF8().narrowChars());
-}
+using kavu::test::textOf;
 
 std::vector<std::string> stringsOf(const P<IEnum>& strings) {
     std::vector<std::string> result;

@@ -10,20 +10,19 @@
 #include "core/memory/CMemoryBlock.h"
 #include "core/object/New.h"
 #include "tests/support/RecordedDeviceTree.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-using testing::RecordedDeviceTree;
-using testing::utf16Bytes;
+using kavu::test::textOf;
+
+using test::RecordedDeviceTree;
+using test::utf16Bytes;
 
 // {4D36E967-E325-11CE-BFC1-08002BE10318}, the disk drive class: any class other than the volumes'.
 const GUID kDiskClass = {0x4d36e967, 0xe325, 0x11ce, {0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18}};
-
-std::string textOf(const String& text) {
-    return std::string(text.toUTF8().narrowChars());
-}
 
 // The names the volume layer would give for the interface paths of the tree below.
 String recordedVolumeName(const String& path) {

@@ -9,14 +9,13 @@
 #include "core/object/New.h"
 #include "system/info/win32/CDisplayInformation.h"
 #include "system/info/win32/CDisplaySetting.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using kavu::test::narrow;
 
 struct RecordedMode {
     DWORD width, height, frequency, bits;

@@ -7,14 +7,13 @@
 
 #include "core/object/New.h"
 #include "system/info/win32/CFileVersion.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using kavu::test::narrow;
 
 VS_FIXEDFILEINFO fixedInfo(DWORD ms, DWORD ls) {
     VS_FIXEDFILEINFO info;

@@ -10,14 +10,13 @@
 
 #include "core/object/New.h"
 #include "system/info/win32/CProcessorInformation.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using kavu::test::narrow;
 
 struct Registers {
     uint32_t eax, ebx, ecx, edx;

@@ -5,14 +5,13 @@
 #include <string>
 
 #include "system/info/win32/WindowsVersionName.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
+using kavu::test::narrow;
 
 struct RecordedVersion {
     const char* expected;

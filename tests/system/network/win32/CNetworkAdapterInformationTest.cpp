@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/StringText.h"
 #include "tests/system/network/win32/NetworkAdapterTestSupport.h"
 
 #include <string>
@@ -13,12 +14,10 @@ namespace kavu {
 namespace win32 {
 namespace {
 
+using kavu::test::narrow;
+
 using test::CAdapterList;
 using test::RecordedAdapter;
-
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
 
 // Entries under the network adapter class key of this prefix, named after this process so that
 // test programs running at once keep apart; removed again, with the class key when it is left empty.

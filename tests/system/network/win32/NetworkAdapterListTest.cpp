@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/StringText.h"
 #include "tests/system/network/win32/NetworkAdapterTestSupport.h"
 
 #include <algorithm>
@@ -17,12 +18,10 @@ namespace kavu {
 namespace win32 {
 namespace {
 
+using kavu::test::narrow;
+
 using test::CAdapterList;
 using test::RecordedAdapter;
-
-std::string narrow(const String& text) {
-    return String::toCodePage(text).narrowChars();
-}
 
 RecordedAdapter adapter(const char* name, IFTYPE type, unsigned char last) {
     const std::string text(name);

@@ -15,7 +15,6 @@
 #include <string>
 
 namespace kavu {
-namespace win32 {
 namespace test {
 
 // Held by every test that reads or writes the adapter class key of the shared prefix: a test that
@@ -34,7 +33,7 @@ public:
     CAdapterClassLock& operator=(const CAdapterClassLock&) = delete;
 
 private:
-    CScopedHandle m_mutex;
+    win32::CScopedHandle m_mutex;
 };
 
 struct RecordedAdapter {
@@ -79,5 +78,4 @@ private:
 };
 
 }  // namespace test
-}  // namespace win32
 }  // namespace kavu

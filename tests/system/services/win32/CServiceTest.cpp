@@ -10,6 +10,7 @@
 #include "core/win32/CScopedServiceHandle.h"
 #include "system/services/win32/CService.h"
 #include "tests/support/BuiltProgram.h"
+#include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace win32 {
@@ -296,9 +297,7 @@ protected:
         m_name = L"kavu-test-service-" + std::to_wstring(GetCurrentProcessId());
         // The service manager starts programs by a drive path; the build folder may have none (Wine
         // reaches it by its Unix path only), so the program runs from a copy in the temporary folder.
-        wchar_t temp[MAX_PATH];
-        ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
-        m_copy = std::wstring(temp) + m_name + L".exe";
+        m_copy = m_folder.pathOf(m_name + L".exe");
         ASSERT_TRUE(CopyFileW(built.c_str(), m_copy.c_str(), FALSE)) << GetLastError();
         const std::wstring program = L"\"" + m_copy + L"\"";
         CScopedServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
@@ -321,6 +320,7 @@ protected:
             Sleep(100);
     }
 
+    test::TempFolder m_folder;
     std::wstring m_name;
     std::wstring m_copy;
     CScopedServiceHandle m_service;
