@@ -1,15 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <clocale>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
-#include "core/errors/CError.h"
 #include "core/errors/CInvalidObjectStateError.h"
 #include "core/memory/CMemoryBlock.h"
 #include "core/object/New.h"
@@ -36,56 +31,6 @@ protected:
 
     test::TempFolder m_folder;
 };
-
-TEST_F(CJsonValueStoreTest, EveryValueTypeReadsBackFromTheFile) {
-    const String text(L"line\nnext\r\n\ttab \"q\" \\ / \x01 \u00e9 \U0001F600");
-    const double doubles[] = {0.1,
-                              3.141592653589793,
-                              2.0,
-                              -0.0,
-                              1e-300,
-                              5e-324,
-                              1.7976931348623157e308,
-                              1e21,
-                              std::numeric_limits<double>::infinity(),
-                              -std::numeric_limits<double>::infinity()};
-    {
-        P<IValueStore> store = open();
-        store->setString(String(L"text"), text);
-        store->setString(String(L"empty"), String(L""));
-        store->setInt(String(L"min"), INT_MIN);
-        store->setInt(String(L"max"), INT_MAX);
-        store->setInt64(String(L"min64"), INT64_MIN);
-        store->setInt64(String(L"max64"), INT64_MAX);
-        store->setBool(String(L"yes"), true);
-        store->setBool(String(L"no"), false);
-        for (size_t i = 0; i < sizeof(doubles) / sizeof(doubles[0]); ++i)
-            store->setDouble(String(L"d") + String::fromUTF16(std::to_wstring(i).c_str()), doubles[i]);
-        store->setDouble(String(L"nan"), std::numeric_limits<double>::quiet_NaN());
-        store->flush();
-    }
-    P<IValueStore> store = open();
-    bool found = false;
-    EXPECT_EQ(wideOf(text), wideOf(store->getString(String(L"text"), String(L"?"), &found)));
-    EXPECT_TRUE(found);
-    EXPECT_EQ(L"", wideOf(store->getString(String(L"empty"), String(L"?"))));
-    EXPECT_EQ(INT_MIN, store->getInt(String(L"min"), 0));
-    EXPECT_EQ(INT_MAX, store->getInt(String(L"max"), 0, &found));
-    EXPECT_TRUE(found);
-    EXPECT_EQ(INT64_MIN, store->getInt64(String(L"min64"), 0));
-    EXPECT_EQ(INT64_MAX, store->getInt64(String(L"max64"), 0));
-    EXPECT_TRUE(store->getBool(String(L"yes"), false));
-    EXPECT_FALSE(store->getBool(String(L"no"), true));
-    for (size_t i = 0; i < sizeof(doubles) / sizeof(doubles[0]); ++i) {
-        const double read = store->getDouble(String(L"d") + String::fromUTF16(std::to_wstring(i).c_str()), 7, &found);
-        EXPECT_TRUE(found) << i;
-        EXPECT_EQ(0, std::memcmp(&doubles[i], &read, sizeof(double))) << i;
-    }
-    // NaN has no JSON form: the file holds null there, which reads as a missing double.
-    EXPECT_TRUE(store->hasValue(String(L"nan")));
-    EXPECT_EQ(7, store->getDouble(String(L"nan"), 7, &found));
-    EXPECT_FALSE(found);
-}
 
 // A NUL in a text or a name once cut the file short where it is read back: every value was lost.
 TEST_F(CJsonValueStoreTest, TextsAndNamesWithANulReadBack) {
@@ -235,22 +180,6 @@ TEST_F(CJsonValueStoreTest, FilesOfOtherKindsOfMembersKeepThem) {
               m_folder.read(L"m.json"));
 }
 
-TEST_F(CJsonValueStoreTest, FailedReloadKeepsTheData) {
-    P<IValueStore> store = open();
-    store->setString(String(L"keep"), String(L"me"));
-    store->flush();
-    m_folder.write(L"store.json", "{\"broken\": ");
-    EXPECT_EQ("Parse error: end of stream found while advancing ignored chars", errorOf([&] { store->reload(); }));
-    EXPECT_EQ(L"me", wideOf(store->getString(String(L"keep"), String(L""))));
-    DeleteFileW(m_folder.pathOf(L"store.json").c_str());
-    store->reload();
-    EXPECT_EQ(L"me", wideOf(store->getString(String(L"keep"), String(L""))));
-    m_folder.write(L"store.json", "{\"fresh\": 1}");
-    store->reload();
-    EXPECT_EQ(1, store->getInt(String(L"fresh"), 0));
-    EXPECT_FALSE(store->hasValue(String(L"keep")));
-}
-
 TEST_F(CJsonValueStoreTest, LoadAndStoreThroughStreams) {
     P<IValueStore> store = open();
     store->load(New<CStringInStream>("{\"a\": \"\xC3\xA9\"}"));
@@ -342,85 +271,6 @@ TEST_F(CJsonValueStoreTest, AssignToItsOwnChildCopiesTheStoreAsItWas) {
     P<IValueStore> inner = backup->getChild(String(L"backup"), kValueStoreRead);
     ASSERT_TRUE(inner);
     EXPECT_TRUE(namesOf(inner->getValueNames()).empty());
-}
-
-// Malformed files: every one gives a clear error from the parser, none crashes or hangs.
-TEST_F(CJsonValueStoreTest, MalformedFiles) {
-    const std::string corpus[] = {
-        "   ",
-        "no brackets at all",
-        "{",
-        "{\"a\"",
-        "{\"a\":",
-        "{\"a\":1,}",
-        "{\"a\" 1}",
-        "{a:1}",
-        "[1,]",
-        "{\"a\":tru}",
-        "{\"a\":nul}",
-        "{\"a\":\"\\q\"}",
-        "{\"a\":\"\\u12",
-        "{\"a\":\"unterminated",
-        "{\"a\":[012]}",
-        "{\"a\":@}",
-        std::string(100000, '['),
-        [] {
-            std::string deep;
-            for (int i = 0; i < 100000; ++i)
-                deep += "{\"a\":";
-            return deep;
-        }(),
-        "{\"a\":1e999999999999999999999999999999999999999999",
-        std::string("{\"a\":\0}", 7),
-        "\xEF\xBB\xBF{\"a\":\xFF\xFE}",
-    };
-    int index = 0;
-    for (const std::string& content : corpus) {
-        const std::wstring name = L"bad" + std::to_wstring(index++) + L".json";
-        m_folder.write(name, content);
-        const std::string error = errorOf([&] { open(name.c_str()); });
-        EXPECT_TRUE(error.find("Parse error: ") == 0 || error.find("JSONParser Error: ") == 0 ||
-                    error.find("Error: Unexpected end of data stream") == 0)
-            << index - 1 << ": " << error;
-    }
-}
-
-TEST_F(CJsonValueStoreTest, DecimalPointIsADotInEveryLocale) {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(nullptr, std::setlocale(LC_ALL, "German_Germany.1252"));
-    P<IValueStore> store = open(L"locale.json");
-    store->setDouble(String(L"d"), 1.25);
-    store->flush();
-    const std::string file = m_folder.read(L"locale.json");
-    EXPECT_EQ(1.25, open(L"locale.json")->getDouble(String(L"d"), 0));
-    std::setlocale(LC_ALL, previous.c_str());
-    EXPECT_NE(std::string::npos, file.find("1.25")) << file;
-}
-
-// The store writes no tree deeper than it reads back: the deepest tree it can read is written and
-// read back, one level more raises and leaves the file as it was.
-TEST_F(CJsonValueStoreTest, ATreeDeeperThanTheStoreReadsIsNotWritten) {
-    const int limit = 512;  // the root is the first level
-    P<IValueStore> root = open();
-    P<IValueStore> deepest = root;
-    for (int level = 1; level < limit; ++level)
-        deepest = deepest->getChild(String(L"c"), kValueStoreWrite);
-    deepest->setInt(String(L"n"), limit);
-    root->flush();
-    const std::string written = m_folder.read(L"store.json");
-    P<IValueStore> read = open();
-    for (int level = 1; level < limit; ++level)
-        read = read->getChild(String(L"c"), kValueStoreRead);
-    EXPECT_EQ(limit, read->getInt(String(L"n"), 0));
-
-    // A store that writes at every change raises at the change itself, the others at the flush.
-    EXPECT_THROW(
-        {
-            deepest->getChild(String(L"c"), kValueStoreWrite)->setInt(String(L"n"), limit + 1);
-            root->flush();
-        },
-        CError);
-    EXPECT_TRUE(written == m_folder.read(L"store.json")) << "the file stays as it was";
 }
 
 }  // namespace

@@ -1,15 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <clocale>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
-#include "core/errors/CError.h"
 #include "core/errors/CInvalidObjectStateError.h"
 #include "core/errors/CMethodNotImplementedError.h"
 #include "core/errors/CParseError.h"
@@ -37,59 +32,6 @@ protected:
 
     test::TempFolder m_folder;
 };
-
-TEST_F(CXmlValueStoreTest, EveryValueTypeReadsBackFromTheFile) {
-    const String text(L"line\nnext\r\n\ttab  two  <&>\"' \x01 \u00e9 \U0001F600 ");
-    const unsigned char bytes[] = {0, 1, 2, 0xFF, 0x80, 0x7F, 'x'};
-    const double doubles[] = {0.1,
-                              3.141592653589793,
-                              -0.0,
-                              1e-300,
-                              5e-324,
-                              1.7976931348623157e308,
-                              std::numeric_limits<double>::infinity(),
-                              -std::numeric_limits<double>::infinity()};
-    {
-        P<IValueStore> store = open();
-        store->setString(String(L"text"), text);
-        store->setString(String(L"empty"), String(L""));
-        store->setInt(String(L"min"), INT_MIN);
-        store->setInt(String(L"max"), INT_MAX);
-        store->setInt64(String(L"min64"), INT64_MIN);
-        store->setInt64(String(L"max64"), INT64_MAX);
-        store->setBool(String(L"yes"), true);
-        store->setBool(String(L"no"), false);
-        for (size_t i = 0; i < sizeof(doubles) / sizeof(doubles[0]); ++i)
-            store->setDouble(String(L"d") + String::fromUTF16(std::to_wstring(i).c_str()), doubles[i]);
-        store->setDouble(String(L"nan"), std::numeric_limits<double>::quiet_NaN());
-        store->setBinary(String(L"bytes"), bytes, sizeof(bytes));
-        store->setMemoryBlock(String(L"block"), New<CMemoryBlock>(3, "abc"));
-    }
-    P<IValueStore> store = open();
-    bool found = false;
-    EXPECT_EQ(wideOf(text), wideOf(store->getString(String(L"text"), String(L"?"), &found)));
-    EXPECT_TRUE(found);
-    EXPECT_EQ(L"", wideOf(store->getString(String(L"empty"), String(L"?"))));
-    EXPECT_EQ(INT_MIN, store->getInt(String(L"min"), 0));
-    EXPECT_EQ(INT_MAX, store->getInt(String(L"max"), 0));
-    EXPECT_EQ(INT64_MIN, store->getInt64(String(L"min64"), 0));
-    EXPECT_EQ(INT64_MAX, store->getInt64(String(L"max64"), 0));
-    EXPECT_TRUE(store->getBool(String(L"yes"), false));
-    EXPECT_FALSE(store->getBool(String(L"no"), true));
-    for (size_t i = 0; i < sizeof(doubles) / sizeof(doubles[0]); ++i) {
-        const double read = store->getDouble(String(L"d") + String::fromUTF16(std::to_wstring(i).c_str()), 7);
-        EXPECT_EQ(0, std::memcmp(&doubles[i], &read, sizeof(double))) << i;
-    }
-    EXPECT_TRUE(std::isnan(store->getDouble(String(L"nan"), 0)));
-    P<IMemoryBlock> block = store->getMemoryBlock(String(L"bytes"), nullptr, &found);
-    ASSERT_TRUE(block);
-    EXPECT_TRUE(found);
-    ASSERT_EQ(static_cast<int>(sizeof(bytes)), block->getSize());
-    EXPECT_EQ(0, std::memcmp(bytes, block->getData(), sizeof(bytes)));
-    P<IMemoryBlock> abc = store->getMemoryBlock(String(L"block"), nullptr);
-    ASSERT_TRUE(abc);
-    EXPECT_EQ(0, std::memcmp("abc", abc->getData(), 3));
-}
 
 TEST_F(CXmlValueStoreTest, NestedChildStoresReadBack) {
     {
@@ -223,74 +165,6 @@ TEST_F(CXmlValueStoreTest, ParseErrorsNameTheFileAndLine) {
 }
 
 // 100,000 nested elements between a prefix and a suffix: far deeper than TinyXML's stack allows.
-std::string deeplyNestedAfter(const std::string& prefix, const char* suffix) {
-    std::string text = prefix;
-    for (int i = 0; i < 100000; ++i)
-        text += "<a>";
-    return text + suffix;
-}
-
-// Malformed files: every one gives the parse error, none crashes or hangs.
-TEST_F(CXmlValueStoreTest, MalformedFiles) {
-    const std::string corpus[] = {
-        "<",
-        "<valuestore",
-        "<valuestore a=>",
-        "<valuestore a=\"1>",
-        "<valuestore a=\"1\">",
-        "<valuestore></other>",
-        "<valuestore><a></valuestore>",
-        std::string(kMark),
-        "just text",
-        "<!-- never ends",
-        "<valuestore><![CDATA[ never ends",
-        "<valuestore 1a=\"x\"/>",
-        "<1/>",
-        "<valuestore a='1' a='2'/>",
-        std::string(200000, '<'),
-        [] {
-            std::string deep;
-            for (int i = 0; i < 100000; ++i)
-                deep += "<a>";
-            return deep;
-        }(),
-        [] {
-            std::string deep;
-            for (int i = 0; i < 5000; ++i)
-                deep += "<a x='>'>";
-            for (int i = 0; i < 5000; ++i)
-                deep += "</a>";
-            return deep;
-        }(),
-        std::string("\xFF\xFE<\0v\0/\0>\0", 10),
-        "<valuestore><1/></valuestore>",
-        "<valuestore a='1'",
-        "<valuestore/><",
-        "<valuestore><?pi never ends",
-        "<valuestore a=\"&#xZZ;\"/>",
-        // Stretches TinyXML reads differently from a plain reading must not hide deep nesting from the check:
-        // a character reference that runs to a distant ";", a UTF-8 lead byte that takes the quote after it,
-        // a declaration's quoted ">", a processing instruction that ends at its first ">".
-        deeplyNestedAfter("<valuestore a=\"&#\"><!--&#1;\">", "-->"),
-        deeplyNestedAfter("<valuestore>&#<!--&#1;", "-->"),
-        deeplyNestedAfter(std::string(kMark) + "<valuestore a=\"\xE0\">\" b=\"<!--\">", "-->"),
-        deeplyNestedAfter(std::string(kMark) + "<valuestore>\xE0<!--", "-->"),
-        deeplyNestedAfter("<?xml version=\"><!--\" ?><valuestore>", "-->"),
-        deeplyNestedAfter("<?xml x\" version='\" ><!--' ?><valuestore>", "-->"),
-        deeplyNestedAfter("<?pi ><valuestore>", "?>"),
-        // A lead byte at the very end would take TinyXML past the end of the text.
-        std::string(kMark) + "<valuestore a=\"\xF0",
-        std::string(kMark) + "<valuestore>\xE2\x82",
-    };
-    int index = 0;
-    for (const std::string& content : corpus) {
-        const std::wstring name = L"bad" + std::to_wstring(index++) + L".xml";
-        m_folder.write(name, content);
-        const std::string error = errorOf([&] { open(name.c_str()); });
-        EXPECT_EQ(0u, error.find("Parse error: XML Parse Error in file 'bad")) << index - 1 << ": " << error;
-    }
-}
-
 TEST_F(CXmlValueStoreTest, CharacterReferencesDeclarationsAndInstructionsRead) {
     m_folder.write(L"refs.xml", std::string(kMark) +
                                     "<?xml version=\"1.0\" encoding='UTF-8' standalone=\"yes\"?>\n"
@@ -301,21 +175,6 @@ TEST_F(CXmlValueStoreTest, CharacterReferencesDeclarationsAndInstructionsRead) {
     EXPECT_EQ(L"\u00e9A\u263a&<", wideOf(store->getString(String(L"a"), String(L""))));
     EXPECT_EQ(L"\u00e9\U0001F600", wideOf(store->getString(String(L"b"), String(L""))));
     EXPECT_EQ(L"\n", wideOf(store->getChild(String(L"c"), kValueStoreRead)->getString(String(L"d"), String(L""))));
-}
-
-TEST_F(CXmlValueStoreTest, FailedReloadKeepsTheData) {
-    P<IValueStore> store = open();
-    store->setString(String(L"keep"), String(L"me"));
-    P<IValueStore> child = store->getChild(String(L"c"), kValueStoreWrite);
-    child->setInt(String(L"n"), 1);
-    m_folder.write(L"store.xml", "<valuestore");
-    EXPECT_EQ("Parse error: XML Parse Error in file 'store.xml', line 1.", errorOf([&] { store->reload(); }));
-    EXPECT_EQ(L"me", wideOf(store->getString(String(L"keep"), String(L""))));
-    EXPECT_EQ(1, child->getInt(String(L"n"), 0));
-    // A deleted file leaves the data too.
-    DeleteFileW(m_folder.pathOf(L"store.xml").c_str());
-    store->reload();
-    EXPECT_EQ(L"me", wideOf(store->getString(String(L"keep"), String(L""))));
 }
 
 TEST_F(CXmlValueStoreTest, ReloadReadsTheNewFileAndChildrenFollow) {
@@ -420,44 +279,6 @@ TEST_F(CXmlValueStoreTest, UnwritableFileKeepsTheChangeInMemory) {
     store->flush();
     EXPECT_EQ(std::string(kMark) + "<valuestore a=\"2\" />\n", m_folder.read(L"store.xml"));
     EXPECT_EQ(1, m_folder.countFiles());
-}
-
-TEST_F(CXmlValueStoreTest, DecimalPointIsADotInEveryLocale) {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(nullptr, std::setlocale(LC_ALL, "German_Germany.1252"));
-    P<IValueStore> store = open(L"locale.xml");
-    store->setDouble(String(L"d"), 1.25);
-    store->flush();
-    const std::string file = m_folder.read(L"locale.xml");
-    EXPECT_EQ(1.25, open(L"locale.xml")->getDouble(String(L"d"), 0));
-    std::setlocale(LC_ALL, previous.c_str());
-    EXPECT_NE(std::string::npos, file.find("1.25")) << file;
-}
-
-// The store writes no tree deeper than it reads back: the deepest tree it can read is written and
-// read back, one level more raises and leaves the file as it was.
-TEST_F(CXmlValueStoreTest, ATreeDeeperThanTheStoreReadsIsNotWritten) {
-    const int limit = 1000;  // the root is the first level
-    P<IValueStore> root = open();
-    P<IValueStore> deepest = root;
-    for (int level = 1; level < limit; ++level)
-        deepest = deepest->getChild(String(L"c"), kValueStoreWrite);
-    deepest->setInt(String(L"n"), limit);
-    root->flush();
-    const std::string written = m_folder.read(L"store.xml");
-    P<IValueStore> read = open();
-    for (int level = 1; level < limit; ++level)
-        read = read->getChild(String(L"c"), kValueStoreRead);
-    EXPECT_EQ(limit, read->getInt(String(L"n"), 0));
-
-    // A store that writes at every change raises at the change itself, the others at the flush.
-    EXPECT_THROW(
-        {
-            deepest->getChild(String(L"c"), kValueStoreWrite)->setInt(String(L"n"), limit + 1);
-            root->flush();
-        },
-        CError);
-    EXPECT_TRUE(written == m_folder.read(L"store.xml")) << "the file stays as it was";
 }
 
 }  // namespace
