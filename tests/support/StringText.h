@@ -1,6 +1,6 @@
 // How the tests see a kavu::String: GoogleTest prints one (and a P<IString>) as its text in a failed
-// assertion, and a test compares one as the text a narrow runtime call, a UTF-8 reader or a wide
-// Windows call would get.
+// assertion, and a test compares one (or a URI's) as the text a narrow runtime call, a UTF-8 reader or
+// a wide Windows call would get.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include "core/object/P.h"
 #include "core/text/IString.h"
 #include "core/text/String.h"
+#include "data/uri/IURI.h"
 
 namespace kavu {
 namespace test {
@@ -31,6 +32,12 @@ inline std::string textOf(const String& text) {
 inline std::wstring wideOf(const String& text) {
     const String wide = String::toUTF16(text);
     return std::wstring(wide.wideChars(), static_cast<size_t>(wide->getByteLength()) / sizeof(wchar_t));
+}
+
+// A URI's text in the code page, or "<null>" for no URI, so that a missing URI fails a comparison
+// instead of the test.
+inline std::string uriTextOf(IURI* uri) {
+    return uri ? narrow(uri->toString()) : std::string("<null>");
 }
 
 // The UTF-16 text, or "<null>" for the null string, so that a null fails a comparison with "".

@@ -32,10 +32,7 @@ namespace kavu {
 namespace {
 
 using kavu::test::narrow;
-
-std::string textOf(const P<IURI>& uri) {
-    return uri ? narrow(uri->toString()) : std::string("<null>");
-}
+using kavu::test::uriTextOf;
 
 // Hands out every chunk once, then nothing although it is not at its end.
 class CStallingStream : public CMemoryIOStream {
@@ -274,7 +271,7 @@ TEST_F(SystemFileOperationsTest, UniqueFileNamesNeverCollide) {
     for (int i = 0; i < 1000; ++i) {
         P<IURI> made = system->createUniqueFileName(base, String("tmp"), String(".dat"));
         ASSERT_TRUE(made);
-        EXPECT_TRUE(names.insert(textOf(made)).second) << textOf(made);
+        EXPECT_TRUE(names.insert(uriTextOf(made)).second) << uriTextOf(made);
     }
     // The missing folder was made first; every file is there, empty.
     EXPECT_TRUE(folder.exists(L"made"));
@@ -304,7 +301,7 @@ TEST_F(SystemFileOperationsTest, LocalCopiesAreOneNewFileInTheTargetFolder) {
     // A local source is its own local copy.
     folder.write(L"local.txt", "local");
     P<IURI> local = folder.uriOf(L"local.txt");
-    EXPECT_EQ(textOf(local), textOf(system->copyToLocalFile(local, folder.uriOf(L"copies\\"), nullptr)));
+    EXPECT_EQ(uriTextOf(local), uriTextOf(system->copyToLocalFile(local, folder.uriOf(L"copies\\"), nullptr)));
     EXPECT_FALSE(folder.exists(L"copies"));
 
     test::TestEntry file;
@@ -332,7 +329,7 @@ TEST_F(SystemFileOperationsTest, LocalCopiesAreOneNewFileInTheTargetFolder) {
         P<CCountingProgress> progress = New<CCountingProgress>();
         P<IURI> copy = system->copyToLocalFile(foreign(c.path), target, progress);
         ASSERT_TRUE(copy);
-        EXPECT_EQ(textOf(folder.uriOf(std::wstring(L"copies\\") + c.expected)), textOf(copy));
+        EXPECT_EQ(uriTextOf(folder.uriOf(std::wstring(L"copies\\") + c.expected)), uriTextOf(copy));
         EXPECT_TRUE(streams->content() == folder.read(std::wstring(L"copies\\") + c.expected));
         EXPECT_EQ(150000, progress->lastDone);
         EXPECT_EQ(150000, progress->lastTotal);

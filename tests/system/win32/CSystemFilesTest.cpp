@@ -27,10 +27,7 @@ namespace kavu {
 namespace {
 
 using kavu::test::narrow;
-
-std::string textOf(const P<IURI>& uri) {
-    return uri ? narrow(uri->toString()) : std::string("<null>");
-}
+using kavu::test::uriTextOf;
 
 P<IURI> uriOf(const std::wstring& path) {
     return uriOfWindowsPath(String(path.c_str()));
@@ -254,7 +251,7 @@ TEST_F(SystemFilesTest, UniqueFolderNamesNeverCollide) {
         P<IURI> made = system->createUniqueFolderName(base, String("tmp"), String(".d"));
         ASSERT_TRUE(made);
         EXPECT_TRUE(made->isFolder());
-        EXPECT_TRUE(names.insert(textOf(made)).second) << textOf(made);
+        EXPECT_TRUE(names.insert(uriTextOf(made)).second) << uriTextOf(made);
     }
     EXPECT_EQ(1000, folder.countFiles());
     // prefix, eight upper-case hexadecimal digits, suffix.

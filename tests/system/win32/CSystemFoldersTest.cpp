@@ -27,17 +27,14 @@ namespace win32 {
 namespace {
 
 using kavu::test::narrow;
-
-std::string textOf(const P<IURI>& uri) {
-    return uri ? narrow(uri->toString()) : std::string("<null>");
-}
+using kavu::test::uriTextOf;
 
 // The URI that a folder of that Windows path must have.
 std::string folderURIOf(const std::wstring& path) {
     std::wstring withSlash = path;
     if (withSlash.back() != L'\\' && withSlash.back() != L'/')
         withSlash += L'\\';
-    return textOf(uriOfWindowsPath(String(withSlash.c_str())));
+    return uriTextOf(uriOfWindowsPath(String(withSlash.c_str())));
 }
 
 std::wstring specialFolderPath(int csidl) {
@@ -70,17 +67,17 @@ TEST_F(SystemFoldersTest, SpecialFoldersWithAPathAreFileFolders) {
         ASSERT_TRUE(folder);
         EXPECT_TRUE(folder->hasScheme(String("file")));
         EXPECT_TRUE(folder->isFolder());
-        EXPECT_EQ(textOf(folder), folderURIOf(path));
+        EXPECT_EQ(uriTextOf(folder), folderURIOf(path));
     }
-    EXPECT_EQ(textOf(system->getDesktopFolder()), folderURIOf(specialFolderPath(CSIDL_DESKTOPDIRECTORY)));
-    EXPECT_EQ(textOf(system->getLocalAppDataFolder()), folderURIOf(specialFolderPath(CSIDL_LOCAL_APPDATA)));
+    EXPECT_EQ(uriTextOf(system->getDesktopFolder()), folderURIOf(specialFolderPath(CSIDL_DESKTOPDIRECTORY)));
+    EXPECT_EQ(uriTextOf(system->getLocalAppDataFolder()), folderURIOf(specialFolderPath(CSIDL_LOCAL_APPDATA)));
 
     // The computer folder has no path: its shell item names it.
     P<IURI> computer = system->getSpecialFolderURI(CSIDL_DRIVES);
     ASSERT_TRUE(computer);
     EXPECT_TRUE(computer->hasScheme(String("shellid")));
     EXPECT_TRUE(computer->isFolder());
-    EXPECT_EQ(textOf(computer), textOf(getSpecialFolderItemURI(CSIDL_DRIVES)));
+    EXPECT_EQ(uriTextOf(computer), uriTextOf(getSpecialFolderItemURI(CSIDL_DRIVES)));
 
     EXPECT_FALSE(system->getSpecialFolderURI(0x7F));
 }
@@ -89,26 +86,26 @@ TEST_F(SystemFoldersTest, FolderKindsNameTheirSpecialFolders) {
     const int csidlOfKind[] = {CSIDL_PERSONAL,     CSIDL_MYMUSIC, CSIDL_MYVIDEO,         CSIDL_MYPICTURES,
                                CSIDL_PERSONAL,     CSIDL_STARTUP, CSIDL_COMMON_PICTURES, CSIDL_COMMON_VIDEO,
                                CSIDL_COMMON_MUSIC, CSIDL_PROFILE};
-    const std::string documents = textOf(system->getSpecialFolderURI(CSIDL_PERSONAL));
+    const std::string documents = uriTextOf(system->getSpecialFolderURI(CSIDL_PERSONAL));
     ASSERT_NE(documents, "<null>");
     for (int kind = 0; kind < 10; ++kind) {
         SCOPED_TRACE(kind);
         P<IURI> own = system->getSpecialFolderURI(csidlOfKind[kind]);
-        EXPECT_EQ(textOf(system->getFolder(kind)), own ? textOf(own) : documents);
+        EXPECT_EQ(uriTextOf(system->getFolder(kind)), own ? uriTextOf(own) : documents);
     }
-    EXPECT_EQ(textOf(system->getFolder(0)), documents);
-    EXPECT_EQ(textOf(system->getFolder(4)), documents);
+    EXPECT_EQ(uriTextOf(system->getFolder(0)), documents);
+    EXPECT_EQ(uriTextOf(system->getFolder(4)), documents);
     // Kind 11 is the computer folder, which has no path.
-    EXPECT_EQ(textOf(system->getFolder(11)), textOf(getSpecialFolderItemURI(CSIDL_DRIVES)));
+    EXPECT_EQ(uriTextOf(system->getFolder(11)), uriTextOf(getSpecialFolderItemURI(CSIDL_DRIVES)));
     // So is kind 10, the network folder.
-    EXPECT_EQ(textOf(system->getFolder(10)), textOf(getSpecialFolderItemURI(CSIDL_NETWORK)));
+    EXPECT_EQ(uriTextOf(system->getFolder(10)), uriTextOf(getSpecialFolderItemURI(CSIDL_NETWORK)));
     // Unknown kinds fall back to the documents folder.
     for (int kind : {12, -1, 1000})
-        EXPECT_EQ(textOf(system->getFolder(kind)), documents) << kind;
+        EXPECT_EQ(uriTextOf(system->getFolder(kind)), documents) << kind;
 }
 
 TEST_F(SystemFoldersTest, FolderItemsAreShellURIsOfTheSameFolders) {
-    const std::string documentsItem = textOf(getSpecialFolderItemURI(CSIDL_PERSONAL));
+    const std::string documentsItem = uriTextOf(getSpecialFolderItemURI(CSIDL_PERSONAL));
     ASSERT_EQ(documentsItem.rfind("shellid:/", 0), 0u);
     for (int kind = 0; kind < 10; ++kind) {
         SCOPED_TRACE(kind);
@@ -119,20 +116,20 @@ TEST_F(SystemFoldersTest, FolderItemsAreShellURIsOfTheSameFolders) {
         // The item and the folder of a kind are the same place.
         P<IURI> folder = system->getFolder(kind);
         if (folder->hasScheme(String("file"))) {
-            EXPECT_EQ(textOf(toFileURI(item)), textOf(folder));
+            EXPECT_EQ(uriTextOf(toFileURI(item)), uriTextOf(folder));
         }
     }
-    EXPECT_EQ(textOf(system->getFolderItem(0)), documentsItem);
+    EXPECT_EQ(uriTextOf(system->getFolderItem(0)), documentsItem);
     // The network and computer kinds have no item of their own, nor have unknown kinds.
     for (int kind : {10, 11, 12, -1})
-        EXPECT_EQ(textOf(system->getFolderItem(kind)), documentsItem) << kind;
+        EXPECT_EQ(uriTextOf(system->getFolderItem(kind)), documentsItem) << kind;
 }
 
 TEST_F(SystemFoldersTest, WindowsFolderIsTheSystemsOne) {
     wchar_t windows[MAX_PATH + 1] = {};
     ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
     P<IURI> folder = system->getWindowsFolder();
-    EXPECT_EQ(textOf(folder), folderURIOf(windows));
+    EXPECT_EQ(uriTextOf(folder), folderURIOf(windows));
     EXPECT_TRUE(folder->isFolder());
 }
 
@@ -152,9 +149,9 @@ TEST_F(SystemFoldersTest, CurrentFolderChildFollowsTheProcess) {
     for (const std::wstring& folder : folders)
         CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
     ASSERT_TRUE(SetCurrentDirectoryW(base.c_str()));
-    EXPECT_EQ(textOf(system->getCurrentFolder()), folderURIOf(base));
+    EXPECT_EQ(uriTextOf(system->getCurrentFolder()), folderURIOf(base));
     if (SetCurrentDirectoryW((L"\\\\?\\" + folders.back()).c_str())) {
-        EXPECT_EQ(textOf(system->getCurrentFolder()), folderURIOf(folders.back()));
+        EXPECT_EQ(uriTextOf(system->getCurrentFolder()), folderURIOf(folders.back()));
     }
     SetCurrentDirectoryW(temp.c_str());
     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
@@ -186,14 +183,14 @@ private:
 TEST_F(SystemFoldersTest, TempFolderFollowsTheEnvironment) {
     const std::wstring temp = test::tempFolderPath();
     ASSERT_FALSE(temp.empty());
-    EXPECT_EQ(textOf(system->getTempFolder()), folderURIOf(temp));
+    EXPECT_EQ(uriTextOf(system->getTempFolder()), folderURIOf(temp));
 
     // Past the first buffer of 200 characters.
     const std::wstring longer = L"C:\\" + std::wstring(230, L'x') + L"\\";
     {
         const TemporaryVariable tmp(L"TMP", longer);
         P<IURI> folder = system->getTempFolder();
-        EXPECT_EQ(textOf(folder), folderURIOf(longer));
+        EXPECT_EQ(uriTextOf(folder), folderURIOf(longer));
     }
     // Past what GetTempPathW answers on some systems: the path, or an error, never the current folder.
     const std::wstring tooLong = L"C:\\" + std::wstring(300, L'y') + L"\\";
@@ -201,7 +198,7 @@ TEST_F(SystemFoldersTest, TempFolderFollowsTheEnvironment) {
         const TemporaryVariable tmp(L"TMP", tooLong);
         try {
             P<IURI> folder = system->getTempFolder();
-            EXPECT_EQ(textOf(folder), folderURIOf(tooLong));
+            EXPECT_EQ(uriTextOf(folder), folderURIOf(tooLong));
         } catch (const CException& error) {
             SUCCEED() << narrow(error.getDescription());
         }
@@ -211,13 +208,13 @@ TEST_F(SystemFoldersTest, TempFolderFollowsTheEnvironment) {
 TEST_F(SystemFoldersTest, TheFirstFixedDriveIsTheSystemDrive) {
     CSystem* windows = dynamic_cast<CSystem*>(system);
     ASSERT_NE(windows, nullptr);
-    EXPECT_EQ(textOf(windows->getFirstFixedDrive()), "file:///C:/");
+    EXPECT_EQ(uriTextOf(windows->getFirstFixedDrive()), "file:///C:/");
 }
 
 TEST_F(SystemFoldersTest, PathConversionsGoThroughTheGlobalObjects) {
-    EXPECT_EQ(textOf(systemUriOfWindowsPath(String("C:\\a b\\c.txt"))), "file:///C:/a%20b/c.txt");
-    EXPECT_EQ(textOf(uriOfWindowsPath(String("C:\\a b\\c.txt"))), "file:///C:/a%20b/c.txt");
-    EXPECT_EQ(textOf(systemUriOfWindowsPath(String("\\\\host\\share\\x"))), "file://host/share/x");
+    EXPECT_EQ(uriTextOf(systemUriOfWindowsPath(String("C:\\a b\\c.txt"))), "file:///C:/a%20b/c.txt");
+    EXPECT_EQ(uriTextOf(uriOfWindowsPath(String("C:\\a b\\c.txt"))), "file:///C:/a%20b/c.txt");
+    EXPECT_EQ(uriTextOf(systemUriOfWindowsPath(String("\\\\host\\share\\x"))), "file://host/share/x");
 }
 
 struct NameCase {
@@ -310,7 +307,7 @@ TEST_F(SystemFoldersTest, TheApplicationIsTheProcesssExecutable) {
     ASSERT_LT(length, static_cast<DWORD>(MAX_PATH));
     P<IURI> application = system->getApplicationURI();
     ASSERT_TRUE(application);
-    EXPECT_EQ(textOf(application), textOf(uriOfWindowsPath(String(path))));
+    EXPECT_EQ(uriTextOf(application), uriTextOf(uriOfWindowsPath(String(path))));
     EXPECT_FALSE(application->isFolder());
     // The same object each time: it is read once.
     EXPECT_EQ(application.get(), system->getApplicationURI().get());

@@ -7,13 +7,12 @@
 #include "data/uri/CURI.h"
 #include "data/uri/WindowsPathOf.h"
 #include "system/ISystem.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
 
-std::string textOf(const P<IURI>& uri) {
-    return uri ? String::toCodePage(uri->toString()).narrowChars() : std::string("<null>");
-}
+using kavu::test::uriTextOf;
 
 // A "file" URI for a Windows path, any other URI from its text; null stays null.
 P<IURI> uriOf(const char* text) {
@@ -57,7 +56,7 @@ TEST(SystemRebaseTest, URIsMoveFromOneTreeIntoTheSamePlaceOfAnother) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.uri);
         P<IURI> result = system->rebaseURI(uriOf(c.uri), uriOf(c.sourceFolder), uriOf(c.targetFolder));
-        EXPECT_EQ(textOf(uriOf(c.expected)), textOf(result));
+        EXPECT_EQ(uriTextOf(uriOf(c.expected)), uriTextOf(result));
     }
     EXPECT_FALSE(system->rebaseURI(nullptr, uriOf("C:\\a\\"), uriOf("D:\\x\\")));
 }

@@ -27,10 +27,7 @@ namespace win32 {
 namespace {
 
 using kavu::test::narrow;
-
-std::string textOf(const P<IURI>& uri) {
-    return uri ? narrow(uri->toString()) : std::string("<null>");
-}
+using kavu::test::uriTextOf;
 
 std::string narrow(const std::wstring& text) {
     return narrow(String(text.c_str()));
@@ -195,7 +192,8 @@ TEST_F(SystemShellTest, ShortcutsResolveToTheirTargets) {
     EXPECT_EQ(narrow(targetPath), narrow(pathOf(resolved.get())));
     EXPECT_EQ(narrow(targetPath), narrow(system->getItemIDListPath(link.get(), true)));
     EXPECT_EQ(narrow(linkPath), narrow(system->getItemIDListPath(link.get(), false)));
-    EXPECT_EQ(textOf(uriOfWindowsPath(String(targetPath.c_str()))), textOf(system->getItemIDListURI(link.get(), true)));
+    EXPECT_EQ(uriTextOf(uriOfWindowsPath(String(targetPath.c_str()))),
+              uriTextOf(system->getItemIDListURI(link.get(), true)));
 
     // What is no shortcut resolves to nothing, or to a copy of itself.
     EXPECT_EQ(nullptr, system->resolveShellLink(target.get(), false));
@@ -224,8 +222,8 @@ TEST_F(SystemShellTest, PathsOfItemsEndFoldersWithOneSeparator) {
         CScopedItemIDList list = parse(c.path);
         ASSERT_TRUE(list.isValid());
         EXPECT_EQ(narrow(c.expected), narrow(system->getItemIDListPath(list.get(), false)));
-        EXPECT_EQ(textOf(uriOfWindowsPath(String(c.expected.c_str()))),
-                  textOf(system->getItemIDListURI(list.get(), false)));
+        EXPECT_EQ(uriTextOf(uriOfWindowsPath(String(c.expected.c_str()))),
+                  uriTextOf(system->getItemIDListURI(list.get(), false)));
     }
     P<IURI> folderURI = system->getItemIDListURI(parse(folder.path()).get(), false);
     ASSERT_TRUE(folderURI);
@@ -323,7 +321,8 @@ TEST_F(SystemShellOpenTest, TheAssociatedProgramIsFound) {
     folder.write(L"letter" + extension, "text");
     P<IURI> found = system->getDefaultApplication(uriOfWindowsPath(String(document.c_str())));
     ASSERT_TRUE(found);
-    EXPECT_EQ(StrCmpIW(opener.c_str(), String::toUTF16(windowsPathOf(found, false)).wideChars()), 0) << textOf(found);
+    EXPECT_EQ(StrCmpIW(opener.c_str(), String::toUTF16(windowsPathOf(found, false)).wideChars()), 0)
+        << uriTextOf(found);
 
     const std::wstring unknown = folder.pathOf(L"letter.kavunone" + std::to_wstring(GetCurrentProcessId()));
     EXPECT_FALSE(system->getDefaultApplication(uriOfWindowsPath(String(unknown.c_str()))));

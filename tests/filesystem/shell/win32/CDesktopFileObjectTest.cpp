@@ -9,11 +9,13 @@
 #include "filesystem/icons/IIcon.h"
 #include "filesystem/icons/IIconFactory.h"
 #include "filesystem/shell/win32/CDesktopFileObject.h"
-#include "tests/filesystem/shell/win32/ShellTestTexts.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
+
+using kavu::test::narrow;
 
 TEST(CDesktopFileObjectTest, TheRootIsAFolderWithoutDiskData) {
     P<CDesktopFileObject> desktop = New<CDesktopFileObject>();

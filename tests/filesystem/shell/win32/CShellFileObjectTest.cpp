@@ -18,11 +18,14 @@
 #include "system/SystemWindowsPathOf.h"
 #include "system/win32/TimeBase.h"
 #include "tests/filesystem/shell/win32/FixtureFolder.h"
-#include "tests/filesystem/shell/win32/ShellTestTexts.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
+
+using kavu::test::narrow;
+using kavu::test::uriTextOf;
 
 // The fixture folder as a shell folder, with its items parsed by name.
 struct FixtureShellFolder {
@@ -75,7 +78,7 @@ TEST(CShellFileObjectTest, DiskItemsHaveTheirFileURIsAndDiskData) {
         EXPECT_EQ(narrow(object->getName()), narrow(String(c.name)));
         // Folders get the folder form of their URI, ending with "/".
         const std::wstring uriPath = c.folder ? path + L"\\" : path;
-        EXPECT_EQ(textOf(object->getURI()), textOf(systemUriOfWindowsPath(String(uriPath.c_str()))));
+        EXPECT_EQ(uriTextOf(object->getURI()), uriTextOf(systemUriOfWindowsPath(String(uriPath.c_str()))));
         EXPECT_EQ(object->getURI()->isFolder(), c.folder);
         EXPECT_EQ(narrow(object->getTypeName()), narrow(shell.folder->getTypeName(*item)));
 
@@ -143,7 +146,7 @@ TEST(CShellFileObjectTest, ItemsOffTheDiskAreNamedByShellURIsAndReadOnly) {
         const CItemIDList item(child.detach(), false);
         P<CShellFileObject> object = New<CShellFileObject>(drives, &item);
         SCOPED_TRACE(narrow(object->getName()));
-        if (textOf(object->getURI()) == "file:///C:/") {
+        if (uriTextOf(object->getURI()) == "file:///C:/") {
             foundC = true;
             EXPECT_TRUE(object->isFolder());
             EXPECT_TRUE(object->canContainFileSystemObjects());
@@ -155,7 +158,7 @@ TEST(CShellFileObjectTest, ItemsOffTheDiskAreNamedByShellURIsAndReadOnly) {
         // Its URI names the whole list, the drives folder's and the item's.
         CItemIDList absolute(*drivesList);
         absolute.append(item);
-        EXPECT_EQ(textOf(object->getURI()), textOf(itemIDListToURI(absolute, object->isFolder())));
+        EXPECT_EQ(uriTextOf(object->getURI()), uriTextOf(itemIDListToURI(absolute, object->isFolder())));
         EXPECT_EQ(object->getSize(), -1);
         EXPECT_EQ(object->getLastWriteTime(), -1);
         EXPECT_EQ(object->getCreationTime(), -1);
@@ -164,7 +167,7 @@ TEST(CShellFileObjectTest, ItemsOffTheDiskAreNamedByShellURIsAndReadOnly) {
             ADD_FAILURE() << "a virtual item changed";
         } catch (const CReadOnlyError& error) {
             EXPECT_EQ(narrow(error.getDescription()),
-                      "The object (" + textOf(object->getURI()) + ") is read-only and cannot be changed.");
+                      "The object (" + uriTextOf(object->getURI()) + ") is read-only and cannot be changed.");
         }
         EXPECT_THROW(object->setCreationTime(0), CReadOnlyError);
     }
@@ -201,11 +204,11 @@ TEST(CShellFileObjectTest, AnItemTheShellCannotDescribeLeavesTheObjectWhole) {
 
     EXPECT_EQ(narrow(object->getName()), "first.txt");
     EXPECT_EQ(object->getKind(), IFileObject::kFile);
-    EXPECT_EQ(textOf(object->getURI()), textOf(same->getURI()));
+    EXPECT_EQ(uriTextOf(object->getURI()), uriTextOf(same->getURI()));
     EXPECT_EQ(object->getSize(), 4);
     EXPECT_EQ(narrow(object->getTypeName()), narrow(same->getTypeName()));
-    EXPECT_EQ(textOf(object->getIconURI(false)), textOf(same->getIconURI(false)));
-    EXPECT_EQ(textOf(object->getIconURI(true)), textOf(same->getIconURI(true)));
+    EXPECT_EQ(uriTextOf(object->getIconURI(false)), uriTextOf(same->getIconURI(false)));
+    EXPECT_EQ(uriTextOf(object->getIconURI(true)), uriTextOf(same->getIconURI(true)));
 }
 
 }  // namespace

@@ -19,12 +19,15 @@
 #include "filesystem/win32/CFileSystemFolderCursor.h"
 #include "system/SystemWindowsPathOf.h"
 #include "tests/filesystem/shell/win32/FixtureFolder.h"
-#include "tests/filesystem/shell/win32/ShellTestTexts.h"
 #include "tests/filesystem/win32/FixtureTree.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
+
+using kavu::test::narrow;
+using kavu::test::uriTextOf;
 
 P<IURI> fileURIOf(const std::wstring& path) {
     return systemUriOfWindowsPath(String(path.c_str()));
@@ -34,7 +37,7 @@ P<IURI> fileURIOf(const std::wstring& path) {
 std::map<std::string, std::string> walk(IFileObjectCursor& cursor) {
     std::map<std::string, std::string> items;
     while (cursor.next())
-        items[narrow(cursor.getName())] = textOf(cursor.getURI());
+        items[narrow(cursor.getName())] = uriTextOf(cursor.getURI());
     return items;
 }
 
@@ -77,7 +80,7 @@ void PrintTo(const Entry& entry, std::ostream* out) {
 std::map<std::string, Entry> entriesOf(IFileObjectCursor& cursor) {
     std::map<std::string, Entry> entries;
     while (cursor.next()) {
-        entries[narrow(cursor.getName())] = {cursor.getKind(),         textOf(cursor.getURI()),
+        entries[narrow(cursor.getName())] = {cursor.getKind(),         uriTextOf(cursor.getURI()),
                                              cursor.getSize(),         cursor.getLastWriteTime(),
                                              cursor.getCreationTime(), cursor.getAttributes()};
     }
@@ -112,15 +115,15 @@ TEST(CShellFolderCursorTest, FileAndShellURIsOfAFolderWalkItsItems) {
     P<IURI> file = fileURIOf(fixture.path() + L"\\");
     P<IURI> shell = itemIDListToURI(*itemIDListOfPath(String(fixture.path().c_str())), true);
     for (const P<IURI>& folder : {file, shell}) {
-        SCOPED_TRACE(textOf(folder));
+        SCOPED_TRACE(uriTextOf(folder));
         P<CShellFolderCursor> cursor = New<CShellFolderCursor>(folder);
         EXPECT_EQ(cursor->getKind(), -1);
         const std::map<std::string, std::string> items = walk(*cursor);
         EXPECT_EQ(namesOf(items), fixtureNames());
         for (const wchar_t* name : FixtureFolder::files())
-            EXPECT_EQ(items.at(narrow(String(name))), textOf(fileURIOf(fixture.pathOf(name))));
+            EXPECT_EQ(items.at(narrow(String(name))), uriTextOf(fileURIOf(fixture.pathOf(name))));
         for (const wchar_t* name : FixtureFolder::folders())
-            EXPECT_EQ(items.at(narrow(String(name))), textOf(fileURIOf(fixture.pathOf(name) + L"\\")));
+            EXPECT_EQ(items.at(narrow(String(name))), uriTextOf(fileURIOf(fixture.pathOf(name) + L"\\")));
         // The walk stays over; the object keeps the last item.
         EXPECT_FALSE(cursor->next());
         EXPECT_NE(cursor->getKind(), -1);
@@ -149,12 +152,12 @@ TEST(CShellFolderCursorTest, TheRootWalksTheDesktopWithItsVirtualItems) {
     P<CShellFolderCursor> cursor = New<CShellFolderCursor>(New<CURI>(String("shellid:/")));
     std::vector<std::string> uris;
     while (cursor->next())
-        uris.push_back(textOf(cursor->getURI()));
+        uris.push_back(uriTextOf(cursor->getURI()));
     DeleteFileW(path.c_str());
 
-    const std::string computer = textOf(getSpecialFolderItemURI(CSIDL_DRIVES));
+    const std::string computer = uriTextOf(getSpecialFolderItemURI(CSIDL_DRIVES));
     EXPECT_NE(std::find(uris.begin(), uris.end(), computer), uris.end()) << computer;
-    EXPECT_NE(std::find(uris.begin(), uris.end(), textOf(fileURIOf(path))), uris.end());
+    EXPECT_NE(std::find(uris.begin(), uris.end(), uriTextOf(fileURIOf(path))), uris.end());
 }
 
 TEST(CShellFolderCursorTest, OpenFolderWalksTheCurrentFolder) {
@@ -182,14 +185,14 @@ TEST(CShellFolderCursorTest, OpenFolderWalksTheCurrentFolder) {
     // A virtual folder by its "shellid" URI: the computer folder holds the system
     // drive.
     P<CShellFolderCursor> root = New<CShellFolderCursor>(New<CURI>(String("shellid:/")));
-    const std::string computer = textOf(getSpecialFolderItemURI(CSIDL_DRIVES));
+    const std::string computer = uriTextOf(getSpecialFolderItemURI(CSIDL_DRIVES));
     bool foundC = false;
     while (root->next()) {
-        if (textOf(root->getURI()) != computer)
+        if (uriTextOf(root->getURI()) != computer)
             continue;
         P<IFileObjectCursor> drives = root->openFolder();
         while (drives->next())
-            foundC = foundC || textOf(drives->getURI()) == "file:///C:/";
+            foundC = foundC || uriTextOf(drives->getURI()) == "file:///C:/";
     }
     EXPECT_TRUE(foundC);
 }
