@@ -13,6 +13,8 @@
 #include "core/object/CObject.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedMemoryDC.h"
+#include "core/win32/TScopedGdiObject.h"
 #include "gui/win32/CDIBDraw.h"
 #include "gui/win32/CFontFactory.h"
 #include "gui/win32/IWin32Font.h"
@@ -575,7 +577,8 @@ TEST(CTextToolsCoverage, RedChannelMatchesPlainGdiAtTheComputedPosition) {
         int blockHeight = 0;
         tools.measureText(text, nullptr, width, nullptr, 1.0, &blockHeight);
         int top = int((height - blockHeight) * 0.8);
-        HDC dc = CreateCompatibleDC(nullptr);
+        const kavu::win32::CScopedMemoryDC memory(CreateCompatibleDC(nullptr));
+        const HDC dc = memory.get();
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = width;
@@ -584,8 +587,9 @@ TEST(CTextToolsCoverage, RedChannelMatchesPlainGdiAtTheComputedPosition) {
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ previousBitmap = SelectObject(dc, section);
+        const kavu::win32::TScopedGdiObject<HBITMAP> section(
+            CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        HGDIOBJ previousBitmap = SelectObject(dc, section.get());
         HGDIOBJ previousFont = SelectObject(dc, cast<win32::IWin32Font>(font)->getFont());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(255, 0, 0));
@@ -614,8 +618,6 @@ TEST(CTextToolsCoverage, RedChannelMatchesPlainGdiAtTheComputedPosition) {
         EXPECT_GT(covered, 100) << text;
         SelectObject(dc, previousFont);
         SelectObject(dc, previousBitmap);
-        DeleteObject(section);
-        DeleteDC(dc);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/win32/CScopedHandle.h"
 #include "tests/gui/win32/GdiTestSupport.h"
 #include "tests/host/FilterHost.h"
 #include "tests/support/PrivateBytes.h"
@@ -306,7 +307,7 @@ DWORD WINAPI runInstance(void* parameter) {
 }
 
 TEST_F(Robustness, TwoInstancesOnTwoThreadsAtOnce) {
-    HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const kavu::win32::CScopedHandle go(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     ThreadWork work[2];
     std::mt19937 random(9);
     for (int w = 0; w < 2; ++w) {
@@ -315,7 +316,7 @@ TEST_F(Robustness, TwoInstancesOnTwoThreadsAtOnce) {
             blocks.push_back({i * 1.0, i * 1.0 + 0.7, (w ? "second " : "first ") + std::to_string(i)});
         work[w].library = &library;
         work[w].uri = host::writeFile(folder, w ? L"two.srt" : L"one.srt", host::srtOf(blocks));
-        work[w].go = go;
+        work[w].go = go.get();
         // The expected frames come from this thread, one fresh instance per time.
         for (int i = 0; i < 150; ++i) {
             const double t = (random() % 3200) * 0.01 - 1.0;
@@ -328,17 +329,16 @@ TEST_F(Robustness, TwoInstancesOnTwoThreadsAtOnce) {
             work[w].expected.push_back(frame.copy(160, 90));
         }
     }
-    HANDLE threads[2];
-    for (int w = 0; w < 2; ++w)
-        threads[w] = CreateThread(nullptr, 0, runInstance, &work[w], 0, nullptr);
-    SetEvent(go);
-    EXPECT_EQ(WaitForMultipleObjects(2, threads, TRUE, 60000), WAIT_OBJECT_0);
+    const kavu::win32::CScopedHandle threads[2] = {
+        kavu::win32::CScopedHandle(CreateThread(nullptr, 0, runInstance, &work[0], 0, nullptr)),
+        kavu::win32::CScopedHandle(CreateThread(nullptr, 0, runInstance, &work[1], 0, nullptr))};
+    SetEvent(go.get());
+    const HANDLE waited[2] = {threads[0].get(), threads[1].get()};
+    EXPECT_EQ(WaitForMultipleObjects(2, waited, TRUE, 60000), WAIT_OBJECT_0);
     for (int w = 0; w < 2; ++w) {
-        CloseHandle(threads[w]);
         EXPECT_EQ(work[w].failures, 0) << "instance " << w;
         EXPECT_EQ(work[w].mismatches, 0) << "instance " << w;
     }
-    CloseHandle(go);
 }
 
 }  // namespace

@@ -56,6 +56,26 @@ inline void removeTree(const std::wstring& folder) {
     RemoveDirectoryW(folder.c_str());
 }
 
+// Writes the bytes as the file at path (replacing it); false when it cannot be written whole.
+inline bool writeFile(const std::wstring& path, const void* bytes, size_t size) {
+    const win32::CScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!file)
+        return false;
+    const char* next = static_cast<const char*>(bytes);
+    for (size_t left = size; left > 0;) {
+        const DWORD chunk = static_cast<DWORD>(left < (1u << 20) ? left : (1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(file.get(), next, chunk, &written, nullptr) || written == 0)
+            return false;
+        next += written;
+        left -= written;
+    }
+    return true;
+}
+inline bool writeFile(const std::wstring& path, const std::string& bytes) {
+    return writeFile(path, bytes.data(), bytes.size());
+}
+
 class TempFolder {
 public:
     // The folder's name starts with prefix and goes on with the process id and a number.
@@ -86,20 +106,7 @@ public:
 
     // Writes the bytes as the file (replacing it); false when it cannot be written whole.
     bool write(const std::wstring& name, const void* bytes, size_t size) const {
-        const win32::CScopedHandle file(
-            CreateFileW(pathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        if (!file)
-            return false;
-        const char* next = static_cast<const char*>(bytes);
-        for (size_t left = size; left > 0;) {
-            const DWORD chunk = static_cast<DWORD>(left < (1u << 20) ? left : (1u << 20));
-            DWORD written = 0;
-            if (!WriteFile(file.get(), next, chunk, &written, nullptr) || written == 0)
-                return false;
-            next += written;
-            left -= written;
-        }
-        return true;
+        return writeFile(pathOf(name), bytes, size);
     }
     bool write(const std::wstring& name, const std::string& bytes) const {
         return write(name, bytes.data(), bytes.size());

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 
+#include "core/win32/CScopedHandle.h"
 #include "tests/support/ChildProcess.h"
 
 namespace kavu {
@@ -33,19 +34,18 @@ inline void NTAPI onThreadNotification(PVOID, DWORD reason, PVOID) {
 
 // The threads of this process but the calling one, or -1 when they cannot be listed.
 inline LONG otherThreads() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    const win32::CScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    if (!snapshot)
         return -1;
     const DWORD processId = GetCurrentProcessId();
     const DWORD threadId = GetCurrentThreadId();
     LONG count = 0;
     THREADENTRY32 entry;
     entry.dwSize = sizeof(entry);
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    for (BOOL more = Thread32First(snapshot.get(), &entry); more; more = Thread32Next(snapshot.get(), &entry)) {
         if (entry.th32OwnerProcessID == processId && entry.th32ThreadID != threadId)
             ++count;
     }
-    CloseHandle(snapshot);
     return count;
 }
 

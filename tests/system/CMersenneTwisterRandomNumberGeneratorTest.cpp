@@ -8,6 +8,7 @@
 
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedHandle.h"
 #include "system/CMersenneTwisterRandomNumberGenerator.h"
 
 namespace kavu {
@@ -65,13 +66,12 @@ TEST(CMersenneTwisterRandomNumberGeneratorTest, ThreadsSharingOneGeneratorDrawTh
     const int kThreads = 4;
     const size_t kEach = 5000;
     std::vector<DrawJob> jobs(kThreads, DrawJob{generator.get(), std::vector<uint32_t>(kEach)});
-    std::vector<HANDLE> threads;
+    std::vector<win32::CScopedHandle> threads;
     for (DrawJob& job : jobs)
-        threads.push_back(CreateThread(nullptr, 0, &drawNumbers, &job, 0, nullptr));
-    for (HANDLE thread : threads) {
-        ASSERT_NE(nullptr, thread);
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
+        threads.emplace_back(CreateThread(nullptr, 0, &drawNumbers, &job, 0, nullptr));
+    for (const win32::CScopedHandle& thread : threads) {
+        ASSERT_TRUE(thread);
+        WaitForSingleObject(thread.get(), INFINITE);
     }
 
     std::vector<uint32_t> all;

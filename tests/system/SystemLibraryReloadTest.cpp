@@ -9,9 +9,12 @@
 
 #include <string>
 
+#include "core/win32/CScopedHandle.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
+
+using kavu::win32::CScopedHandle;
 
 using MissingFileText = int (*)(const char* uriText, wchar_t* buffer, int capacity);
 using MakeSystem = int (*)();
@@ -78,9 +81,9 @@ TEST(SystemLibraryReloadTest, TheLibraryWorksAgainAfterBeingUnloaded) {
 }
 
 struct SystemThread {
-    MakeSystem makeSystem;
-    HANDLE made;
-    HANDLE release;
+    MakeSystem makeSystem = nullptr;
+    CScopedHandle made{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    CScopedHandle release{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     int result = -1;
 };
 
@@ -89,8 +92,8 @@ struct SystemThread {
 DWORD WINAPI makeSystemThenWait(void* data) {
     auto* plan = static_cast<SystemThread*>(data);
     plan->result = plan->makeSystem();
-    SetEvent(plan->made);
-    WaitForSingleObject(plan->release, INFINITE);
+    SetEvent(plan->made.get());
+    WaitForSingleObject(plan->release.get(), INFINITE);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&message);
@@ -102,24 +105,22 @@ TEST(SystemLibraryThreadChild, UnloadsWhileTheWindowsLiveOnAnotherThread) {
         GTEST_SKIP() << "runs in the child process of SystemLibraryReloadTest";
     HMODULE library = LoadLibraryW(L"systemprobe.dll");
     ASSERT_NE(library, nullptr);
-    SystemThread plan = {exportOf<MakeSystem>(library, "systemProbeMakeSystem"),
-                         CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    SystemThread plan;
+    plan.makeSystem = exportOf<MakeSystem>(library, "systemProbeMakeSystem");
     ASSERT_NE(plan.makeSystem, nullptr);
     DWORD threadId = 0;
-    HANDLE thread = CreateThread(nullptr, 0, &makeSystemThenWait, &plan, 0, &threadId);
-    ASSERT_NE(thread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(plan.made, 30000), WAIT_OBJECT_0);
+    const CScopedHandle thread(CreateThread(nullptr, 0, &makeSystemThenWait, &plan, 0, &threadId));
+    ASSERT_TRUE(thread);
+    ASSERT_EQ(WaitForSingleObject(plan.made.get(), 30000), WAIT_OBJECT_0);
     ASSERT_EQ(plan.result, 0);
     EXPECT_EQ(windowsOf(library, threadId), 2);
 
     ASSERT_TRUE(FreeLibrary(library));
     EXPECT_EQ(GetModuleHandleW(L"systemprobe.dll"), library) << "the windows' code went while they live";
     // The thread pumps what was left for its windows, and its end takes them.
-    SetEvent(plan.release);
-    EXPECT_EQ(WaitForSingleObject(thread, 30000), WAIT_OBJECT_0);
+    SetEvent(plan.release.get());
+    EXPECT_EQ(WaitForSingleObject(thread.get(), 30000), WAIT_OBJECT_0);
     EXPECT_EQ(windowsOf(library, threadId), 0);
-    for (HANDLE handle : {thread, plan.made, plan.release})
-        CloseHandle(handle);
 }
 
 BOOL CALLBACK postLateMessage(HWND window, LPARAM) {
@@ -141,12 +142,11 @@ TEST(SystemLibraryLoadingThreadChild, AnotherThreadUnloadsWhileTheWindowsLiveOnT
     ASSERT_EQ(makeSystem(), 0);
     ASSERT_EQ(windowsOf(library), 2);
 
-    HANDLE thread = CreateThread(nullptr, 0, &unloadLibrary, library, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(thread, 30000), WAIT_OBJECT_0);
+    const CScopedHandle thread(CreateThread(nullptr, 0, &unloadLibrary, library, 0, nullptr));
+    ASSERT_TRUE(thread);
+    ASSERT_EQ(WaitForSingleObject(thread.get(), 30000), WAIT_OBJECT_0);
     DWORD unloaded = 1;
-    GetExitCodeThread(thread, &unloaded);
-    CloseHandle(thread);
+    GetExitCodeThread(thread.get(), &unloaded);
     EXPECT_EQ(unloaded, 0u);
     EXPECT_EQ(GetModuleHandleW(L"systemprobe.dll"), nullptr);
     // What was left for the windows, and a late message, reach no unloaded code; the windows go.

@@ -30,6 +30,7 @@
 #include "core/object/New.h"
 #include "core/threads/IMutexFactory.h"
 #include "core/values/CInt.h"
+#include "core/win32/CScopedHandle.h"
 #include "tests/support/StringText.h"
 
 namespace kavu {
@@ -207,8 +208,8 @@ TEST_F(ErrorClassesTest, CastOrThrowRaisesCastError) {
 TEST_F(ErrorClassesTest, NamedGlobalMutexFailureRaisesItsError) {
     // A name already taken by an object of another kind cannot become a mutex.
     const wchar_t* name = L"kavu.tests.ErrorClasses.notAMutex";
-    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, name);
-    ASSERT_NE(nullptr, event);
+    const win32::CScopedHandle event(CreateEventW(nullptr, TRUE, FALSE, name));
+    ASSERT_TRUE(event);
     try {
         getMutexFactory()->createGlobalMutex(String(name));
         ADD_FAILURE() << "creating the mutex must fail";
@@ -216,7 +217,6 @@ TEST_F(ErrorClassesTest, NamedGlobalMutexFailureRaisesItsError) {
         EXPECT_EQ("Error createing global mutex kavu.tests.ErrorClasses.notAMutex", text(error.getDescription()));
         EXPECT_TRUE(error.getTitle()->isNull());
     }
-    CloseHandle(event);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/errors/CException.h"
 #include "core/object/New.h"
 #include "core/threads/IMutexFactory.h"
+#include "core/win32/CScopedHandle.h"
 #include "tests/support/StringText.h"
 
 namespace kavu {
@@ -77,8 +78,8 @@ TEST(CGlobalMutexImplTest, MutexAbandonedByAnEndedThreadIsTakenByTheNextLock) {
 
 TEST(CGlobalMutexImplTest, NameTakenByAnotherKindOfObjectIsAnError) {
     String name = uniqueName("event");
-    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, String::toUTF16(name).wideChars());
-    ASSERT_NE(nullptr, event);
+    const win32::CScopedHandle event(CreateEventW(nullptr, TRUE, FALSE, String::toUTF16(name).wideChars()));
+    ASSERT_TRUE(event);
     try {
         New<win32::CGlobalMutexImpl>(name);
         ADD_FAILURE() << "no error raised";
@@ -86,7 +87,6 @@ TEST(CGlobalMutexImplTest, NameTakenByAnotherKindOfObjectIsAnError) {
         EXPECT_EQ("Error createing global mutex " + narrow(name), narrow(error.getDescription()));
         EXPECT_TRUE(error.getTitle()->isNull());
     }
-    CloseHandle(event);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "core/threads/IThreadManager.h"
 #include "core/threads/Signal.h"
 #include "core/threads/win32/CThreadImpl.h"
+#include "core/win32/CScopedHandle.h"
 #include "tests/support/PrivateBytes.h"
 #include "tests/support/StringText.h"
 
@@ -99,10 +100,10 @@ TEST_P(ThreadPriorityTest, LevelsMapToTheWindowsPriorities) {
     thread->setPriority(GetParam().level);
     auto* impl = cast<win32::CThreadImpl>(thread.get());
     ASSERT_NE(impl, nullptr);
-    HANDLE handle = OpenThread(THREAD_QUERY_INFORMATION, FALSE, impl->getThreadId());
-    ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(GetThreadPriority(handle), GetParam().windowsPriority);
-    CloseHandle(handle);
+    win32::CScopedHandle handle(OpenThread(THREAD_QUERY_INFORMATION, FALSE, impl->getThreadId()));
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(GetThreadPriority(handle.get()), GetParam().windowsPriority);
+    handle.reset();
     body->m_go.set();
     thread->join(0);
 }
@@ -286,10 +287,9 @@ void waitUntilTheSystemThreadHasEnded(IThread* thread) {
     auto* impl = cast<win32::CThreadImpl>(thread);
     ASSERT_NE(impl, nullptr);
     // The framework thread still holds its handle, so the id names this very thread.
-    HANDLE handle = OpenThread(SYNCHRONIZE, FALSE, impl->getThreadId());
-    ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(WaitForSingleObject(handle, 10000), WAIT_OBJECT_0);
-    CloseHandle(handle);
+    const win32::CScopedHandle handle(OpenThread(SYNCHRONIZE, FALSE, impl->getThreadId()));
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(WaitForSingleObject(handle.get(), 10000), WAIT_OBJECT_0);
 }
 
 DWORD handleCount() {

@@ -11,6 +11,7 @@
 #include "core/errors/CFileNotFoundError.h"
 #include "core/errors/CInvalidArgError.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedHandle.h"
 #include "data/stream/CMemoryIOStream.h"
 #include "data/text/CStringLineTokenizerEnum.h"
 #include "data/text/CTextFileReader.h"
@@ -329,14 +330,14 @@ TEST(TextFileReaderTest, FileErrorsNameTheWindowsPath) {
     }
     // The reader lets others read and write, but a file held without sharing stays locked.
     folder.write(L"held.srt", test::bytesOf("1\n"));
-    HANDLE holder =
-        CreateFileW(folder.pathOf(L"held.srt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    win32::CScopedHandle holder(
+        CreateFileW(folder.pathOf(L"held.srt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_THROW(New<CTextFileReader>(folder.uriOf(L"held.srt"), 0), CError);
-    CloseHandle(holder);
-    HANDLE sharing = CreateFileW(folder.pathOf(L"held.srt").c_str(), GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    holder.reset();
+    win32::CScopedHandle sharing(CreateFileW(folder.pathOf(L"held.srt").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_EQ(1, New<CTextFileReader>(folder.uriOf(L"held.srt"), 0)->getLineCount());
-    CloseHandle(sharing);
+    sharing.reset();
     EXPECT_THROW(New<CTextFileReader>(P<IURI>(New<CURI>(String("registry:HKEY_CURRENT_USER/x"))), 0),
                  CFileNotFoundError);
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/object/P.h"
+#include "core/win32/CScopedFindHandle.h"
+#include "core/win32/CScopedHandle.h"
 #include "data/uri/IURI.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
@@ -19,10 +21,9 @@ namespace test {
 
 inline bool isLinkPath(const std::wstring& path) {
     WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW(path.c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
+    const win32::CScopedFindHandle search(FindFirstFileW(path.c_str(), &entry));
+    if (!search)
         return false;
-    FindClose(search);
     return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
@@ -33,8 +34,8 @@ inline bool runUnixCommand(const std::wstring& program, const std::wstring& argu
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    const win32::CScopedHandle thread(process.hThread);
+    const win32::CScopedHandle child(process.hProcess);
     return true;
 }
 
@@ -72,16 +73,6 @@ inline void removeFolderLink(const std::wstring& linkPath) {
         Sleep(10);
 }
 
-inline bool writeFile(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
-}
-
 inline bool pathExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -96,16 +87,17 @@ struct RecordedCopy {
     static DWORD pauseMs;
     static BOOL WINAPI copyFileEx(LPCWSTR source, LPCWSTR destination, LPPROGRESS_ROUTINE progress, LPVOID data,
                                   LPBOOL cancel, DWORD flags) {
-        HANDLE in = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (in == INVALID_HANDLE_VALUE)
+        win32::CScopedHandle in(CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!in)
             return FALSE;
         LARGE_INTEGER total;
-        GetFileSizeEx(in, &total);
-        HANDLE out = CreateFileW(destination, GENERIC_WRITE, 0, nullptr,
-                                 (flags & COPY_FILE_FAIL_IF_EXISTS) ? CREATE_NEW : CREATE_ALWAYS, 0, nullptr);
-        if (out == INVALID_HANDLE_VALUE) {
+        GetFileSizeEx(in.get(), &total);
+        win32::CScopedHandle out(CreateFileW(destination, GENERIC_WRITE, 0, nullptr,
+                                             (flags & COPY_FILE_FAIL_IF_EXISTS) ? CREATE_NEW : CREATE_ALWAYS, 0,
+                                             nullptr));
+        if (!out) {
             const DWORD code = GetLastError();
-            CloseHandle(in);
+            in.reset();
             SetLastError(code);
             return FALSE;
         }
@@ -119,26 +111,26 @@ struct RecordedCopy {
                 break;
             }
             if (progress &&
-                progress(total, done, total, done, 1, first ? CALLBACK_STREAM_SWITCH : CALLBACK_CHUNK_FINISHED, in, out,
-                         data) != PROGRESS_CONTINUE) {
+                progress(total, done, total, done, 1, first ? CALLBACK_STREAM_SWITCH : CALLBACK_CHUNK_FINISHED,
+                         in.get(), out.get(), data) != PROGRESS_CONTINUE) {
                 aborted = true;
                 break;
             }
             if (done.QuadPart == total.QuadPart && !first)
                 break;
             DWORD got = 0;
-            if (!ReadFile(in, buffer.data(), kCopyBlock, &got, nullptr))
+            if (!ReadFile(in.get(), buffer.data(), kCopyBlock, &got, nullptr))
                 break;
             DWORD written = 0;
-            WriteFile(out, buffer.data(), got, &written, nullptr);
+            WriteFile(out.get(), buffer.data(), got, &written, nullptr);
             done.QuadPart += got;
             if (got == 0)
                 break;
             if (pauseMs)
                 Sleep(pauseMs);
         }
-        CloseHandle(out);
-        CloseHandle(in);
+        out.reset();
+        in.reset();
         if (aborted) {
             DeleteFileW(destination);
             SetLastError(ERROR_REQUEST_ABORTED);

@@ -15,6 +15,7 @@
 #include "core/errors/CInvalidArgError.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/win32/TScopedGdiObject.h"
 #include "filesystem/icons/win32/CIcon.h"
 #include "gui/CImageConversionError.h"
 #include "gui/win32/CDIBDraw.h"
@@ -137,14 +138,13 @@ std::vector<CRect> clipStackOf(IDraw* draw) {
 
 // The device rectangle of the GDI clip region.
 CRect gdiClipOf(HDC dc) {
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    const kavu::win32::TScopedGdiObject<HRGN> region(CreateRectRgn(0, 0, 0, 0));
     CRect box;
-    if (GetClipRgn(dc, region) == 1) {
+    if (GetClipRgn(dc, region.get()) == 1) {
         RECT r = {};
-        if (GetRgnBox(region, &r) != NULLREGION)
+        if (GetRgnBox(region.get(), &r) != NULLREGION)
             box = CRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
-    DeleteObject(region);
     return box;
 }
 

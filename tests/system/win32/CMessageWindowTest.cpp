@@ -10,6 +10,7 @@
 #include "core/object/CObject.h"
 #include "core/object/New.h"
 #include "core/object/P.h"
+#include "core/win32/CScopedHandle.h"
 #include "system/win32/CMessageWindow.h"
 #include "tests/system/win32/MessagePump.h"
 
@@ -222,10 +223,9 @@ TEST(MessageWindowTest, AWindowReleasedOnAnotherThreadClosesWhenItsThreadPumps) 
     P<CMessageWindow> window = CMessageWindow::create();
     HWND handle = window->getHandle();
     CMessageWindow* raw = window.detach();
-    HANDLE thread = CreateThread(nullptr, 0, &releaseOnThisThread, raw, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    const win32::CScopedHandle thread(CreateThread(nullptr, 0, &releaseOnThisThread, raw, 0, nullptr));
+    ASSERT_TRUE(thread);
+    WaitForSingleObject(thread.get(), INFINITE);
     EXPECT_TRUE(IsWindow(handle));
     EXPECT_TRUE(test::pumpUntil([&] { return !IsWindow(handle); }));
 }

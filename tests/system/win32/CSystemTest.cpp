@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/errors/CError.h"
@@ -17,6 +18,7 @@
 #include "core/threads/IAction.h"
 #include "core/threads/IWorkLoopListener.h"
 #include "core/threads/IWorker.h"
+#include "core/win32/CScopedHandle.h"
 #include "data/uri/CURI.h"
 #include "filesystem/IFileSystemManager.h"
 #include "system/CCallbackNode.h"
@@ -194,11 +196,10 @@ TEST_F(SystemTest, TheWorkLoopRunsWorkersActionsAndCallbacksUntilQuitFromAnother
     linkCallback(system.get(), target, false);
 
     QuitLater plan = {system.get(), fast.get(), 3};
-    HANDLE quitter = CreateThread(nullptr, 0, &quitOnceTheWorkerRan, &plan, 0, nullptr);
-    ASSERT_NE(quitter, nullptr);
+    const CScopedHandle quitter(CreateThread(nullptr, 0, &quitOnceTheWorkerRan, &plan, 0, nullptr));
+    ASSERT_TRUE(quitter);
     system->runWorkLoop();
-    EXPECT_EQ(WaitForSingleObject(quitter, 10000), WAIT_OBJECT_0);
-    CloseHandle(quitter);
+    EXPECT_EQ(WaitForSingleObject(quitter.get(), 10000), WAIT_OBJECT_0);
 
     EXPECT_TRUE(system->isQuitting());
     EXPECT_GE(fast->runs, 3);
@@ -284,10 +285,9 @@ TEST_F(SystemTest, AnErrorOfAnActionEndsTheStepWithTheLockReleased) {
     EXPECT_TRUE(log.empty()) << "the rest of the step does not run";
 
     // Another thread gets the lock at once.
-    HANDLE probe = CreateThread(nullptr, 0, &askWhetherQuitting, system.get(), 0, nullptr);
-    ASSERT_NE(probe, nullptr);
-    EXPECT_EQ(WaitForSingleObject(probe, 5000), WAIT_OBJECT_0);
-    CloseHandle(probe);
+    const CScopedHandle probe(CreateThread(nullptr, 0, &askWhetherQuitting, system.get(), 0, nullptr));
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(WaitForSingleObject(probe.get(), 5000), WAIT_OBJECT_0);
 
     system->work();
     EXPECT_EQ(log, Log{"later"});
@@ -568,21 +568,19 @@ class CWaitingTarget : public CObject, public virtual IWorkLoopListener {
 public:
     CWaitingTarget(CSystem* system, OtherThreadCall call) : m_plan{system, call} {}
     void wait() {
-        HANDLE thread = CreateThread(nullptr, 0, &callFromOtherThread, &m_plan, 0, nullptr);
+        CScopedHandle thread(CreateThread(nullptr, 0, &callFromOtherThread, &m_plan, 0, nullptr));
         if (!thread)
             return;
-        finished = WaitForSingleObject(thread, 3000) == WAIT_OBJECT_0;
+        finished = WaitForSingleObject(thread.get(), 3000) == WAIT_OBJECT_0;
         // Let a blocked thread through before the next test.
         if (!finished)
-            pending = thread;
-        else
-            CloseHandle(thread);
+            pending = std::move(thread);
         m_plan.system->quit();
     }
     void onWorkLoop() override { wait(); }
 
     bool finished = false;
-    HANDLE pending = nullptr;
+    CScopedHandle pending;
 
 private:
     OtherThreadPlan m_plan;
@@ -606,8 +604,8 @@ TEST_F(SystemTest, CallbacksAndListenersRunWithoutTheSystemLock) {
             subject->runWorkLoop();
             EXPECT_TRUE(target->finished) << "the other thread waited for the system lock";
             if (target->pending) {
-                WaitForSingleObject(target->pending, INFINITE);
-                CloseHandle(target->pending);
+                WaitForSingleObject(target->pending.get(), INFINITE);
+                target->pending.reset();
             }
             if (asListener)
                 subject->removeWorkLoopListener(target);
@@ -629,10 +627,9 @@ DWORD WINAPI addWorkerFromOtherThread(void* data) {
 TEST_F(SystemTest, AnIntervalChangedOnAnotherThreadIsAppliedOnTheSystemsThread) {
     P<CRecordingWorker> worker = New<CRecordingWorker>(&log, "w", 35);
     std::pair<CSystem*, IWorker*> plan(system.get(), worker.get());
-    HANDLE thread = CreateThread(nullptr, 0, &addWorkerFromOtherThread, &plan, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
-    CloseHandle(thread);
+    const CScopedHandle thread(CreateThread(nullptr, 0, &addWorkerFromOtherThread, &plan, 0, nullptr));
+    ASSERT_TRUE(thread);
+    ASSERT_EQ(WaitForSingleObject(thread.get(), 5000), WAIT_OBJECT_0);
     EXPECT_EQ(system->getInterval(), 35);
     // SetTimer works only on the window's own thread: the change waits in its queue for it.
     const HWND timerWindow = system->getWorkTimer()->getHandle();

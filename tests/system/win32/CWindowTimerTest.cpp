@@ -9,6 +9,7 @@
 #include "core/object/CObject.h"
 #include "core/object/New.h"
 #include "core/object/P.h"
+#include "core/win32/CScopedHandle.h"
 #include "system/win32/CWindowTimer.h"
 #include "tests/system/win32/MessagePump.h"
 
@@ -197,10 +198,9 @@ TEST_F(WindowTimerTest, AnIntervalSetOnAnotherThreadIsAppliedByTheWindowsThread)
     timer->setInterval(100000);
     timer->start();
     IntervalFromAnotherThread plan = {timer.get(), 20};
-    HANDLE thread = CreateThread(nullptr, 0, &setIntervalFromAnotherThread, &plan, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
-    CloseHandle(thread);
+    CScopedHandle thread(CreateThread(nullptr, 0, &setIntervalFromAnotherThread, &plan, 0, nullptr));
+    ASSERT_TRUE(thread);
+    ASSERT_EQ(WaitForSingleObject(thread.get(), 5000), WAIT_OBJECT_0);
     EXPECT_EQ(timer->getInterval(), 20);
     // SetTimer on a window works only on the window's thread, which takes the change from its queue.
     EXPECT_TRUE(test::isQueued(timer->getHandle(), CWindowTimer::kApplyIntervalMessage));
@@ -211,10 +211,9 @@ TEST_F(WindowTimerTest, AnIntervalSetOnAnotherThreadIsAppliedByTheWindowsThread)
     timer->stop();
     log.clear();
     plan.interval = 15;
-    thread = CreateThread(nullptr, 0, &setIntervalFromAnotherThread, &plan, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
-    CloseHandle(thread);
+    thread.reset(CreateThread(nullptr, 0, &setIntervalFromAnotherThread, &plan, 0, nullptr));
+    ASSERT_TRUE(thread);
+    ASSERT_EQ(WaitForSingleObject(thread.get(), 5000), WAIT_OBJECT_0);
     test::pumpWaiting();
     Sleep(60);
     test::pumpWaiting();

@@ -18,6 +18,7 @@
 #include "core/memory/CMemoryBlock.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedRegKey.h"
 #include "data/store/win32/CRegistryValueStore.h"
 #include "data/store/win32/CRegistryValueStoreFactory.h"
 #include "tests/data/store/StoreTestSupport.h"
@@ -37,13 +38,11 @@ protected:
     void SetUp() override {
         m_keyPath = L"Software\\kavu-store-tests-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                     std::to_wstring(GetTickCount());
-        HKEY key;
         ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, m_keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                                 nullptr, &key, nullptr));
-        m_key = key;
+                                                 nullptr, m_key.receive(), nullptr));
     }
     void TearDown() override {
-        RegCloseKey(m_key);
+        m_key.reset();
         SHDeleteKeyW(HKEY_CURRENT_USER, m_keyPath.c_str());
     }
 
@@ -57,16 +56,16 @@ protected:
         return test::openStore(uriOf(below).c_str(), flags);
     }
     void setRaw(const wchar_t* name, DWORD type, const void* data, DWORD size) {
-        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(m_key, name, 0, type, static_cast<const BYTE*>(data), size));
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(m_key.get(), name, 0, type, static_cast<const BYTE*>(data), size));
     }
     DWORD typeOf(const wchar_t* name) {
         DWORD type = 0;
-        RegQueryValueExW(m_key, name, nullptr, &type, nullptr, nullptr);
+        RegQueryValueExW(m_key.get(), name, nullptr, &type, nullptr, nullptr);
         return type;
     }
 
     std::wstring m_keyPath;
-    HKEY m_key = nullptr;
+    win32::CScopedRegKey m_key;
 };
 
 TEST_F(CRegistryValueStoreTest, BaseKeysAndPaths) {
@@ -81,9 +80,8 @@ TEST_F(CRegistryValueStoreTest, BaseKeysAndPaths) {
 
     P<IValueStore> deep = open(kValueStoreWrite, L"A/B/C");
     deep->setInt(String(L"n"), 1);
-    HKEY created;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(m_key, L"A\\B\\C", 0, KEY_READ, &created));
-    RegCloseKey(created);
+    win32::CScopedRegKey created;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(m_key.get(), L"A\\B\\C", 0, KEY_READ, created.receive()));
     EXPECT_EQ(1, open(kValueStoreRead)->getChild(String(L"A\\B\\C"), kValueStoreRead)->getInt(String(L"n"), 0));
 }
 
@@ -100,8 +98,8 @@ TEST_F(CRegistryValueStoreTest, MissingKeyReadsEmptyAndRefusesWrites) {
     EXPECT_EQ(0u, errorOf([&] { store->setInt(String(L"a"), 1); }).find("Error: "));
     EXPECT_THROW(store->removeValue(String(L"a")), CFileNotFoundError);
     EXPECT_THROW(store->removeChild(String(L"a")), CFileNotFoundError);
-    HKEY key;
-    EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExW(m_key, L"missing", 0, KEY_READ, &key));
+    win32::CScopedRegKey key;
+    EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExW(m_key.get(), L"missing", 0, KEY_READ, key.receive()));
 }
 
 TEST_F(CRegistryValueStoreTest, EveryValueTypeReadsBack) {
@@ -132,7 +130,7 @@ TEST_F(CRegistryValueStoreTest, EveryValueTypeReadsBack) {
     EXPECT_EQ(static_cast<DWORD>(REG_BINARY), typeOf(L"d0"));
     DWORD yes = 0;
     DWORD size = 4;
-    RegQueryValueExW(m_key, L"yes", nullptr, nullptr, reinterpret_cast<BYTE*>(&yes), &size);
+    RegQueryValueExW(m_key.get(), L"yes", nullptr, nullptr, reinterpret_cast<BYTE*>(&yes), &size);
     EXPECT_EQ(1u, yes);
 
     P<IValueStore> store = open(kValueStoreRead);
@@ -201,9 +199,11 @@ TEST_F(CRegistryValueStoreTest, OtherTypesGiveTheDefault) {
 }
 
 TEST_F(CRegistryValueStoreTest, ChildNamesAreSubKeyPaths) {
-    HKEY slash;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(m_key, L"x/y", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &slash, nullptr));
-    RegCloseKey(slash);
+    {
+        win32::CScopedRegKey slash;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(m_key.get(), L"x/y", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                                 slash.receive(), nullptr));
+    }
     P<IValueStore> store = open();
     EXPECT_TRUE(store->hasChild(String(L"x/y")));
     EXPECT_TRUE(store->getChild(String(L"x/y"), kValueStoreRead));

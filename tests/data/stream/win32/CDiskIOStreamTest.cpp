@@ -15,6 +15,7 @@
 #include "core/errors/CStreamClosedError.h"
 #include "core/errors/win32/SystemError.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedHandle.h"
 #include "data/stream/CMemoryIOStream.h"
 #include "data/stream/win32/CDiskIOStream.h"
 #include "data/stream/win32/CDiskInStream.h"
@@ -221,10 +222,10 @@ TEST(DiskStreamTest, AFileHeldWithoutSharingIsLockedForOthers) {
 TEST(DiskStreamTest, ALockedRangeFailsTheReadWithTheSystemText) {
     TempFolder folder;
     folder.write(L"locked.txt", bytesOf("locked bytes"));
-    HANDLE holder = CreateFileW(folder.pathOf(L"locked.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
-    ASSERT_TRUE(LockFile(holder, 0, 0, 12, 0));
+    win32::CScopedHandle holder(CreateFileW(folder.pathOf(L"locked.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    ASSERT_TRUE(LockFile(holder.get(), 0, 0, 12, 0));
     P<CDiskInStream> in = New<CDiskInStream>(folder.uriOf(L"locked.txt"), 2);
     char buffer[12];
     try {
@@ -235,8 +236,8 @@ TEST(DiskStreamTest, ALockedRangeFailsTheReadWithTheSystemText) {
     } catch (const CError& error) {
         EXPECT_EQ(narrow(getSystemErrorText(ERROR_LOCK_VIOLATION)), descriptionOf(error));
     }
-    UnlockFile(holder, 0, 0, 12, 0);
-    CloseHandle(holder);
+    UnlockFile(holder.get(), 0, 0, 12, 0);
+    holder.reset();
     in->seek(0);
     EXPECT_EQ(bytesOf("locked bytes"), readRest(in));
 }
@@ -295,12 +296,12 @@ TEST(DiskStreamTest, PositionsBeyondFourGibibytes) {
     // A sparse file: only the last bytes are written, so the disk holds next to nothing (Windows
     // needs the sparse flag for that; Linux file systems under Wine make holes by themselves).
     const int64_t beyond = (int64_t(5) << 30) + 7;
-    HANDLE file = CreateFileW(folder.pathOf(L"sparse.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    win32::CScopedHandle file(CreateFileW(folder.pathOf(L"sparse.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                          nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file);
     DWORD returned = 0;
-    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
-    CloseHandle(file);
+    DeviceIoControl(file.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    file.reset();
     P<CDiskIOStream> stream = New<CDiskIOStream>(folder.uriOf(L"sparse.bin"), 0, 1, kReadWrite, true);
     stream->seek(beyond);
     EXPECT_EQ(beyond, stream->getPosition());

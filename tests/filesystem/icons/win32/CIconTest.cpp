@@ -6,6 +6,7 @@
 
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedIcon.h"
 #include "tests/gui/win32/GdiTestSupport.h"
 
 namespace kavu {
@@ -28,23 +29,21 @@ TEST(CIcon, ReportsTheSizeOfItsImage) {
 
 TEST(CIcon, DestroysOnlyAHandleItOwnsAtTheEnd) {
     HICON owned = test::makeColourIcon(16, 16, 0xFF00FF00);
-    HICON borrowed = test::makeColourIcon(16, 16, 0xFF00FF00);
-    HICON released = test::makeColourIcon(16, 16, 0xFF00FF00);
+    const win32::CScopedIcon borrowed(test::makeColourIcon(16, 16, 0xFF00FF00));
+    const win32::CScopedIcon released(test::makeColourIcon(16, 16, 0xFF00FF00));
     {
         P<CIcon> a = New<CIcon>(owned, true);
-        P<CIcon> b = New<CIcon>(borrowed, false);
-        P<CIcon> c = New<CIcon>(released, true);
+        P<CIcon> b = New<CIcon>(borrowed.get(), false);
+        P<CIcon> c = New<CIcon>(released.get(), true);
         c->setOwnsHandle(false);
         EXPECT_TRUE(a->ownsHandle());
         EXPECT_FALSE(c->ownsHandle());
-        EXPECT_EQ(b->getHandle(), borrowed);
+        EXPECT_EQ(b->getHandle(), borrowed.get());
         EXPECT_NE(cast<IWin32Icon>(a), nullptr);
     }
     EXPECT_FALSE(isLiveIcon(owned));
-    EXPECT_TRUE(isLiveIcon(borrowed));
-    EXPECT_TRUE(isLiveIcon(released));
-    DestroyIcon(borrowed);
-    DestroyIcon(released);
+    EXPECT_TRUE(isLiveIcon(borrowed.get()));
+    EXPECT_TRUE(isLiveIcon(released.get()));
 }
 
 }  // namespace

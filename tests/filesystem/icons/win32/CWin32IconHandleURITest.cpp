@@ -6,6 +6,7 @@
 
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedIcon.h"
 #include "tests/gui/win32/GdiTestSupport.h"
 
 namespace kavu {
@@ -32,10 +33,10 @@ TEST(CWin32IconHandleURI, NamesTheHandleInDecimal) {
 
 TEST(CWin32IconHandleURI, OwnsItsHandleUntilDetached) {
     HICON owned = test::makeColourIcon(16, 16, 0xFF0000FF);
-    HICON detached = test::makeColourIcon(16, 16, 0xFF0000FF);
+    const win32::CScopedIcon detached(test::makeColourIcon(16, 16, 0xFF0000FF));
     {
         P<IURI> first = createIconHandleURI(owned);
-        P<IURI> second = createIconHandleURI(detached);
+        P<IURI> second = createIconHandleURI(detached.get());
         ASSERT_NE(cast<CWin32IconHandleURI>(second), nullptr);
         cast<CWin32IconHandleURI>(second)->detachHandle();
 
@@ -47,8 +48,7 @@ TEST(CWin32IconHandleURI, OwnsItsHandleUntilDetached) {
         EXPECT_TRUE(isLiveIcon(owned));
     }
     EXPECT_FALSE(isLiveIcon(owned));
-    EXPECT_TRUE(isLiveIcon(detached));
-    DestroyIcon(detached);
+    EXPECT_TRUE(isLiveIcon(detached.get()));
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 
 #include <shellapi.h>
 
+#include "core/win32/CScopedHandle.h"
+#include "core/win32/CScopedLocalMemory.h"
+
 int main() {
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    const kavu::win32::CScopedLocalMemory argumentsMemory(arguments);
     if (!arguments || count < 3)
         return 1;
     // Written under another name first, so a test never reads half a marker.
@@ -17,15 +21,16 @@ int main() {
         return 1;
     lstrcpyW(partial, arguments[1]);
     lstrcatW(partial, L".part");
-    HANDLE file = CreateFileW(partial, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    kavu::win32::CScopedHandle file(
+        CreateFileW(partial, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return 1;
     DWORD written = 0;
     const DWORD bytes = static_cast<DWORD>(lstrlenW(arguments[2]) * sizeof(wchar_t));
-    const BOOL ok = WriteFile(file, arguments[2], bytes, &written, nullptr);
-    CloseHandle(file);
+    const BOOL ok = WriteFile(file.get(), arguments[2], bytes, &written, nullptr);
+    // Closed before the move, which a file still open would not allow.
+    file.reset();
     if (!ok || !MoveFileW(partial, arguments[1]))
         return 1;
-    LocalFree(arguments);
     return 0;
 }
