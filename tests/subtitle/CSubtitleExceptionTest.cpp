@@ -5,18 +5,19 @@
 #include <cstring>
 
 #include "core/object/Cast.h"
+#include "tests/support/StringText.h"
 
 namespace subtitle {
 namespace {
 
 TEST(CSubtitleException, CarriesItsTitleAndDescription) {
     const CSubtitleException error(kavu::String("could not parse index in line 3 "));
-    EXPECT_TRUE(error.getTitle() == kavu::String("CSubtitleException"));
-    EXPECT_TRUE(error.getDescription() == kavu::String("could not parse index in line 3 "));
+    EXPECT_EQ(error.getTitle(), kavu::String("CSubtitleException"));
+    EXPECT_EQ(error.getDescription(), kavu::String("could not parse index in line 3 "));
     EXPECT_STREQ(error.what(), "could not parse index in line 3 ");
 
     const CSubtitleException unspecified(kavu::null);
-    EXPECT_TRUE(unspecified.getDescription() == kavu::String("Unspecified error"));
+    EXPECT_EQ(unspecified.getDescription(), kavu::String("Unspecified error"));
 }
 
 TEST(CSubtitleException, CaughtAsAFrameworkErrorAndClonedWhole) {
@@ -26,8 +27,8 @@ TEST(CSubtitleException, CaughtAsAFrameworkErrorAndClonedWhole) {
         kavu::P<kavu::CException> copy = caught.clone();
         ASSERT_NE(copy.get(), &caught);
         EXPECT_NE(kavu::cast<CSubtitleException>(copy.get()), nullptr);
-        EXPECT_TRUE(copy->getTitle() == kavu::String("CSubtitleException"));
-        EXPECT_TRUE(copy->getDescription() == kavu::String("uri has not the srt extension"));
+        EXPECT_EQ(copy->getTitle(), kavu::String("CSubtitleException"));
+        EXPECT_EQ(copy->getDescription(), kavu::String("uri has not the srt extension"));
         EXPECT_EQ(copy->getRefCount(), 1);
     }
 }

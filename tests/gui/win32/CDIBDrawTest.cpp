@@ -18,6 +18,7 @@
 #include "filesystem/icons/win32/CIcon.h"
 #include "gui/win32/CFontFactory.h"
 #include "tests/gui/win32/GdiTestSupport.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace gui {
@@ -90,8 +91,8 @@ TEST(CDIBDraw, RefusesSizesGdiCannotMake) {
             New<CDIBDraw>(size);
             ADD_FAILURE() << size.width << " x " << size.height;
         } catch (const CError& error) {
-            EXPECT_TRUE(error.getDescription() == String("Error creating a GDI object of type 'DIBSection'."));
-            EXPECT_TRUE(error.getTitle() == String("Error"));
+            EXPECT_EQ(error.getDescription(), String("Error creating a GDI object of type 'DIBSection'."));
+            EXPECT_EQ(error.getTitle(), String("Error"));
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "gui/IFontFactory.h"
 #include "gui/win32/CFont.h"
 #include "tests/gui/win32/GdiTestSupport.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace gui {
@@ -152,8 +153,8 @@ TEST(CFontFactory, ReportsAFontGdiCannotMake) {
         ADD_FAILURE() << "no error";
     } catch (const CError& error) {
         full.reset();
-        EXPECT_TRUE(error.getDescription() == String("Error creating font 'Segoe UI'."));
-        EXPECT_TRUE(error.getTitle() == String("Error"));
+        EXPECT_EQ(error.getDescription(), String("Error creating font 'Segoe UI'."));
+        EXPECT_EQ(error.getTitle(), String("Error"));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/errors/CException.h"
 #include "core/object/New.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace gui {
@@ -22,7 +23,7 @@ TEST(CWin32Bitmap, OwnsTheBitmapAndIsNoReadableImage) {
             bitmap->getSize();
             ADD_FAILURE() << "no error";
         } catch (const CException& error) {
-            EXPECT_TRUE(error.getDescription() == String("Not implemented"));
+            EXPECT_EQ(error.getDescription(), String("Not implemented"));
         }
         EXPECT_THROW(bitmap->isOpaque(), CException);
         EXPECT_THROW(bitmap->getPixelFormat(), CException);

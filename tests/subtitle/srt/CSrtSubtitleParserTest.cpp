@@ -43,7 +43,7 @@ protected:
         try {
             parse(bytes, name);
         } catch (const kavu::CException& error) {
-            EXPECT_TRUE(error.getTitle() == kavu::String("CSubtitleException"));
+            EXPECT_EQ(error.getTitle(), kavu::String("CSubtitleException"));
             return kavu::String::toUTF8(error.getDescription()).narrowChars();
         }
         return std::string();
@@ -142,13 +142,13 @@ TEST_F(CSrtSubtitleParserTest, AcceptsOnlyTheSrtExtension) {
         kavu::New<CSrtSubtitleParser>(m_files.uriOf(L"missing.txt"))->parse();
         ADD_FAILURE() << "no error";
     } catch (const kavu::CException& error) {
-        EXPECT_TRUE(error.getDescription() == kavu::String("uri has not the srt extension"));
+        EXPECT_EQ(error.getDescription(), kavu::String("uri has not the srt extension"));
     }
     try {
         kavu::New<CSrtSubtitleParser>(nullptr)->parse();
         ADD_FAILURE() << "no error";
     } catch (const kavu::CException& error) {
-        EXPECT_TRUE(error.getDescription() == kavu::String("uri has not the srt extension"));
+        EXPECT_EQ(error.getDescription(), kavu::String("uri has not the srt extension"));
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(CSrtSubtitleParserTest, PassesOnTheErrorsOfReadingTheFile) {
         kavu::New<CSrtSubtitleParser>(m_files.uriOf(L"missing.srt"))->parse();
         ADD_FAILURE() << "no error";
     } catch (const kavu::CException& error) {
-        EXPECT_TRUE(error.getTitle() == kavu::String("FileNotFoundError"));
+        EXPECT_EQ(error.getTitle(), kavu::String("FileNotFoundError"));
     }
 }
 

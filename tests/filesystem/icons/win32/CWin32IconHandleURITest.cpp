@@ -8,6 +8,7 @@
 #include "core/object/New.h"
 #include "core/win32/CScopedIcon.h"
 #include "tests/gui/win32/GdiTestSupport.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace win32 {
@@ -18,9 +19,9 @@ using test::isLiveIcon;
 TEST(CWin32IconHandleURI, NamesTheHandleInDecimal) {
     P<CWin32IconHandleURI> uri = New<CWin32IconHandleURI>(reinterpret_cast<HICON>(65578));
     uri->detachHandle();
-    EXPECT_TRUE(uri->toString() == String("winHandle:/65578"));
-    EXPECT_TRUE(uri->getScheme() == String("winHandle"));
-    EXPECT_TRUE(uri->getPath() == String("/65578"));
+    EXPECT_EQ(uri->toString(), String("winHandle:/65578"));
+    EXPECT_EQ(uri->getScheme(), String("winHandle"));
+    EXPECT_EQ(uri->getPath(), String("/65578"));
     EXPECT_FALSE(uri->hasHost());
     EXPECT_FALSE(uri->hasPort());
     EXPECT_FALSE(uri->hasQuery());
@@ -28,7 +29,7 @@ TEST(CWin32IconHandleURI, NamesTheHandleInDecimal) {
 
     P<CWin32IconHandleURI> high = New<CWin32IconHandleURI>(reinterpret_cast<HICON>(uintptr_t(0xFEDCBA98u)));
     high->detachHandle();
-    EXPECT_TRUE(high->toString() == String("winHandle:/4275878552")) << "unsigned 32-bit";
+    EXPECT_EQ(high->toString(), String("winHandle:/4275878552")) << "unsigned 32-bit";
 }
 
 TEST(CWin32IconHandleURI, OwnsItsHandleUntilDetached) {
