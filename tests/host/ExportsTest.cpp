@@ -202,8 +202,8 @@ TEST_F(Exports, RefuseANullInstanceWithoutTouchingIt) {
 // The frame call takes 20 bytes: the instance, the time as a double (two words, low word first) and
 // the two addresses.
 TEST_F(Exports, FrameCallRemovesItsTwentyBytes) {
-    host::TempFolder folder;
-    const std::string uri = host::writeFile(folder, L"frame.srt", host::srtOf({{1.0, 2.0, "A"}}));
+    kavu::test::TempFolder folder;
+    const std::string uri = kavu::test::writeSubtitles(folder, L"frame.srt", kavu::test::srtOf({{1.0, 2.0, "A"}}));
     void* instance = makeInstance();
     ASSERT_NE(instance, nullptr);
     void* data = nullptr;

@@ -16,7 +16,8 @@
 #include "filter/TarveloLoader.h"
 #include "tests/support/TempFolder.h"
 
-namespace host {
+namespace kavu {
+namespace test {
 
 // The DLL as a host loads it: its one owner, freeing it when the test's fixture goes.
 using FilterLibrary = tarvelo::TarveloLoader;
@@ -85,14 +86,12 @@ private:
 };
 
 // Subtitle files in a folder of the test's own, named as a host names them: by "file" URIs in UTF-8.
-using kavu::test::TempFolder;
-
 inline std::string uriOf(const TempFolder& folder, const std::wstring& name) {
     return fileUriOf(folder.pathOf(name));
 }
 
 // Writes the bytes to the file, replacing it; returns its URI.
-inline std::string writeFile(const TempFolder& folder, const std::wstring& name, const std::string& bytes) {
+inline std::string writeSubtitles(const TempFolder& folder, const std::wstring& name, const std::string& bytes) {
     folder.write(name, bytes);
     return uriOf(folder, name);
 }
@@ -122,4 +121,5 @@ inline std::string srtOf(const std::vector<Block>& blocks) {
     return text;
 }
 
-}  // namespace host
+}  // namespace test
+}  // namespace kavu

@@ -11,11 +11,11 @@
 
 namespace {
 
-using host::Block;
-using host::Filter;
-using host::FilterLibrary;
-using host::Frame;
-using host::TempFolder;
+using kavu::test::Block;
+using kavu::test::Filter;
+using kavu::test::FilterLibrary;
+using kavu::test::Frame;
+using kavu::test::TempFolder;
 
 const int kWidth = 640;
 const int kHeight = 360;
@@ -30,7 +30,7 @@ protected:
 
     // A filter over the file of the blocks at 640 x 360.
     std::string fileOf(const std::vector<Block>& blocks, const wchar_t* name = L"subtitles.srt") {
-        return host::writeFile(folder, name, host::srtOf(blocks));
+        return kavu::test::writeSubtitles(folder, name, kavu::test::srtOf(blocks));
     }
 
     // A blank frame: zero bytes everywhere, with the stride of the width in force.
@@ -198,19 +198,19 @@ TEST_F(FrameRoad, OpeningFailuresAndTheirTexts) {
     }
     {
         Filter filter(library);
-        filter.set("uri", host::writeFile(folder, L"subtitles.txt", host::srtOf(kAB)).c_str());
+        filter.set("uri", kavu::test::writeSubtitles(folder, L"subtitles.txt", kavu::test::srtOf(kAB)).c_str());
         filter.setSize(kWidth, kHeight);
         EXPECT_EQ(filter.frame(1.0).result, -1);
         EXPECT_EQ(filter.lastError(), "tarvelo: could not open subtitle url");
         // The extension is compared in any case.
-        filter.set("uri", host::writeFile(folder, L"SUBTITLES.SRT", host::srtOf(kAB)).c_str());
+        filter.set("uri", kavu::test::writeSubtitles(folder, L"SUBTITLES.SRT", kavu::test::srtOf(kAB)).c_str());
         EXPECT_TRUE(filter.frame(1.0).inked(kWidth, kHeight));
     }
     for (const wchar_t* name : {L"missing.srt", L"folder.srt"}) {
         if (std::wstring(name) == L"folder.srt")
             CreateDirectoryW(folder.pathOf(name).c_str(), nullptr);
         Filter filter(library);
-        filter.set("uri", host::uriOf(folder, name).c_str());
+        filter.set("uri", kavu::test::uriOf(folder, name).c_str());
         filter.setSize(kWidth, kHeight);
         for (int attempt = 0; attempt < 2; ++attempt) {
             EXPECT_EQ(filter.frame(1.0).result, -1);
@@ -223,7 +223,7 @@ TEST_F(FrameRoad, OpeningFailuresAndTheirTexts) {
 
 TEST_F(FrameRoad, AFileWithoutSubtitlesIsReadAgainAtEveryFrame) {
     Filter filter(library);
-    filter.set("uri", host::writeFile(folder, L"later.srt", "\r\n\r\n").c_str());
+    filter.set("uri", kavu::test::writeSubtitles(folder, L"later.srt", "\r\n\r\n").c_str());
     filter.setSize(kWidth, kHeight);
     expectBlank(filter.frame(1.5));
     expectBlank(filter.frame(1.5));
@@ -249,7 +249,7 @@ TEST_F(FrameRoad, CloseReadsTheFileAnewWithTheSameParameters) {
     EXPECT_FALSE(second == first);
     // Broken after close: the failure is reported, and a repaired file is read again.
     EXPECT_EQ(filter.close(), 0);
-    host::writeFile(folder, L"subtitles.srt", "1\r\nnot a timestamp\r\nx\r\n");
+    kavu::test::writeSubtitles(folder, L"subtitles.srt", "1\r\nnot a timestamp\r\nx\r\n");
     EXPECT_EQ(filter.frame(5.5).result, -1);
     EXPECT_EQ(
         filter.lastError(),

@@ -20,11 +20,11 @@
 
 namespace {
 
-using host::Block;
-using host::Filter;
-using host::FilterLibrary;
-using host::Frame;
-using host::TempFolder;
+using kavu::test::Block;
+using kavu::test::Filter;
+using kavu::test::FilterLibrary;
+using kavu::test::Frame;
+using kavu::test::TempFolder;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
@@ -87,7 +87,8 @@ struct CorpusFile {
 
 // Malformed and extreme SubRip input, each file with a name that says what it holds.
 std::vector<CorpusFile> malformedCorpus() {
-    const std::string valid = host::srtOf({{1.0, 2.0, "One"}, {3.0, 4.0, "Two\r\nlines"}, {5.0, 6.0, "<i>Three</i>"}});
+    const std::string valid =
+        kavu::test::srtOf({{1.0, 2.0, "One"}, {3.0, 4.0, "Two\r\nlines"}, {5.0, 6.0, "<i>Three</i>"}});
     std::vector<CorpusFile> corpus;
     std::mt19937 random(77);
     std::string garbage(64 * 1024, '\0');
@@ -120,8 +121,8 @@ std::vector<CorpusFile> malformedCorpus() {
     corpus.push_back({"CR only", "1\r00:00:01,000 --> 00:00:02,000\rx\r"});
     std::string manyBlocks;
     for (int i = 0; i < 100000; ++i)
-        manyBlocks += std::to_string(i + 1) + "\r\n" + host::timestampOf(i * 0.04) + " --> " +
-                      host::timestampOf(i * 0.04 + 0.03) + "\r\nblock " + std::to_string(i) + "\r\n\r\n";
+        manyBlocks += std::to_string(i + 1) + "\r\n" + kavu::test::timestampOf(i * 0.04) + " --> " +
+                      kavu::test::timestampOf(i * 0.04 + 0.03) + "\r\nblock " + std::to_string(i) + "\r\n\r\n";
     corpus.push_back({"100,000 blocks", manyBlocks});
     for (size_t cut = 0; cut < valid.size(); cut += 3)
         corpus.push_back({"truncated at " + std::to_string(cut), valid.substr(0, cut)});
@@ -152,7 +153,7 @@ TEST_F(Robustness, MalformedCorpusThroughTheExports) {
     const std::vector<CorpusFile> corpus = malformedCorpus();
     int served = 0, refused = 0;
     for (size_t i = 0; i < corpus.size(); ++i) {
-        const std::string uri = host::writeFile(folder, L"corpus.srt", corpus[i].bytes);
+        const std::string uri = kavu::test::writeSubtitles(folder, L"corpus.srt", corpus[i].bytes);
         Filter filter(library);
         filter.set("uri", uri.c_str());
         filter.setSize(320, 180);
@@ -172,10 +173,10 @@ TEST_F(Robustness, MalformedCorpusThroughTheExports) {
 TEST_F(Robustness, MissingFilesAndFoldersNamedLikeSubtitleFiles) {
     CreateDirectoryW(folder.pathOf(L"folder.srt").c_str(), nullptr);
     CreateDirectoryW(folder.pathOf(L"trailing.srt").c_str(), nullptr);
-    const std::vector<std::string> uris = {host::uriOf(folder, L"missing.srt"),
-                                           host::uriOf(folder, L"folder.srt"),
-                                           host::uriOf(folder, L"trailing.srt") + "/",
-                                           host::uriOf(folder, L"nowhere\\x.srt"),
+    const std::vector<std::string> uris = {kavu::test::uriOf(folder, L"missing.srt"),
+                                           kavu::test::uriOf(folder, L"folder.srt"),
+                                           kavu::test::uriOf(folder, L"trailing.srt") + "/",
+                                           kavu::test::uriOf(folder, L"nowhere\\x.srt"),
                                            "file:///Q:/no/such/drive.srt",
                                            "http://example.invalid/a.srt",
                                            ".srt",
@@ -197,16 +198,16 @@ TEST_F(Robustness, MissingFilesAndFoldersNamedLikeSubtitleFiles) {
 
 TEST_F(Robustness, AFileChangedOrRemovedBetweenCloseAndTheNextFrame) {
     Filter filter(library);
-    const std::string uri = host::writeFile(folder, L"changing.srt", host::srtOf({{1.0, 2.0, "old"}}));
+    const std::string uri = kavu::test::writeSubtitles(folder, L"changing.srt", kavu::test::srtOf({{1.0, 2.0, "old"}}));
     filter.set("uri", uri.c_str());
     filter.setSize(160, 90);
-    const std::vector<std::string> versions = {host::srtOf({{0.5, 9.0, "new"}}), "", "garbage\r\n", "",
-                                               host::srtOf({{1.0, 2.0, "back"}})};
+    const std::vector<std::string> versions = {kavu::test::srtOf({{0.5, 9.0, "new"}}), "", "garbage\r\n", "",
+                                               kavu::test::srtOf({{1.0, 2.0, "back"}})};
     for (size_t round = 0; round < versions.size() * 2; ++round) {
         ASSERT_TRUE(filter.frame(1.5).result == 0);
         filter.close();
         if (round % 2 == 0)
-            host::writeFile(folder, L"changing.srt", versions[round / 2]);
+            kavu::test::writeSubtitles(folder, L"changing.srt", versions[round / 2]);
         else
             DeleteFileW(folder.pathOf(L"changing.srt").c_str());
         const Frame frame = filter.frame(1.5);
@@ -214,7 +215,7 @@ TEST_F(Robustness, AFileChangedOrRemovedBetweenCloseAndTheNextFrame) {
         if (round % 2 == 1) {
             EXPECT_EQ(frame.result, -1);
         }
-        host::writeFile(folder, L"changing.srt", host::srtOf({{1.0, 2.0, "old"}}));
+        kavu::test::writeSubtitles(folder, L"changing.srt", kavu::test::srtOf({{1.0, 2.0, "old"}}));
         filter.close();
     }
 }
@@ -228,7 +229,7 @@ TEST_F(Robustness, RandomSeeksAndSizesMatchFreshInstances) {
         const double start = (random() % 400) * 0.05;
         blocks.push_back({start, start + (random() % 40) * 0.05, "#" + std::to_string(i)});
     }
-    const std::string uri = host::writeFile(folder, L"random.srt", host::srtOf(blocks));
+    const std::string uri = kavu::test::writeSubtitles(folder, L"random.srt", kavu::test::srtOf(blocks));
     const int sizes[][2] = {{96, 54}, {160, 90}, {97, 55}};
     Filter seeking(library);
     seeking.set("uri", uri.c_str());
@@ -252,7 +253,7 @@ TEST_F(Robustness, RandomSeeksAndSizesMatchFreshInstances) {
 
 TEST_F(Robustness, AThousandInstancesLeaveNoHandlesOrMemoryBehind) {
     const std::string uri =
-        host::writeFile(folder, L"cycle.srt", host::srtOf({{1.0, 2.0, "cycle"}, {3.0, 4.0, "again"}}));
+        kavu::test::writeSubtitles(folder, L"cycle.srt", kavu::test::srtOf({{1.0, 2.0, "cycle"}, {3.0, 4.0, "again"}}));
     auto cycle = [&](int count) {
         for (int i = 0; i < count; ++i) {
             Filter filter(library);
@@ -315,7 +316,7 @@ TEST_F(Robustness, TwoInstancesOnTwoThreadsAtOnce) {
         for (int i = 0; i < 30; ++i)
             blocks.push_back({i * 1.0, i * 1.0 + 0.7, (w ? "second " : "first ") + std::to_string(i)});
         work[w].library = &library;
-        work[w].uri = host::writeFile(folder, w ? L"two.srt" : L"one.srt", host::srtOf(blocks));
+        work[w].uri = kavu::test::writeSubtitles(folder, w ? L"two.srt" : L"one.srt", kavu::test::srtOf(blocks));
         work[w].go = go.get();
         // The expected frames come from this thread, one fresh instance per time.
         for (int i = 0; i < 150; ++i) {
