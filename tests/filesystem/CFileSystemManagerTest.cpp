@@ -12,16 +12,15 @@
 #include "filesystem/CFileSystemManager.h"
 #include "tests/filesystem/TestFileSystem.h"
 #include "tests/support/HeapCheckedChild.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
 
+using kavu::test::uriOf;
+
 using test::CTestFileSystem;
 using test::utf8Of;
-
-P<IURI> uriOf(const char* text) {
-    return New<CURI>(String(text));
-}
 
 std::vector<std::string> textsOf(IConstEnum* items) {
     std::vector<std::string> texts;

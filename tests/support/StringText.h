@@ -1,6 +1,6 @@
 // How the tests see a kavu::String: GoogleTest prints one (and a P<IString>) as its text in a failed
 // assertion, and a test compares one (or a URI's) as the text a narrow runtime call, a UTF-8 reader or
-// a wide Windows call would get.
+// a wide Windows call would get, and makes a URI of a text.
 #pragma once
 
 #include <cstddef>
@@ -8,9 +8,11 @@
 #include <string>
 #include <type_traits>
 
+#include "core/object/New.h"
 #include "core/object/P.h"
 #include "core/text/IString.h"
 #include "core/text/String.h"
+#include "data/uri/CURI.h"
 #include "data/uri/IURI.h"
 
 namespace kavu {
@@ -32,6 +34,11 @@ inline std::string textOf(const String& text) {
 inline std::wstring wideOf(const String& text) {
     const String wide = String::toUTF16(text);
     return std::wstring(wide.wideChars(), static_cast<size_t>(wide->getByteLength()) / sizeof(wchar_t));
+}
+
+// The URI of a text, parsed as CURI parses it.
+inline P<IURI> uriOf(const char* text) {
+    return New<CURI>(String(text));
 }
 
 // A URI's text in the code page, or "<null>" for no URI, so that a missing URI fails a comparison

@@ -27,13 +27,10 @@ namespace kavu {
 namespace {
 
 using kavu::test::narrow;
-
-P<IURI> uri(const char* text) {
-    return New<CURI>(String(text));
-}
+using kavu::test::uriOf;
 
 TEST(FileErrorTextTest, AMissingFileIsNamedByItsWindowsPath) {
-    P<IURI> missing = uri("file:///C:/subtitles/missing%20one.srt");
+    P<IURI> missing = uriOf("file:///C:/subtitles/missing%20one.srt");
     ASSERT_EQ(narrow(systemWindowsPathOf(missing, false)), "C:\\subtitles\\missing one.srt");
 
     const CFileNotFoundError error(missing);
@@ -69,7 +66,7 @@ TEST(FileErrorTextTest, URIErrorsFillTheirPlaceholder) {
         {"file:///D:/a/b.txt", nullptr, "Unspecified error"},
     };
     for (const Case& c : cases) {
-        P<IURI> subject = c.uri ? uri(c.uri) : P<IURI>();
+        P<IURI> subject = c.uri ? uriOf(c.uri) : P<IURI>();
         const String description = c.description ? String(c.description) : String(null);
         const CURIError uriError(description, subject);
         EXPECT_EQ(narrow(uriError.getTitle()), "Error");
@@ -82,7 +79,7 @@ TEST(FileErrorTextTest, URIErrorsFillTheirPlaceholder) {
 }
 
 TEST(FileErrorTextTest, AccessDeniedNamesTheFile) {
-    const CFileAccessDeniedError error(uri("file:///C:/locked.srt"));
+    const CFileAccessDeniedError error(uriOf("file:///C:/locked.srt"));
     EXPECT_EQ(narrow(error.getTitle()), "FileAccessDeniedError");
     EXPECT_EQ(narrow(error.getDescription()), "The access of the file 'C:\\locked.srt' was denied.");
     EXPECT_NE(dynamic_cast<const CFileError*>(&error), nullptr);
@@ -91,8 +88,8 @@ TEST(FileErrorTextTest, AccessDeniedNamesTheFile) {
 // The forms that hold a URI: title, English default, the localisation key the text comes from (its
 // placeholder filled after the lookup), the URI clone, and a clone that keeps only the texts.
 TEST(FileErrorTextTest, EveryFormWithAURIHasItsTitleTextKeyAndClone) {
-    P<IURI> file = uri("file:///C:/dir/a%20b.srt");
-    P<IURI> web = uri("http://example.com/a%20b.srt");
+    P<IURI> file = uriOf("file:///C:/dir/a%20b.srt");
+    P<IURI> web = uriOf("http://example.com/a%20b.srt");
     struct Case {
         const char* name;
         std::function<void()> raise;
@@ -149,7 +146,7 @@ TEST(FileErrorTextTest, EveryFormWithAURIHasItsTitleTextKeyAndClone) {
 }
 
 TEST(FileErrorTextTest, SystemErrorsOfMissingFilesNameTheContextsFile) {
-    P<IURI> missing = uri("file:///C:/nowhere/x.srt");
+    P<IURI> missing = uriOf("file:///C:/nowhere/x.srt");
     P<CObject> noURI = New<CObject>();
     struct Case {
         uint32_t code;

@@ -27,10 +27,7 @@ namespace win32 {
 namespace {
 
 using kavu::test::textOf;
-
-P<IURI> uriOf(const char* text) {
-    return New<CURI>(String(text));
-}
+using kavu::test::uriOf;
 
 std::vector<std::string> textsOf(const P<IConstEnum>& items) {
     std::vector<std::string> texts;

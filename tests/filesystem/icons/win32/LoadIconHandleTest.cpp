@@ -20,17 +20,16 @@
 #include "filesystem/icons/win32/CWin32IconHandleURI.h"
 #include "tests/filesystem/icons/win32/IconFileBytes.h"
 #include "tests/gui/win32/GdiTestSupport.h"
+#include "tests/support/StringText.h"
 #include "tests/support/TempFolder.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
 
-using test::isLiveIcon;
+using kavu::test::uriOf;
 
-P<IURI> uriOf(const char* text) {
-    return New<CURI>(String(text));
-}
+using test::isLiveIcon;
 
 TEST(LoadIconHandle, HandleZeroIsNoIcon) {
     bool owned = true;

@@ -24,14 +24,11 @@ namespace win32 {
 namespace {
 
 using kavu::test::narrow;
+using kavu::test::uriOf;
 using kavu::test::wideOf;
 
 using Bytes = std::vector<unsigned char>;
 using Items = std::vector<Bytes>;
-
-P<IURI> uri(const char* text) {
-    return New<CURI>(String(text));
-}
 
 P<CItemIDList> listOf(const Items& items) {
     P<CItemIDList> list = New<CItemIDList>();
@@ -99,7 +96,7 @@ TEST(ShellItemURIsTest, URIsAreReadBackToTheirLists) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        P<CItemIDList> list = uriToItemIDList(uri(c.text));
+        P<CItemIDList> list = uriToItemIDList(uriOf(c.text));
         ASSERT_TRUE(list);
         EXPECT_EQ(itemsOf(*list), c.items);
         if (c.items.empty()) {
@@ -110,17 +107,17 @@ TEST(ShellItemURIsTest, URIsAreReadBackToTheirLists) {
 }
 
 TEST(ShellItemURIsTest, MalformedURIsAreRefused) {
-    EXPECT_THROW(uriToItemIDList(uri("shellid:")), CURIFormatError);
-    EXPECT_THROW(uriToItemIDList(uri("shellid:ab")), CURIFormatError);
+    EXPECT_THROW(uriToItemIDList(uriOf("shellid:")), CURIFormatError);
+    EXPECT_THROW(uriToItemIDList(uriOf("shellid:ab")), CURIFormatError);
     try {
-        uriToItemIDList(uri("shellid:ab"));
+        uriToItemIDList(uriOf("shellid:ab"));
     } catch (const CURIFormatError& error) {
         EXPECT_EQ(narrow(error.getDescription()), "The URI ('shellid:ab') has an invalid format.");
         ASSERT_TRUE(error.getURI());
         EXPECT_EQ(narrow(error.getURI()->toString()), "shellid:ab");
     }
     try {
-        uriToItemIDList(uri("file:///C:/a.txt"));
+        uriToItemIDList(uriOf("file:///C:/a.txt"));
         ADD_FAILURE() << "nothing raised";
     } catch (const CURITypeNotSupportedError& error) {
         EXPECT_EQ(narrow(error.getDescription()), "This type of URI ('file:///C:/a.txt') is not supported.");
@@ -128,7 +125,7 @@ TEST(ShellItemURIsTest, MalformedURIsAreRefused) {
     EXPECT_THROW(uriToItemIDList(nullptr), CURITypeNotSupportedError);
     for (const char* text : {"shellid:/1f50/zz", "shellid:/1g"}) {
         try {
-            uriToItemIDList(uri(text));
+            uriToItemIDList(uriOf(text));
             ADD_FAILURE() << text;
         } catch (const CParseError& error) {
             EXPECT_EQ(narrow(error.getDescription()), "Error parsing hex data.") << text;
@@ -141,13 +138,13 @@ TEST(ShellItemURIsTest, MalformedURIsAreRefused) {
 // would wrap the size and cut the item short.
 TEST(ShellItemURIsTest, SegmentsPastTheItemSizeAreRefused) {
     const std::string largest = "shellid:/" + std::string(2 * 65533, 'a');
-    P<CItemIDList> list = uriToItemIDList(uri(largest.c_str()));
+    P<CItemIDList> list = uriToItemIDList(uriOf(largest.c_str()));
     ASSERT_NE(list->getFirstItem(), nullptr);
     EXPECT_EQ(list->getFirstItem()->cb, 65535);
     EXPECT_EQ(CItemIDList::getNextItem(list->getFirstItem()), nullptr);
 
     const std::string tooLarge = "shellid:/00/" + std::string(2 * 65534, 'a');
-    EXPECT_THROW(uriToItemIDList(uri(tooLarge.c_str())), CParseError);
+    EXPECT_THROW(uriToItemIDList(uriOf(tooLarge.c_str())), CParseError);
 }
 
 TEST(ShellItemURIsTest, PathsAndURIsOfRealItemsGoRoundTrip) {
@@ -193,18 +190,18 @@ TEST(ShellItemURIsTest, TheRootIsTheUsersDesktopFolder) {
 
     wchar_t desktop[MAX_PATH + 1] = {};
     ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, desktop), S_OK);
-    P<IURI> fileURI = toFileURI(uri("shellid:/"));
+    P<IURI> fileURI = toFileURI(uriOf("shellid:/"));
     ASSERT_TRUE(fileURI->hasScheme(String("file")));
     EXPECT_TRUE(fileURI->isFolder());
     EXPECT_EQ(narrow(fileURI->toString()), narrow(itemIDListToFileURI(*itemIDListOfPath(desktop), true)->toString()));
 }
 
 TEST(ShellItemURIsTest, ToFileURIPassesFileURIsAndRefusesOthers) {
-    P<IURI> file = uri("file:///C:/any/thing.txt");
+    P<IURI> file = uriOf("file:///C:/any/thing.txt");
     EXPECT_EQ(toFileURI(file).get(), file.get());
     for (const char* text : {"http://example.com/x", "winsysicon:/3", "relative/path"}) {
         try {
-            toFileURI(uri(text));
+            toFileURI(uriOf(text));
             ADD_FAILURE() << text;
         } catch (const CURITypeNotSupportedError& error) {
             EXPECT_EQ(narrow(error.getDescription()), "This type URI is not supported.") << text;

@@ -25,10 +25,7 @@ namespace win32 {
 namespace {
 
 using kavu::test::textOf;
-
-P<IURI> uriOf(const char* text) {
-    return New<CURI>(String(text));
-}
+using kavu::test::uriOf;
 
 std::vector<std::string> urisOf(const P<IEnum>& uris) {
     std::vector<std::string> result;
