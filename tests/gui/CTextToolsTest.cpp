@@ -579,13 +579,7 @@ TEST(CTextToolsCoverage, RedChannelMatchesPlainGdiAtTheComputedPosition) {
         int top = int((height - blockHeight) * 0.8);
         const kavu::win32::CScopedMemoryDC memory(CreateCompatibleDC(nullptr));
         const HDC dc = memory.get();
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = test::topDownDibInfo(width, height);
         void* bits = nullptr;
         const kavu::win32::TScopedGdiObject<HBITMAP> section(
             CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));

@@ -50,13 +50,7 @@ public:
     CRecordingDraw(int width, int height, bool ownsDC = true, HDC given = nullptr) : m_ownsDC(ownsDC) {
         HDC dc = given ? given : CreateCompatibleDC(nullptr);
         if (!given) {
-            BITMAPINFO info = {};
-            info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-            info.bmiHeader.biWidth = width;
-            info.bmiHeader.biHeight = -height;
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 32;
-            info.bmiHeader.biCompression = BI_RGB;
+            const BITMAPINFO info = test::topDownDibInfo(width, height);
             m_section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
             m_previous = SelectObject(dc, m_section);
             for (int i = 0; i < width * height; ++i)

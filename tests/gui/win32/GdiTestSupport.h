@@ -117,8 +117,8 @@ inline void setPixelValue(gui::IRGBAImage* image, int x, int y, uint32_t value) 
     p[3] = uint8_t(value >> 24);
 }
 
-// A colour icon of 32-bit pixels, every one the value (blue in the low byte), with an opaque mask.
-inline HICON makeColourIcon(int width, int height, uint32_t value) {
+// The header of a DIB of 32-bit pixels, its first row at the top.
+inline BITMAPINFO topDownDibInfo(int width, int height) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
@@ -126,6 +126,12 @@ inline HICON makeColourIcon(int width, int height, uint32_t value) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// A colour icon of 32-bit pixels, every one the value (blue in the low byte), with an opaque mask.
+inline HICON makeColourIcon(int width, int height, uint32_t value) {
+    const BITMAPINFO info = topDownDibInfo(width, height);
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
     const win32::TScopedGdiObject<HBITMAP> colour(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));

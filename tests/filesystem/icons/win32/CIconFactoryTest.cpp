@@ -57,13 +57,7 @@ std::vector<uint32_t> pixelsOf(IIcon* icon, bool ofMask = false) {
     TScopedGdiObject<HBITMAP> colour(info.hbmColor);
     TScopedGdiObject<HBITMAP> mask(info.hbmMask);
     const CSize size = icon->getSize();
-    BITMAPINFO header = {};
-    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header.bmiHeader.biWidth = size.width;
-    header.bmiHeader.biHeight = -size.height;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO header = test::topDownDibInfo(size.width, size.height);
     std::vector<uint32_t> pixels(size_t(size.width) * size_t(size.height));
     CScopedMemoryDC dc(CreateCompatibleDC(nullptr));
     if (GetDIBits(dc.get(), ofMask ? mask.get() : colour.get(), 0, UINT(size.height), pixels.data(), &header,
