@@ -20,7 +20,7 @@ namespace {
 using kavu::test::uriOf;
 
 using test::CTestFileSystem;
-using test::utf8Of;
+using test::textOf;
 
 std::vector<std::string> textsOf(IConstEnum* items) {
     std::vector<std::string> texts;
@@ -28,9 +28,9 @@ std::vector<std::string> textsOf(IConstEnum* items) {
         PC<IBase> item = items->next();
         // Strings stand for themselves; other objects by their text.
         if (const IString* text = dynamic_cast<const IString*>(item.get()))
-            texts.push_back(utf8Of(String(const_cast<IString*>(text))));
+            texts.push_back(textOf(String(const_cast<IString*>(text))));
         else
-            texts.push_back(utf8Of(item->toString()));
+            texts.push_back(textOf(item->toString()));
     }
     return texts;
 }
@@ -49,7 +49,7 @@ public:
 private:
     void record(const char* event, IFileSystem* source, IURI* rootURI) {
         lastSource = source;
-        m_log->push_back(m_name + ":" + event + " " + utf8Of(rootURI->toString()));
+        m_log->push_back(m_name + ":" + event + " " + textOf(rootURI->toString()));
         if (duringEvent)
             duringEvent();
     }
@@ -178,8 +178,8 @@ TEST_F(CFileSystemManagerTest, UriThatNoFileSystemTakesRaisesItsError) {
             ADD_FAILURE() << "no error";
         } catch (const CURITypeNotSupportedError& error) {
             ASSERT_TRUE(error.getURI());
-            EXPECT_EQ("nowhere:/x/", utf8Of(error.getURI()->toString()));
-            EXPECT_EQ("This type of URI ('nowhere:/x/') is not supported.", utf8Of(error.getDescription()));
+            EXPECT_EQ("nowhere:/x/", textOf(error.getURI()->toString()));
+            EXPECT_EQ("This type of URI ('nowhere:/x/') is not supported.", textOf(error.getDescription()));
         }
     }
     EXPECT_FALSE(m_manager->deleteFile(uri.get(), false));
@@ -191,7 +191,7 @@ TEST_F(CFileSystemManagerTest, UriThatNoFileSystemTakesRaisesItsError) {
         m_manager->getVolume(String("nowhere:v"));
         ADD_FAILURE() << "no error";
     } catch (const CInvalidVolumeIDError& error) {
-        EXPECT_EQ("Invalid volume id: nowhere:v", utf8Of(error.getDescription()));
+        EXPECT_EQ("Invalid volume id: nowhere:v", textOf(error.getDescription()));
     }
 }
 

@@ -19,7 +19,7 @@ TEST(IFileSystemTest, CopyFileLeavesTheCopyToTheCallerByDefault) {
         asInterface->copyFile(source.get(), destination.get(), false, nullptr);
         FAIL() << "copyFile returned";
     } catch (const CMethodNotImplementedError& error) {
-        EXPECT_EQ("IFileSystem::copyFile", test::utf8Of(error.getMethod()));
+        EXPECT_EQ("IFileSystem::copyFile", test::textOf(error.getMethod()));
     }
 }
 

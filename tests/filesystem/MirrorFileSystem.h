@@ -15,6 +15,7 @@
 #include "data/uri/CURI.h"
 #include "filesystem/IFileSystem.h"
 #include "filesystem/win32/CFileSystem.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace test {
@@ -25,16 +26,15 @@ public:
     explicit CMirrorMapping(const String& folderFileURI) : m_fileRoot(folderFileURI) {}
     bool takes(IURI* uri) const { return uri && uri->hasScheme("mirror"); }
     P<IURI> toFile(IURI* uri) const {
-        const std::string text = utf8(uri->toString());
+        const std::string text = textOf(uri->toString());
         return New<CURI>(m_fileRoot + String::fromUTF8(text.substr(std::string("mirror:/").size()).c_str()));
     }
     P<IURI> toMirror(IURI* uri) const {
-        const std::string text = utf8(uri->toString());
-        return New<CURI>(String("mirror:/") + String::fromUTF8(text.substr(utf8(m_fileRoot).size()).c_str()));
+        const std::string text = textOf(uri->toString());
+        return New<CURI>(String("mirror:/") + String::fromUTF8(text.substr(textOf(m_fileRoot).size()).c_str()));
     }
 
 private:
-    static std::string utf8(const String& text) { return std::string(text.toUTF8().narrowChars()); }
     String m_fileRoot;
 };
 

@@ -18,13 +18,10 @@
 #include "core/text/String.h"
 #include "data/uri/CURI.h"
 #include "filesystem/IFileSystem.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace test {
-
-inline std::string utf8Of(const String& text) {
-    return text->isNull() ? std::string() : std::string(text.toUTF8().narrowChars());
-}
 
 // The values a file object of the test file system gives.
 struct TestEntry {
@@ -83,17 +80,17 @@ public:
 
     // IFileSystem
     bool canHandle(IURI* uri) override { return uri && uri->hasScheme(String::fromUTF8(m_scheme.c_str())); }
-    bool isOwnVolumeId(const String& volumeId) override { return utf8Of(volumeId).rfind(m_scheme + ":", 0) == 0; }
+    bool isOwnVolumeId(const String& volumeId) override { return textOf(volumeId).rfind(m_scheme + ":", 0) == 0; }
     P<IFileSystemVolume> getVolumeOf(IURI* uri) override {
         record("getVolumeOf", uri);
         return nullptr;
     }
     P<IFileSystemVolume> getVolume(const String& volumeId) override {
-        record("getVolume " + utf8Of(volumeId));
+        record("getVolume " + textOf(volumeId));
         return nullptr;
     }
     P<IConstEnum> getVolumeIds(const String& scheme) override {
-        record("getVolumeIds " + utf8Of(scheme));
+        record("getVolumeIds " + textOf(scheme));
         return enumOf(String::fromUTF8((m_scheme + ":" + m_tag).c_str()));
     }
     void addVolumeListener(IFileSystemVolumeListener* listener) override {
@@ -121,7 +118,7 @@ public:
         return enumOf(uri);
     }
     P<IFileObjectCursor> createCursor(IURI* folder, const String& pattern) override {
-        record("createCursor", folder, pattern->isNull() ? "(null)" : utf8Of(pattern));
+        record("createCursor", folder, pattern->isNull() ? "(null)" : textOf(pattern));
         return nullptr;
     }
     P<IFileObjectCursor> createShellCursor(IURI* folder) override {
@@ -134,7 +131,7 @@ public:
     }
     P<IFileObject> getFileObject(IURI* uri) override {
         record("getFileObject", uri);
-        const auto found = m_entries.find(utf8Of(uri->getPath()));
+        const auto found = m_entries.find(textOf(uri->getPath()));
         if (found == m_entries.end())
             throw CFileNotFoundError(uri);
         return New<CTestFileObject>(uri, found->second);
@@ -146,7 +143,7 @@ public:
         return nullptr;
     }
     void copyFile(IURI* source, IURI* destination, bool overwrite, ICopyProgress* progress) override {
-        record("copyFile", source, utf8Of(destination->toString()) + (overwrite ? " overwrite" : ""));
+        record("copyFile", source, textOf(destination->toString()) + (overwrite ? " overwrite" : ""));
         if (!m_copiesItself)
             IFileSystem::copyFile(source, destination, overwrite, progress);
     }
@@ -178,7 +175,7 @@ private:
     void record(const std::string& operation, IURI* uri = nullptr, const std::string& extra = "") {
         std::string line = m_tag + ":" + operation;
         if (uri)
-            line += " " + utf8Of(uri->toString());
+            line += " " + textOf(uri->toString());
         if (!extra.empty())
             line += " " + extra;
         m_log->push_back(line);

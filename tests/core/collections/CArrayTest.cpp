@@ -10,9 +10,12 @@
 #include "core/object/New.h"
 #include "core/values/CInt.h"
 #include "tests/core/collections/TestObjects.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
+
+using kavu::test::narrow;
 
 using test::CComparableInt;
 using test::CTestObject;
@@ -190,10 +193,10 @@ TEST(ArraySortTest, StringsSortByCodePoint) {
     array->insert(1, static_cast<IBase*>(nullptr));
     array->sort(true);
     ASSERT_EQ(nullptr, array->get(0));
-    EXPECT_EQ("a", std::string(String::toCodePage(String(cast<IString>(array->get(1)))).narrowChars()));
-    EXPECT_EQ("c", std::string(String::toCodePage(String(cast<IString>(array->get(3)))).narrowChars()));
+    EXPECT_EQ("a", narrow(cast<IString>(array->get(1))));
+    EXPECT_EQ("c", narrow(cast<IString>(array->get(3))));
     array->sort(false);
-    EXPECT_EQ("c", std::string(String::toCodePage(String(cast<IString>(array->get(0)))).narrowChars()));
+    EXPECT_EQ("c", narrow(cast<IString>(array->get(0))));
     EXPECT_EQ(nullptr, array->get(3));
 }
 

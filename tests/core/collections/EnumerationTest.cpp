@@ -12,9 +12,12 @@
 #include "core/object/New.h"
 #include "core/text/String.h"
 #include "tests/core/collections/TestObjects.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
+
+using kavu::test::narrow;
 
 using test::CTestObject;
 
@@ -111,7 +114,7 @@ TEST(MultiEnumTest, AddAfterReadingThrowsWithTheChainsText) {
     } catch (const CInvalidObjectStateError& error) {
         EXPECT_EQ(std::string("The object is in an invalid state (object: class kavu::CMultiEnum object): No more sub "
                               "enums can be added to a multi enum after one of its IEnum methods has been called."),
-                  std::string(String::toCodePage(error.getDescription()).narrowChars()));
+                  narrow(error.getDescription()));
     }
 
     P<CConstMultiEnum> constChain = New<CConstMultiEnum>();
@@ -123,7 +126,7 @@ TEST(MultiEnumTest, AddAfterReadingThrowsWithTheChainsText) {
         EXPECT_EQ(std::string("The object is in an invalid state (object: class kavu::CConstMultiEnum object): No "
                               "more sub enums can be added to a multi enum after one of its IConstEnum methods has "
                               "been called."),
-                  std::string(String::toCodePage(error.getDescription()).narrowChars()));
+                  narrow(error.getDescription()));
     }
 }
 

@@ -45,7 +45,7 @@ std::string errorOf(Call call) {
         call();
     } catch (const CException& error) {
         const String title = error.getTitle();
-        return std::string(title->isNull() ? "(null)" : String::toCodePage(title).narrowChars()) + ": " + error.what();
+        return (title->isNull() ? std::string("(null)") : narrow(title)) + ": " + error.what();
     }
     return "no error";
 }

@@ -14,6 +14,7 @@
 #include "core/threads/IThreadManager.h"
 #include "data/stream/CMemoryIOStream.h"
 #include "tests/data/stream/StreamTestSupport.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
@@ -26,7 +27,7 @@ using test::patterned;
 using test::readRest;
 
 std::string descriptionOf(const CException& error) {
-    return String::toCodePage(error.getDescription()).narrowChars();
+    return test::narrow(error.getDescription());
 }
 
 // A marker that belongs to no stream class of the framework.
@@ -48,7 +49,7 @@ TEST(MemoryIOStreamTest, ANewStreamIsEmptyAndAtItsEnd) {
         FAIL() << "readFully of an empty stream returned";
     } catch (const CEndOfStreamError& error) {
         EXPECT_EQ("Unexpected end of data stream.", descriptionOf(error));
-        EXPECT_EQ("Error", std::string(String::toCodePage(error.getTitle()).narrowChars()));
+        EXPECT_EQ("Error", test::narrow(error.getTitle()));
         EXPECT_EQ(nullptr, error.getURI().get());
     }
 }

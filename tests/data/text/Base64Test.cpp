@@ -11,15 +11,18 @@
 #include "core/text/ICharEncoding.h"
 #include "data/stream/UnpaddedBase64.h"
 #include "data/text/Base64.h"
+#include "tests/support/StringText.h"
 
 namespace kavu {
 namespace {
+
+using kavu::test::narrow;
 
 std::string encoded(const std::string& bytes) {
     const String text =
         base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     EXPECT_FALSE(text->isNull());
-    return String::toCodePage(text).narrowChars();
+    return narrow(text);
 }
 
 std::vector<uint8_t> decoded(const char* text, IMemoryManager* manager = nullptr) {
@@ -54,7 +57,7 @@ TEST(Base64Test, PaddingBeforeTheEndIsAParseError) {
             decoded(text);
             ADD_FAILURE() << text << " was decoded";
         } catch (const CParseError& error) {
-            EXPECT_EQ("Parse error", std::string(String::toCodePage(error.getTitle()).narrowChars())) << text;
+            EXPECT_EQ("Parse error", narrow(error.getTitle())) << text;
         }
     }
 }

@@ -14,7 +14,7 @@ namespace kavu {
 namespace win32 {
 namespace {
 
-using test::utf8Of;
+using test::textOf;
 
 // A copy of a test DLL from beside the test program, in a folder that has a drive path.
 class TestDllCopy {
@@ -37,9 +37,9 @@ private:
 };
 
 std::vector<std::string> stringsOf(IFileInformation* info) {
-    return {utf8Of(info->getCompanyName()),      utf8Of(info->getLegalCopyright()), utf8Of(info->getLegalTrademarks()),
-            utf8Of(info->getOriginalFilename()), utf8Of(info->getProductName()),    utf8Of(info->getProductVersion()),
-            utf8Of(info->getFileDescription()),  utf8Of(info->getInternalName())};
+    return {textOf(info->getCompanyName()),      textOf(info->getLegalCopyright()), textOf(info->getLegalTrademarks()),
+            textOf(info->getOriginalFilename()), textOf(info->getProductName()),    textOf(info->getProductVersion()),
+            textOf(info->getFileDescription()),  textOf(info->getInternalName())};
 }
 
 int64_t diskSizeOf(IURI* uri) {

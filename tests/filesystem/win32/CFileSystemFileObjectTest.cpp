@@ -16,11 +16,7 @@ namespace kavu {
 namespace win32 {
 namespace {
 
-using test::utf8Of;
-
-std::string narrow(const std::wstring& text) {
-    return utf8Of(String::fromUTF16(text.c_str()));
-}
+using test::textOf;
 
 class CFileSystemFileObjectTest : public ::testing::Test {
 protected:
@@ -31,9 +27,9 @@ protected:
 
 TEST_F(CFileSystemFileObjectTest, DescribesEveryEntryOfTheTree) {
     for (const test::FixtureEntry& entry : test::FixtureTree::entries()) {
-        SCOPED_TRACE(narrow(entry.name));
+        SCOPED_TRACE(textOf(entry.name.c_str()));
         P<IFileObject> object = objectOf(entry.name);
-        EXPECT_EQ(narrow(entry.name), utf8Of(object->getName()));
+        EXPECT_EQ(textOf(entry.name.c_str()), textOf(object->getName()));
         EXPECT_EQ(entry.folder, object->isFolder());
         EXPECT_EQ(!entry.folder, object->isFile());
         EXPECT_EQ(entry.folder ? 1 : 0, object->getKind());
@@ -44,7 +40,7 @@ TEST_F(CFileSystemFileObjectTest, DescribesEveryEntryOfTheTree) {
         }
         EXPECT_EQ(entry.lastWrite, object->getLastWriteTime());
         EXPECT_EQ(entry.attributeBits, object->getAttributes());
-        EXPECT_EQ(utf8Of(m_tree.uriOf(entry.name)->toString()), utf8Of(object->getURI()->toString()));
+        EXPECT_EQ(textOf(m_tree.uriOf(entry.name)->toString()), textOf(object->getURI()->toString()));
     }
 }
 
@@ -52,12 +48,12 @@ TEST_F(CFileSystemFileObjectTest, FolderNamedWithTrailingSeparatorIsThatFolder) 
     P<IFileObject> object = New<CFileSystemFileObject>(m_tree.folderURIOf(L"sub").get());
     EXPECT_TRUE(object->isFolder());
     EXPECT_EQ(0, object->getSize());
-    EXPECT_EQ("sub", utf8Of(object->getName()));
+    EXPECT_EQ("sub", textOf(object->getName()));
 }
 
 TEST_F(CFileSystemFileObjectTest, NameIsTheOneTheDiskStores) {
     P<IFileObject> object = objectOf(L"A.TXT");
-    EXPECT_EQ("a.txt", utf8Of(object->getName()));
+    EXPECT_EQ("a.txt", textOf(object->getName()));
     EXPECT_EQ(5, object->getSize());
 }
 
@@ -65,7 +61,7 @@ TEST_F(CFileSystemFileObjectTest, NameThatLooksLikeAPatternDescribesItselfAlone)
     // "[ab].txt" is a file of 7 bytes of its own; "?.txt" and "*.txt" name no file.
     EXPECT_EQ(7, objectOf(L"[ab].txt")->getSize());
     for (const wchar_t* pattern : {L"*.txt", L"?.txt", L"a.tx?", L"*"}) {
-        SCOPED_TRACE(narrow(pattern));
+        SCOPED_TRACE(textOf(pattern));
         EXPECT_THROW(objectOf(pattern), CError);
     }
 }
@@ -77,7 +73,7 @@ TEST_F(CFileSystemFileObjectTest, MissingEntryRaisesFileNotFoundForItsURI) {
         FAIL() << "no error";
     } catch (const CFileNotFoundError& error) {
         ASSERT_TRUE(error.getURI());
-        EXPECT_EQ(utf8Of(uri->toString()), utf8Of(error.getURI()->toString()));
+        EXPECT_EQ(textOf(uri->toString()), textOf(error.getURI()->toString()));
     }
     EXPECT_THROW(New<CFileSystemFileObject>(m_tree.uriOf(L"no folder\\a.txt").get()), CFileNotFoundError);
 }
@@ -88,7 +84,7 @@ TEST_F(CFileSystemFileObjectTest, SetAttributesWritesBothBitsAndKeepsTheOthers) 
         int bits;
     };
     for (const Case& c : {Case{L"readonly.txt", 1}, Case{L"a.txt", 3}, Case{L"hidden.txt", 2}, Case{L"b.doc", 0}}) {
-        SCOPED_TRACE(narrow(c.name));
+        SCOPED_TRACE(textOf(c.name));
         P<IFileObject> object = objectOf(c.name);
         object->setAttributes(c.bits);
         EXPECT_EQ(c.bits, object->getAttributes());
@@ -156,7 +152,7 @@ TEST_F(CFileSystemFileObjectTest, TypeNameComesFromTheFileTypes) {
     P<IFileType> text = getGlobal<IFileTypesManager>()->getFileType(String(".txt"));
     const String typeName = objectOf(L"a.txt")->getTypeName();
     if (text) {
-        EXPECT_EQ(utf8Of(text->getDescription()), utf8Of(typeName));
+        EXPECT_EQ(textOf(text->getDescription()), textOf(typeName));
     } else {
         EXPECT_TRUE(typeName->isNull());
     }
@@ -169,7 +165,7 @@ TEST(CFileSystemFileObjectDriveTest, DriveRootIsAFolderNamedByLabelAndDrive) {
     wchar_t label[MAX_PATH + 1] = {};
     GetVolumeInformationW(L"C:\\", label, MAX_PATH, nullptr, nullptr, nullptr, nullptr, 0);
     const std::wstring expected = label[0] ? std::wstring(label) + L" (C:)" : std::wstring(L"C:");
-    EXPECT_EQ(narrow(expected), utf8Of(object->getName()));
+    EXPECT_EQ(textOf(expected.c_str()), textOf(object->getName()));
     // Wine's drive device answers no size or time query: they are unknown, not the failed values.
     if (test::isRunningOnWine()) {
         EXPECT_EQ(-1, object->getSize());

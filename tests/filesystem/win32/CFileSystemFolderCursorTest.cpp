@@ -15,16 +15,12 @@ namespace kavu {
 namespace win32 {
 namespace {
 
-using test::utf8Of;
-
-std::string narrow(const std::wstring& text) {
-    return utf8Of(String::fromUTF16(text.c_str()));
-}
+using test::textOf;
 
 std::set<std::string> namesOf(IFileObjectCursor* cursor) {
     std::set<std::string> names;
     while (cursor->next())
-        names.insert(utf8Of(cursor->getName()));
+        names.insert(textOf(cursor->getName()));
     return names;
 }
 
@@ -41,12 +37,12 @@ TEST_F(CFileSystemFolderCursorTest, ListsEveryEntryWithItsValues) {
     P<IFileObjectCursor> cursor = cursorOf(String());
     std::set<std::string> seen;
     while (cursor->next()) {
-        const std::string name = utf8Of(cursor->getName());
+        const std::string name = textOf(cursor->getName());
         SCOPED_TRACE(name);
         seen.insert(name);
         const test::FixtureEntry* entry = nullptr;
         for (const test::FixtureEntry& candidate : test::FixtureTree::entries())
-            if (narrow(candidate.name) == name)
+            if (textOf(candidate.name.c_str()) == name)
                 entry = &candidate;
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->folder, cursor->isFolder());
@@ -59,7 +55,7 @@ TEST_F(CFileSystemFolderCursorTest, ListsEveryEntryWithItsValues) {
         EXPECT_EQ(entry->lastWrite, cursor->getLastWriteTime());
         EXPECT_EQ(entry->attributeBits, cursor->getAttributes());
         P<IURI> expected = entry->folder ? m_tree.folderURIOf(entry->name) : m_tree.uriOf(entry->name);
-        EXPECT_EQ(utf8Of(expected->toString()), utf8Of(cursor->getURI()->toString()));
+        EXPECT_EQ(textOf(expected->toString()), textOf(cursor->getURI()->toString()));
         EXPECT_TRUE(cursor->getTypeName()->isNull());
     }
     EXPECT_EQ(test::FixtureTree::entries().size(), seen.size());
@@ -96,7 +92,7 @@ TEST_F(CFileSystemFolderCursorTest, PatternsThatReachOutsideAreRefused) {
 TEST_F(CFileSystemFolderCursorTest, EmptyAndMissingFoldersGiveNoEntries) {
     CreateDirectoryW(m_tree.pathOf(L"x.txt\\empty").c_str(), nullptr);
     for (const wchar_t* folder : {L"x.txt\\empty", L"missing"}) {
-        SCOPED_TRACE(narrow(folder));
+        SCOPED_TRACE(textOf(folder));
         P<IFileObjectCursor> cursor = New<CFileSystemFolderCursor>(m_tree.folderURIOf(folder).get(), String());
         EXPECT_FALSE(cursor->next());
         EXPECT_FALSE(cursor->next());
@@ -106,11 +102,11 @@ TEST_F(CFileSystemFolderCursorTest, EmptyAndMissingFoldersGiveNoEntries) {
 TEST_F(CFileSystemFolderCursorTest, OpenFolderWalksTheChildFolderWithoutThePattern) {
     P<IFileObjectCursor> cursor = cursorOf(String("s*"));
     ASSERT_TRUE(cursor->next());
-    ASSERT_EQ("sub", utf8Of(cursor->getName()));
+    ASSERT_EQ("sub", textOf(cursor->getName()));
     P<IFileObjectCursor> inner = cursor->openFolder();
     ASSERT_TRUE(inner->next());
-    EXPECT_EQ("inner.txt", utf8Of(inner->getName()));
-    EXPECT_EQ(utf8Of(m_tree.uriOf(L"sub\\inner.txt")->toString()), utf8Of(inner->getURI()->toString()));
+    EXPECT_EQ("inner.txt", textOf(inner->getName()));
+    EXPECT_EQ(textOf(m_tree.uriOf(L"sub\\inner.txt")->toString()), textOf(inner->getURI()->toString()));
     EXPECT_FALSE(inner->next());
 }
 
@@ -121,14 +117,14 @@ TEST_F(CFileSystemFolderCursorTest, OpenFolderOnAFileIsRefused) {
         cursor->openFolder();
         FAIL() << "no error";
     } catch (const CError& error) {
-        EXPECT_EQ("The file object is not a folder.", utf8Of(error.getDescription()));
+        EXPECT_EQ("The file object is not a folder.", textOf(error.getDescription()));
     }
 }
 
 TEST_F(CFileSystemFolderCursorTest, FolderWithoutTrailingSlashKeepsItsChildrenInside) {
     P<IFileObjectCursor> cursor = New<CFileSystemFolderCursor>(m_tree.uriOf(L"sub").get(), String());
     ASSERT_TRUE(cursor->next());
-    EXPECT_EQ(utf8Of(m_tree.uriOf(L"sub\\inner.txt")->toString()), utf8Of(cursor->getURI()->toString()));
+    EXPECT_EQ(textOf(m_tree.uriOf(L"sub\\inner.txt")->toString()), textOf(cursor->getURI()->toString()));
 }
 
 TEST_F(CFileSystemFolderCursorTest, SetAttributesWritesTheCurrentEntry) {

@@ -44,7 +44,7 @@ protected:
             parse(bytes, name);
         } catch (const kavu::CException& error) {
             EXPECT_EQ(error.getTitle(), kavu::String("CSubtitleException"));
-            return kavu::String::toUTF8(error.getDescription()).narrowChars();
+            return kavu::test::textOf(error.getDescription());
         }
         return std::string();
     }

@@ -12,6 +12,7 @@
 #include "core/object/Cast.h"
 #include "core/object/New.h"
 #include "subtitle/srt/CSrtSubtitle.h"
+#include "tests/support/StringText.h"
 #include "tests/support/TempFolder.h"
 
 namespace subtitle {
@@ -38,7 +39,7 @@ protected:
             for (int i = 0; i < outcome.count; ++i)
                 EXPECT_NE(kavu::cast<ISubtitle>(subtitles->getAt(i)), nullptr) << name;
         } catch (const kavu::CException& error) {
-            outcome.error = kavu::String::toUTF8(error.getDescription()).narrowChars();
+            outcome.error = kavu::test::textOf(error.getDescription());
             EXPECT_FALSE(outcome.error.empty()) << name;
             EXPECT_FALSE(error.getTitle()->isEmpty()) << name;
         } catch (const std::exception& error) {

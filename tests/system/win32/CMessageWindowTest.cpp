@@ -12,11 +12,14 @@
 #include "core/object/P.h"
 #include "core/win32/CScopedHandle.h"
 #include "system/win32/CMessageWindow.h"
+#include "tests/support/StringText.h"
 #include "tests/system/win32/MessagePump.h"
 
 namespace kavu {
 namespace win32 {
 namespace {
+
+using kavu::test::narrow;
 
 const UINT kProbe = WM_USER + 7;
 
@@ -109,8 +112,7 @@ TEST(MessageWindowTest, TheClassNameIsBuiltAtLoadBetweenTheCreationMutexAndTheCa
     const int row = loadTimeRowIndex("message window class name");
     EXPECT_GT(row, loadTimeRowIndex("global creation mutex"));
     EXPECT_LT(row, loadTimeRowIndex("Unicode case tables"));
-    EXPECT_EQ(std::string(String::toCodePage(CMessageWindow::s_windowClassName).narrowChars()),
-              "kavu.win32.CMessageWindow.WindowClass");
+    EXPECT_EQ(narrow(CMessageWindow::s_windowClassName), "kavu.win32.CMessageWindow.WindowClass");
 }
 
 TEST(MessageWindowTest, IsAHiddenPopUpOfTheFrameworkClass) {
