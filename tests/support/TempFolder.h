@@ -76,6 +76,19 @@ inline bool writeFile(const std::wstring& path, const std::string& bytes) {
     return writeFile(path, bytes.data(), bytes.size());
 }
 
+// Appends the file's bytes; false when it cannot be opened.
+inline bool readFile(const std::wstring& path, std::string& bytes) {
+    const win32::CScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                OPEN_EXISTING, 0, nullptr));
+    if (!file)
+        return false;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0)
+        bytes.append(buffer, got);
+    return true;
+}
+
 class TempFolder {
 public:
     // The folder's name starts with prefix and goes on with the process id and a number.
@@ -87,7 +100,11 @@ public:
             m_path = base + std::to_wstring(InterlockedIncrement(&counter));
         while (!CreateDirectoryW(m_path.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
     }
-    ~TempFolder() { removeTree(m_path); }
+    // By the long form of a drive path, so that names Windows would trim ("report.") go too.
+    ~TempFolder() {
+        const bool onDrive = m_path.size() > 2 && m_path[1] == L':' && m_path[2] == L'\\';
+        removeTree(onDrive ? L"\\\\?\\" + m_path : m_path);
+    }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
@@ -118,15 +135,7 @@ public:
     // The file's bytes; empty when it cannot be read.
     std::string read(const std::wstring& name) const {
         std::string bytes;
-        const win32::CScopedHandle file(CreateFileW(pathOf(name).c_str(), GENERIC_READ,
-                                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                                    nullptr));
-        if (!file)
-            return bytes;
-        char buffer[65536];
-        DWORD got = 0;
-        while (ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0)
-            bytes.append(buffer, got);
+        readFile(pathOf(name), bytes);
         return bytes;
     }
 
