@@ -84,14 +84,60 @@ inline std::wstring unixCommandPrefix(const std::vector<std::pair<std::wstring, 
 
 }  // namespace childDetail
 
+// Runs the command line in the working folder and waits for it up to timeout milliseconds; a child
+// still running then is ended with code 1 (timedOut). The output is what it wrote to standard output
+// and error. application may be null.
+inline ChildResult runCommand(const wchar_t* application, const std::wstring& command, const std::wstring& folder,
+                              DWORD timeout = INFINITE) {
+    ChildResult result;
+    const TempFolder files(L"kavu-child");
+    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+    const win32::CScopedHandle output(CreateFileW(files.pathOf(L"output.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
+                                                  FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    if (!output)
+        return result;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = output.get();
+    startup.hStdError = output.get();
+    PROCESS_INFORMATION process = {};
+    std::vector<wchar_t> commandLine(command.begin(), command.end());
+    commandLine.push_back(0);
+    result.started = CreateProcessW(application, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
+                                    &startup, &process);
+    if (!result.started) {
+        result.startError = GetLastError();
+        return result;
+    }
+    const win32::CScopedHandle processHandle(process.hProcess);
+    const win32::CScopedHandle threadHandle(process.hThread);
+    // A child that loops instead of ending is ended, and says so, rather than hanging the run.
+    if (WaitForSingleObject(process.hProcess, timeout) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        result.timedOut = true;
+    }
+    GetExitCodeProcess(process.hProcess, &result.exitCode);
+    result.output = childDetail::readAll(output.get());
+    return result;
+}
+
+// Runs the program at path without arguments in the working folder.
+inline ChildResult runProgram(const std::wstring& path, const std::wstring& folder, DWORD timeout = 120000) {
+    return runCommand(path.c_str(), childDetail::quote(path), folder, timeout);
+}
+
 // Runs this program with --gtest_filter=filter. The variables are set for the child only; with
 // throughUnixEnvironment they also reach Wine's own Unix side (needed for TZ). Wine does not let a
 // Windows process wait for a Unix one, so such a child reports through the XML result file of
 // GoogleTest, which the parent waits for: the output is then that file, and the exit code 0 when it
-// records no failure. A child still running after timeoutMs is ended with code 1.
+// records no failure. A child still running after timeout milliseconds is ended with code 1.
 inline ChildResult runThisProgram(const std::wstring& filter,
                                   const std::vector<std::pair<std::wstring, std::wstring>>& environment,
-                                  bool throughUnixEnvironment = false, DWORD timeoutMs = INFINITE) {
+                                  bool throughUnixEnvironment = false, DWORD timeout = INFINITE) {
     ChildResult result;
     wchar_t modulePath[MAX_PATH];
     GetModuleFileNameW(nullptr, modulePath, MAX_PATH);
@@ -101,9 +147,7 @@ inline ChildResult runThisProgram(const std::wstring& filter,
         program = L"\\\\?\\" + program;
 
     const TempFolder files(L"kavu-child");
-    const std::wstring outputPath = files.pathOf(L"output.txt");
     const std::wstring resultPath = files.pathOf(L"result.xml");
-
     std::wstring command;
     if (throughUnixEnvironment) {
         command = childDetail::unixCommandPrefix(environment, program);
@@ -115,46 +159,15 @@ inline ChildResult runThisProgram(const std::wstring& filter,
     }
     command += L" --gtest_filter=" + filter;
 
-    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-    const win32::CScopedHandle output(CreateFileW(outputPath.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
-                                                  FILE_ATTRIBUTE_TEMPORARY, nullptr));
-    if (!output)
-        return result;
-
     std::vector<std::pair<std::wstring, std::wstring>> previous;
     for (const auto& variable : environment) {
         previous.emplace_back(variable.first, environmentValue(variable.first.c_str()));
         SetEnvironmentVariableW(variable.first.c_str(), variable.second.c_str());
     }
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = output.get();
-    startup.hStdError = output.get();
-    PROCESS_INFORMATION process = {};
-    std::vector<wchar_t> commandLine(command.begin(), command.end());
-    commandLine.push_back(0);
     // The temporary folder is a working directory that exists under every drive mapping.
-    result.started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                    tempFolderPath().c_str(), &startup, &process);
-    if (!result.started)
-        result.startError = GetLastError();
+    result = runCommand(nullptr, command, tempFolderPath(), timeout);
     for (const auto& variable : previous)
         SetEnvironmentVariableW(variable.first.c_str(), variable.second.empty() ? nullptr : variable.second.c_str());
-    if (result.started) {
-        const win32::CScopedHandle processHandle(process.hProcess);
-        const win32::CScopedHandle threadHandle(process.hThread);
-        // A child that loops instead of ending is ended, and says so, rather than hanging the run.
-        if (WaitForSingleObject(process.hProcess, timeoutMs) != WAIT_OBJECT_0) {
-            TerminateProcess(process.hProcess, 1);
-            WaitForSingleObject(process.hProcess, INFINITE);
-            result.timedOut = true;
-        }
-        GetExitCodeProcess(process.hProcess, &result.exitCode);
-    }
-    result.output = childDetail::readAll(output.get());
 
     if (result.started && throughUnixEnvironment) {
         // The file is complete once its writer has closed it and its root element has ended.
