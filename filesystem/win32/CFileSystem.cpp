@@ -18,6 +18,7 @@
 #include "core/object/New.h"
 #include "core/object/PFrail.h"
 #include "core/threads/CScopedLock.h"
+#include "data/files/win32/WindowsPathText.h"
 #include "data/uri/WindowsPathOf.h"
 #include "data/uri/win32/CPathes.h"
 #include "filesystem/icons/IIconFactory.h"
@@ -25,7 +26,6 @@
 #include "filesystem/shell/win32/ShellItemURIs.h"
 #include "filesystem/volumes/win32/CFileSystemVolume.h"
 #include "filesystem/volumes/win32/IWin32FileSystemVolume.h"
-#include "filesystem/win32/WindowsPathText.h"
 #include "system/SystemWindowsPathOf.h"
 #include "system/services/win32/CService.h"
 

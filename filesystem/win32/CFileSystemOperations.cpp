@@ -15,10 +15,11 @@
 #include "core/errors/win32/SystemError.h"
 #include "core/win32/CScopedFindHandle.h"
 #include "core/win32/WindowsVersion.h"
+#include "data/files/win32/TemporaryNames.h"
+#include "data/files/win32/WindowsPathText.h"
 #include "data/uri/CURI.h"
 #include "filesystem/win32/CFileSystem.h"
 #include "filesystem/win32/DiskLinks.h"
-#include "filesystem/win32/WindowsPathText.h"
 
 namespace kavu {
 namespace win32 {
@@ -69,8 +70,6 @@ private:
     std::wstring m_path;
 };
 
-volatile LONG s_temporaryCounter = 0;
-
 // Moves the listed files to the recycle bin without asking and without the shell's own messages.
 template <class Operation, class Char>
 int shellDelete(int(WINAPI* run)(Operation*), const Char* list, BOOL& aborted) {
@@ -116,8 +115,7 @@ void CFileSystem::copyThroughTemporary(IURI* source, IURI* destination, const St
         throwCopyError(source, destination, ERROR_FILE_EXISTS);
 
     const CRunningCopy running(m_runningCopies);
-    const std::wstring temporary = temporaryPathBeside(
-        to, GetCurrentProcessId(), static_cast<unsigned>(InterlockedIncrement(&s_temporaryCounter)));
+    const std::wstring temporary = nextTemporaryPathBeside(to);
     CopyContext context{progress, &m_shuttingDown, nullptr};
     CTemporaryFile partial(temporary);
     const BOOL copied = m_api.copyFileEx(from.c_str(), temporary.c_str(), progress ? copyProgressRoutine : nullptr,

@@ -4,8 +4,8 @@
 
 #include "core/errors/win32/SystemError.h"
 #include "core/win32/CScopedFindHandle.h"
+#include "data/files/win32/WindowsPathText.h"
 #include "data/uri/WindowsPathOf.h"
-#include "filesystem/win32/WindowsPathText.h"
 
 namespace kavu {
 namespace win32 {

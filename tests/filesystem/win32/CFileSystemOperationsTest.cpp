@@ -20,7 +20,6 @@
 #include "data/uri/CURI.h"
 #include "filesystem/ICopyProgress.h"
 #include "filesystem/win32/CFileSystem.h"
-#include "filesystem/win32/WindowsPathText.h"
 #include "tests/filesystem/win32/FileSystemFixtures.h"
 
 namespace kavu {
@@ -342,26 +341,6 @@ TEST_F(CFileSystemOperationsTest, CreateFolderMakesMissingParentsAndKnowsExistin
     EXPECT_EQ("f", m_folder.read(L"file"));
     EXPECT_TRUE(m_fileSystem->createFolder(New<CURI>(String("file:///C:/")).get(), false));
     EXPECT_THROW(m_fileSystem->createFolder(New<CURI>(String("file:///C:/")).get(), true), CError);
-}
-
-TEST(WindowsPathTextTest, EditsKeepDriveRootsAndNameLiteralPaths) {
-    EXPECT_EQ(L"C:\\", withoutTrailingSeparators(L"C:\\"));
-    EXPECT_EQ(L"C:\\", withoutTrailingSeparators(L"C:\\\\/"));
-    EXPECT_EQ(L"C:\\a", withoutTrailingSeparators(L"C:\\a\\"));
-    EXPECT_EQ(L"\\\\?\\C:\\", withoutTrailingSeparators(L"\\\\?\\C:\\"));
-    EXPECT_EQ(L"", withoutTrailingSeparators(L"\\"));
-    EXPECT_EQ(L"C:\\a", withoutLongPathPrefix(L"\\\\?\\C:\\a"));
-    EXPECT_EQ(L"\\\\server\\share\\a", withoutLongPathPrefix(L"\\\\?\\UNC\\server\\share\\a"));
-    EXPECT_FALSE(hasWildcard(L"\\\\?\\C:\\a"));
-    EXPECT_TRUE(hasWildcard(L"\\\\?\\C:\\a?"));
-    EXPECT_TRUE(hasWildcard(L"C:\\*"));
-    EXPECT_EQ(L"C:\\d\\~kavu1f-7.tmp", temporaryPathBeside(L"C:\\d\\name.txt", 0x1f, 7));
-    EXPECT_EQ(L"~kavu1-2.tmp", temporaryPathBeside(L"name.txt", 1, 2));
-    const std::wstring longFolder = L"C:\\" + std::wstring(250, L'd') + L"\\";
-    EXPECT_EQ(L"\\\\?\\" + longFolder + L"~kavu1-2.tmp", temporaryPathBeside(longFolder + L"n", 1, 2));
-    const std::wstring longShare = L"\\\\s\\" + std::wstring(250, L'd') + L"\\";
-    EXPECT_EQ(L"\\\\?\\UNC\\s\\" + std::wstring(250, L'd') + L"\\~kavu1-2.tmp",
-              temporaryPathBeside(longShare + L"n", 1, 2));
 }
 
 }  // namespace

@@ -73,13 +73,7 @@ inline void removeFolderLink(const std::wstring& linkPath) {
 }
 
 inline bool writeFile(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
+    return TempFolder::writePath(path, bytes);
 }
 
 inline bool pathExists(const std::wstring& path) {
