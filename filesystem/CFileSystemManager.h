@@ -71,6 +71,10 @@ public:
     void onVolumeRemoved(IFileSystem* source, IURI* rootURI) override;
 
 private:
+    // Copies the children of source into the folder destination, which is new; with clean each name
+    // is cleaned for Windows and kept unique among the names written.
+    void copyTreeInto(IURI* source, IURI* destination, bool clean);
+
     using Takes = std::function<bool(IFileSystem*)>;
 
     int count() const;

@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/errors/CError.h"
 #include "core/errors/CFileError.h"
 #include "core/errors/CInvalidArgError.h"
 #include "core/errors/CStreamError.h"
@@ -222,6 +224,219 @@ TEST_F(CopyAcrossTest, FolderCopiesLeaveLinkedFoldersOut) {
     EXPECT_EQ("a", mirrorBytes("copy\\a.txt"));
     EXPECT_FALSE(mirrorHas("copy\\link"));
     EXPECT_EQ(1, outside.countFiles());
+}
+
+// A tree of long names below disk\ and mirror\: Parentfoldername\Longfoldername\ with a.txt and
+// sub\b.txt, and Parentfoldername\Ärger\ with c.txt.
+class AliasedTreeTest : public CopyAcrossTest {
+protected:
+    void SetUp() override {
+        CopyAcrossTest::SetUp();
+        for (const wchar_t* side : {L"disk", L"mirror"}) {
+            const std::wstring root = std::wstring(side) + L"\\Parentfoldername";
+            for (const wchar_t* folder : {L"", L"\\Longfoldername", L"\\Longfoldername\\sub", L"\\\u00C4rger"})
+                CreateDirectoryW(m_folder.pathOf(root + folder).c_str(), nullptr);
+            m_folder.write(root + L"\\Longfoldername\\a.txt", "a");
+            m_folder.write(root + L"\\Longfoldername\\sub\\b.txt", "b");
+            m_folder.write(root + L"\\\u00C4rger\\c.txt", "c");
+        }
+    }
+    P<IURI> on(const std::wstring& side, const std::wstring& path) const {
+        const String text = String::fromUTF16((L"Parentfoldername/" + path).c_str());
+        if (side == L"mirror")
+            return New<CURI>(String("mirror:/") + text);
+        return New<CURI>(m_folder.uriOf(L"disk")->toString() + "/" + text);
+    }
+    // Every file of the tree on that side as it was made, and nothing new beside it.
+    void expectUntouched(const std::wstring& side) const {
+        const std::wstring root = side + L"\\Parentfoldername";
+        EXPECT_EQ("a", m_folder.read(root + L"\\Longfoldername\\a.txt"));
+        EXPECT_EQ("b", m_folder.read(root + L"\\Longfoldername\\sub\\b.txt"));
+        EXPECT_EQ("c", m_folder.read(root + L"\\\u00C4rger\\c.txt"));
+        EXPECT_EQ(2, m_folder.countFiles(root));
+        EXPECT_EQ(2, m_folder.countFiles(root + L"\\Longfoldername"));
+        EXPECT_EQ(1, m_folder.countFiles(root + L"\\Longfoldername\\sub"));
+        EXPECT_EQ(1, m_folder.countFiles(side));
+    }
+};
+
+TEST_F(AliasedTreeTest, ATreeIsNeverReplacedByItselfOrAFolderAboveIt) {
+    const std::wstring shortTree = test::shortNameOf(m_folder.pathOf(L"disk\\Parentfoldername\\Longfoldername"));
+    const std::wstring shortParent = test::shortNameOf(m_folder.pathOf(L"disk\\Parentfoldername"));
+    struct Case {
+        const wchar_t* source;
+        std::wstring destination;
+    };
+    std::vector<Case> cases = {
+        {L"Longfoldername/", L"LONGFOLDERNAME/"},
+        {L"\u00C4rger/", L"\u00E4rger/"},
+        {L"\u00C4rger/", L"\u00C4RGER/"},
+        {L"Longfoldername/", L"Longfoldername/sub/../"},
+        {L"Longfoldername/", L"Longfolder%6Eame/"},
+        {L"Longfoldername/", L"../PARENTFOLDERNAME/"},
+        {L"Longfoldername/sub/", L"LONGFOLDERNAME/"},
+    };
+    if (!shortTree.empty())
+        cases.push_back({L"Longfoldername/", shortTree + L"/"});
+    if (!shortParent.empty())
+        cases.push_back({L"Longfoldername/", L"../" + shortParent + L"/"});
+    for (const wchar_t* side : {L"disk", L"mirror"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(textOf(on(side, c.source)->toString()) + " onto " +
+                         textOf(on(side, c.destination)->toString()));
+            EXPECT_ANY_THROW(m_manager->copyFolderTree(on(side, c.source).get(), on(side, c.destination).get(), true));
+            expectUntouched(side);
+            EXPECT_ANY_THROW(m_manager->moveFolder(on(side, c.source).get(), on(side, c.destination).get(), true));
+            expectUntouched(side);
+        }
+    }
+}
+
+TEST_F(AliasedTreeTest, ATreeIsNeverCopiedIntoItselfUnderAnotherSpelling) {
+    const std::wstring shortTree = test::shortNameOf(m_folder.pathOf(L"disk\\Parentfoldername\\Longfoldername"));
+    std::vector<std::wstring> inside = {L"LONGFOLDERNAME/sub/inner/", L"Longfolder%6Eame/inner/",
+                                        L"Longfoldername/sub/../inner/"};
+    if (!shortTree.empty())
+        inside.push_back(shortTree + L"/sub/inner/");
+    for (const wchar_t* side : {L"disk", L"mirror"}) {
+        for (const std::wstring& destination : inside) {
+            SCOPED_TRACE(textOf(on(side, destination)->toString()));
+            for (const bool replace : {false, true}) {
+                EXPECT_ANY_THROW(m_manager->copyFolderTree(on(side, L"Longfoldername/").get(),
+                                                           on(side, destination).get(), replace));
+                expectUntouched(side);
+                EXPECT_ANY_THROW(
+                    m_manager->moveFolder(on(side, L"Longfoldername/").get(), on(side, destination).get(), replace));
+                expectUntouched(side);
+            }
+        }
+    }
+}
+
+TEST_F(AliasedTreeTest, AFileMovedOntoItselfStaysAndTheMoveSucceeds) {
+    const std::wstring shortFile = test::shortNameOf(m_folder.pathOf(L"disk\\Parentfoldername\\Longfoldername"));
+    std::vector<std::wstring> spellings = {L"Longfoldername/a.txt", L"LONGFOLDERNAME/A.TXT",
+                                           L"Longfoldername/sub/../a.txt", L"Longfoldername/%61.txt"};
+    if (!shortFile.empty())
+        spellings.push_back(shortFile + L"/a.txt");
+    for (const wchar_t* side : {L"disk", L"mirror"}) {
+        for (const std::wstring& destination : spellings) {
+            SCOPED_TRACE(textOf(on(side, destination)->toString()));
+            for (const bool overwrite : {true, false}) {
+                const P<IURI> source = on(side, L"Longfoldername/a.txt");
+                // A file system without identities cannot tell an 8.3 name of the disk behind it from
+                // another entry: it refuses, which loses nothing either.
+                if (side == std::wstring(L"mirror") && destination == spellings.back() && !shortFile.empty())
+                    EXPECT_THROW(m_manager->moveFile(source.get(), on(side, destination).get(), overwrite),
+                                 CInvalidArgError);
+                else
+                    EXPECT_TRUE(m_manager->moveFile(source.get(), on(side, destination).get(), overwrite));
+                expectUntouched(side);
+            }
+        }
+    }
+}
+
+TEST_F(AliasedTreeTest, AFileNeverReplacesAFolderNorAFolderAFile) {
+    for (const wchar_t* side : {L"disk", L"mirror"}) {
+        SCOPED_TRACE(textOf(String(side)));
+        EXPECT_ANY_THROW(m_manager->copyFile(on(side, L"Longfoldername/a.txt").get(),
+                                             on(side, L"Longfoldername/sub").get(), true, nullptr));
+        expectUntouched(side);
+        try {
+            EXPECT_FALSE(m_manager->moveFile(on(side, L"Longfoldername/a.txt").get(),
+                                             on(side, L"Longfoldername/sub").get(), true, nullptr));
+        } catch (const CError&) {
+        }
+        expectUntouched(side);
+        EXPECT_ANY_THROW(m_manager->copyFolderTree(on(side, L"Longfoldername/sub/").get(),
+                                                   on(side, L"Longfoldername/a.txt/").get(), true));
+        expectUntouched(side);
+        EXPECT_ANY_THROW(m_manager->moveFolder(on(side, L"Longfoldername/sub/").get(),
+                                               on(side, L"Longfoldername/a.txt/").get(), true));
+        expectUntouched(side);
+    }
+}
+
+// The names and contents of every file below the folder, each file's content read by its path
+// relative to the folder.
+void listFiles(const std::wstring& folder, const std::wstring& prefix, std::vector<std::string>& contents,
+               int& entries) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        ++entries;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            listFiles(folder + L"\\" + name, prefix + name + L"\\", contents, entries);
+            continue;
+        }
+        HANDLE file = CreateFileW((folder + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        std::string bytes;
+        char buffer[256];
+        DWORD got = 0;
+        while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0)
+            bytes.append(buffer, got);
+        CloseHandle(file);
+        contents.push_back(bytes);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+TEST_F(CopyAcrossTest, ForeignNamesAreCleanedAndEachLandsAsItsOwnFile) {
+    // Each file holds its own mirror name, so the copies tell where every one went.
+    const std::vector<std::string> names = {"nul.txt", "report.", "report", "a:b", "a_b", "x?", "x_", "LPT1"};
+    CreateDirectoryW(m_folder.pathOf(L"mirror\\tree").c_str(), nullptr);
+    const std::string device = test::CMirrorMapping::diskNameOf("CON");
+    CreateDirectoryW(m_folder.pathOf(L"mirror\\tree\\" + bytesOf(device)).c_str(), nullptr);
+    for (const std::string& name : names)
+        writeMirror(("tree\\" + test::CMirrorMapping::diskNameOf(name)).c_str(), name);
+    writeMirror(("tree\\" + device + "\\inner.txt").c_str(), "inner");
+
+    EXPECT_TRUE(m_manager->moveFolder(mirror("tree/").get(), disk("moved/").get(), false));
+    std::vector<std::string> contents;
+    int entries = 0;
+    listFiles(m_folder.pathOf(L"disk\\moved"), L"", contents, entries);
+    std::vector<std::string> expected = names;
+    expected.push_back("inner");
+    std::sort(expected.begin(), expected.end());
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(expected, contents);
+    EXPECT_EQ(static_cast<int>(names.size()) + 2, entries);
+    EXPECT_EQ("report", diskBytes("moved\\report"));
+    EXPECT_FALSE(mirrorHas("tree"));
+    EXPECT_EQ(1, m_folder.countFiles(L"disk"));
+}
+
+TEST_F(CopyAcrossTest, AFailedTreeCopyKeepsTheSourceAndTheOldDestination) {
+    CreateDirectoryW(m_folder.pathOf(L"mirror\\tree").c_str(), nullptr);
+    writeMirror("tree\\a.txt", "new a");
+    writeMirror("tree\\z.txt", "new z");
+    CreateDirectoryW(m_folder.pathOf(L"disk\\old").c_str(), nullptr);
+    writeDisk("old\\kept.txt", "old");
+    // No one can read z.txt while this handle is open: the copy stops there.
+    HANDLE locked = CreateFileW(m_folder.pathOf(L"mirror\\tree\\z.txt").c_str(), GENERIC_READ, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, locked);
+    for (const bool replace : {true, false}) {
+        const char* destination = replace ? "old/" : "new/";
+        EXPECT_THROW(m_manager->moveFolder(mirror("tree/").get(), disk(destination).get(), replace), CFileError);
+        EXPECT_EQ("new a", mirrorBytes("tree\\a.txt"));
+        EXPECT_EQ("old", diskBytes("old\\kept.txt"));
+        EXPECT_EQ(1, m_folder.countFiles(L"disk\\old"));
+        EXPECT_FALSE(diskHas("new"));
+        EXPECT_EQ(1, m_folder.countFiles(L"disk"));
+    }
+    CloseHandle(locked);
+    EXPECT_TRUE(m_manager->moveFolder(mirror("tree/").get(), disk("old/").get(), true));
+    EXPECT_EQ("new z", diskBytes("old\\z.txt"));
+    EXPECT_FALSE(diskHas("old\\kept.txt"));
+    EXPECT_EQ(1, m_folder.countFiles(L"disk"));
 }
 
 TEST(CopyStreamTest, AnInputThatGivesNothingBeforeItsEndIsAnError) {

@@ -76,6 +76,18 @@ inline bool writeFile(const std::wstring& path, const std::string& bytes) {
     return TempFolder::writePath(path, bytes);
 }
 
+// The 8.3 name of the path's last segment, for tests of aliased spellings; empty when the volume makes
+// none.
+inline std::wstring shortNameOf(const std::wstring& path) {
+    wchar_t shortPath[MAX_PATH] = {};
+    const DWORD length = GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return std::wstring();
+    const std::wstring text(shortPath, length);
+    const std::wstring name = text.substr(text.find_last_of(L'\\') + 1);
+    return name == path.substr(path.find_last_of(L'\\') + 1) ? std::wstring() : name;
+}
+
 inline bool pathExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
