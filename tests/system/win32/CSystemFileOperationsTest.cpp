@@ -26,6 +26,7 @@
 #include "system/ISystem.h"
 #include "tests/data/store/TempFiles.h"
 #include "tests/filesystem/TestFileSystem.h"
+#include "tests/filesystem/win32/FileSystemFixtures.h"
 
 namespace kavu {
 namespace {
@@ -267,6 +268,118 @@ TEST_F(SystemFileOperationsTest, FoldersMoveButNeverOntoOrIntoTheirOwnTree) {
     EXPECT_FALSE(folder.exists(L"a\\b"));
     // Nothing of the old destination stays aside.
     EXPECT_EQ(2, folder.countFiles());
+}
+
+// Parentfoldername\Longfoldername\ with a.txt and sub\b.txt, and Parentfoldername\Ärger\ with c.txt.
+class AliasedMoveTest : public SystemFileOperationsTest {
+protected:
+    void SetUp() override {
+        SystemFileOperationsTest::SetUp();
+        for (const wchar_t* name : {L"", L"\\Longfoldername", L"\\Longfoldername\\sub", L"\\\u00C4rger"})
+            CreateDirectoryW(folder.pathOf(std::wstring(L"Parentfoldername") + name).c_str(), nullptr);
+        folder.write(L"Parentfoldername\\Longfoldername\\a.txt", "a");
+        folder.write(L"Parentfoldername\\Longfoldername\\sub\\b.txt", "b");
+        folder.write(L"Parentfoldername\\\u00C4rger\\c.txt", "c");
+    }
+    P<IURI> at(const std::wstring& path) const {
+        return New<CURI>(folder.uriOf(L"Parentfoldername")->toString() + "/" + String::fromUTF16(path.c_str()));
+    }
+    void expectUntouched() const {
+        EXPECT_EQ("a", folder.read(L"Parentfoldername\\Longfoldername\\a.txt"));
+        EXPECT_EQ("b", folder.read(L"Parentfoldername\\Longfoldername\\sub\\b.txt"));
+        EXPECT_EQ("c", folder.read(L"Parentfoldername\\\u00C4rger\\c.txt"));
+        EXPECT_EQ(2, folder.countFiles(L"Parentfoldername"));
+        EXPECT_EQ(2, folder.countFiles(L"Parentfoldername\\Longfoldername"));
+        EXPECT_EQ(1, folder.countFiles(L"Parentfoldername\\Longfoldername\\sub"));
+        EXPECT_EQ(1, folder.countFiles());
+    }
+};
+
+TEST_F(AliasedMoveTest, FoldersAreNeverMovedOntoOrIntoThemselvesUnderAnotherSpelling) {
+    const std::wstring shortTree = test::shortNameOf(folder.pathOf(L"Parentfoldername\\Longfoldername"));
+    const std::wstring shortParent = test::shortNameOf(folder.pathOf(L"Parentfoldername"));
+    struct Case {
+        const wchar_t* source;
+        std::wstring destination;
+    };
+    std::vector<Case> cases = {
+        {L"Longfoldername/", L"LONGFOLDERNAME/"},           {L"\u00C4rger/", L"\u00E4rger/"},
+        {L"Longfoldername/", L"Longfoldername/sub/../"},    {L"Longfoldername/", L"Longfolder%6Eame/"},
+        {L"Longfoldername/", L"../PARENTFOLDERNAME/"},      {L"Longfoldername/sub/", L"LONGFOLDERNAME/"},
+        {L"Longfoldername/", L"LONGFOLDERNAME/sub/inner/"},
+    };
+    if (!shortTree.empty()) {
+        cases.push_back({L"Longfoldername/", shortTree + L"/"});
+        cases.push_back({L"Longfoldername/", shortTree + L"/sub/inner/"});
+    }
+    if (!shortParent.empty())
+        cases.push_back({L"Longfoldername/", L"../" + shortParent + L"/"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(textOf(at(c.source)) + " onto " + textOf(at(c.destination)));
+        for (const bool overwrite : {true, false}) {
+            EXPECT_THROW(system->moveFolder(at(c.source), at(c.destination), overwrite), CFileError);
+            expectUntouched();
+        }
+    }
+}
+
+TEST_F(AliasedMoveTest, AFileMovedOntoItselfStaysAndTheMoveSucceeds) {
+    const std::wstring shortTree = test::shortNameOf(folder.pathOf(L"Parentfoldername\\Longfoldername"));
+    std::vector<std::wstring> spellings = {L"Longfoldername/a.txt", L"LONGFOLDERNAME/A.TXT",
+                                           L"Longfoldername/sub/../a.txt", L"Longfoldername/%61.txt"};
+    if (!shortTree.empty())
+        spellings.push_back(shortTree + L"/a.txt");
+    for (const std::wstring& destination : spellings) {
+        SCOPED_TRACE(textOf(at(destination)));
+        for (const bool overwrite : {true, false}) {
+            EXPECT_TRUE(system->moveFile(at(L"Longfoldername/a.txt"), at(destination), overwrite));
+            expectUntouched();
+        }
+    }
+}
+
+TEST_F(AliasedMoveTest, KindsAreCheckedAgainstTheSource) {
+    // A file named as a folder never replaces a folder, and a folder named as a file never a file.
+    EXPECT_THROW(system->moveFolder(at(L"Longfoldername/a.txt/"), at(L"Longfoldername/sub/"), true), CFileError);
+    expectUntouched();
+    EXPECT_THROW(system->moveFile(at(L"Longfoldername/sub"), at(L"Longfoldername/a.txt"), true), CFileError);
+    expectUntouched();
+    EXPECT_THROW(system->moveFile(at(L"Longfoldername/a.txt"), at(L"Longfoldername/sub"), true), CFileError);
+    expectUntouched();
+}
+
+TEST_F(AliasedMoveTest, AReadOnlyDestinationIsRefusedBeforeAnythingMoves) {
+    folder.write(L"source.txt", "new");
+    folder.write(L"locked.txt", "old");
+    SetFileAttributesW(folder.pathOf(L"locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_THROW(system->moveFile(folder.uriOf(L"source.txt"), folder.uriOf(L"locked.txt"), true), CFileError);
+    EXPECT_EQ("new", folder.read(L"source.txt"));
+    EXPECT_EQ("old", folder.read(L"locked.txt"));
+    EXPECT_EQ(3, folder.countFiles());
+    SetFileAttributesW(folder.pathOf(L"locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(AliasedMoveTest, AFolderMoveThatLandedSucceedsWhenTheOldCannotBeRemoved) {
+    CreateDirectoryW(folder.pathOf(L"old").c_str(), nullptr);
+    folder.write(L"old\\held.txt", "held");
+    HANDLE held = CreateFileW(folder.pathOf(L"old\\held.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    bool moved = false;
+    try {
+        moved = system->moveFolder(at(L"Longfoldername/"), folder.uriOf(L"old\\"), true);
+    } catch (const CFileError&) {
+        // Windows does not rename a folder with an open file in it: nothing moved.
+    }
+    CloseHandle(held);
+    if (moved) {
+        EXPECT_EQ("a", folder.read(L"old\\a.txt"));
+        EXPECT_FALSE(folder.exists(L"old\\held.txt"));
+        EXPECT_FALSE(folder.exists(L"Parentfoldername\\Longfoldername"));
+    } else {
+        EXPECT_EQ("held", folder.read(L"old\\held.txt"));
+        EXPECT_EQ("a", folder.read(L"Parentfoldername\\Longfoldername\\a.txt"));
+    }
 }
 
 TEST_F(SystemFileOperationsTest, UniqueFileNamesNeverCollide) {
