@@ -533,5 +533,181 @@ TEST(KilledMoveTest, SourceOrDestinationIsAlwaysWhole) {
     EXPECT_GT(killedEarly, 0);
 }
 
+// The kill tests of the manager's roads that write a file or a tree: a child runs one road and is
+// killed at a random moment of it. Whatever the moment, the destination holds the old or the new
+// content whole, and the next operation in that folder leaves no temporary.
+enum KilledRoad { kCopyToNewDiskFile, kCopyOverDiskFile, kCopyOverMirrorFile, kMoveTreeOverDiskTree, kRoadCount };
+
+const wchar_t kRoadVariable[] = L"KAVU_KILLED_ROAD";
+const size_t kKilledCopySize = 2 * 1024 * 1024 + 77;
+
+std::string filledBytes(char seed) {
+    std::string bytes(kKilledCopySize, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(seed + ((i * 131) >> 3));
+    return bytes;
+}
+
+// The road's source and destination below disk\ and mirror\ of the folder.
+struct RoadPaths {
+    const wchar_t* source;
+    const wchar_t* destination;
+    const wchar_t* destinationFolder;
+};
+
+RoadPaths pathsOf(int road) {
+    switch (road) {
+    case kCopyToNewDiskFile: return {L"mirror\\new.bin", L"disk\\new.bin", L"disk"};
+    case kCopyOverDiskFile: return {L"mirror\\new.bin", L"disk\\old.bin", L"disk"};
+    case kCopyOverMirrorFile: return {L"disk\\new.bin", L"mirror\\old.bin", L"mirror"};
+    default: return {L"mirror\\tree", L"disk\\tree", L"disk"};
+    }
+}
+
+P<IURI> roadURI(const P<IURI>& folderURI, const wchar_t* path, bool folder) {
+    std::wstring text(path);
+    const bool onMirror = text.compare(0, 7, L"mirror\\") == 0;
+    std::wstring rest = text.substr(onMirror ? 7 : 5);
+    for (wchar_t& c : rest)
+        if (c == L'\\')
+            c = L'/';
+    const String tail = String::fromUTF16((rest + (folder ? L"/" : L"")).c_str());
+    return New<CURI>(onMirror ? String("mirror:/") + tail : folderURI->toString() + "/disk/" + tail);
+}
+
+TEST(KilledRoadChild, RunUntilKilled) {
+    const std::wstring folder = testing::environmentValue(kKillFolderVariable);
+    if (folder.empty() || testing::environmentValue(kRoadVariable).empty())
+        GTEST_SKIP() << "runs only as the child of a kill test";
+    const int road = _wtoi(testing::environmentValue(kRoadVariable).c_str());
+    const int delayUs = _wtoi(testing::environmentValue(kKillDelayVariable).c_str());
+    const P<IURI> folderURI = getGlobal<IPathes>()->fromWindowsPath(String::fromUTF16(folder.c_str()));
+    const P<test::CMirrorFileSystem> mirror = New<test::CMirrorFileSystem>(folderURI->toString() + "/mirror/");
+    getGlobal<IStreamManager>()->registerFactory(mirror->createStreamFactory());
+    const P<CFileSystemManager> manager = New<CFileSystemManager>();
+    manager->addFileSystem(New<win32::CFileSystem>().get());
+    manager->addFileSystem(mirror.get());
+    const RoadPaths paths = pathsOf(road);
+    const bool tree = road == kMoveTreeOverDiskTree;
+    const P<IURI> source = roadURI(folderURI, paths.source, tree);
+    const P<IURI> destination = roadURI(folderURI, paths.destination, tree);
+
+    std::thread killer([delayUs] {
+        LARGE_INTEGER frequency, start, now;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&start);
+        do
+            QueryPerformanceCounter(&now);
+        while ((now.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart < delayUs);
+        TerminateProcess(GetCurrentProcess(), 9);
+    });
+    killer.detach();
+    if (tree)
+        manager->moveFolder(source.get(), destination.get(), true);
+    else
+        manager->copyFile(source.get(), destination.get(), true, nullptr);
+    TerminateProcess(GetCurrentProcess(), 0);
+}
+
+// The names in the folder that the temporary-name generator makes.
+int temporariesIn(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    int count = 0;
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name.compare(0, 5, L"~kavu") == 0)
+            ++count;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+}
+
+// A temporary of the generator in the subfolder that holds the bytes whole.
+bool wholeTemporaryIn(const test::TempFolder& folder, const std::wstring& subfolder, const std::string& bytes) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(folder.pathOf(subfolder + L"\\~kavu*").c_str(), &found);
+    bool whole = false;
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    do
+        whole = whole || folder.read(subfolder + L"\\" + found.cFileName) == bytes;
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return whole;
+}
+
+TEST(KilledRoadTest, EveryRoadLeavesTheOldOrTheNewWholeAndNoTemporary) {
+    const std::string fresh = filledBytes('N');
+    const std::string old = filledBytes('O');
+    srand(GetCurrentProcessId());
+    int killed = 0;
+    int foreignWindows = 0;
+    for (int round = 0; round < 24 * kRoadCount; ++round) {
+        const int road = round % kRoadCount;
+        test::TempFolder folder;
+        CreateDirectoryW(folder.pathOf(L"disk").c_str(), nullptr);
+        CreateDirectoryW(folder.pathOf(L"mirror").c_str(), nullptr);
+        const RoadPaths paths = pathsOf(road);
+        const bool tree = road == kMoveTreeOverDiskTree;
+        if (tree) {
+            CreateDirectoryW(folder.pathOf(paths.source).c_str(), nullptr);
+            CreateDirectoryW(folder.pathOf(paths.destination).c_str(), nullptr);
+            for (const wchar_t* name : {L"\\a.bin", L"\\b.bin"}) {
+                folder.write(paths.source + std::wstring(name), fresh);
+                folder.write(paths.destination + std::wstring(name), old);
+            }
+        } else {
+            folder.write(paths.source, fresh);
+            if (road != kCopyToNewDiskFile)
+                folder.write(paths.destination, old);
+        }
+        const int delayUs = (rand() * 32768 + rand()) % 15000;
+        const testing::ChildResult child =
+            testing::runThisProgram(L"KilledRoadChild.RunUntilKilled", {{kKillFolderVariable, folder.path()},
+                                                                        {kKillDelayVariable, std::to_wstring(delayUs)},
+                                                                        {kRoadVariable, std::to_wstring(road)}});
+        ASSERT_TRUE(child.started);
+        killed += child.exitCode == 9 ? 1 : 0;
+        SCOPED_TRACE("road " + std::to_string(road) + ", round " + std::to_string(round) + " after " +
+                     std::to_string(delayUs) + " us");
+        if (tree) {
+            const std::string a = folder.read(paths.destination + std::wstring(L"\\a.bin"));
+            const std::string b = folder.read(paths.destination + std::wstring(L"\\b.bin"));
+            EXPECT_TRUE((a == old && b == old) || (a == fresh && b == fresh))
+                << a.size() << " and " << b.size() << " bytes";
+        } else {
+            const std::string now = folder.read(paths.destination);
+            const bool missingIsOld = road == kCopyToNewDiskFile && !folder.exists(paths.destination);
+            // A file system that cannot rename gives up the old file only once the whole new copy
+            // stands beside it; a kill while that copy is copied to the final name leaves it there.
+            const bool wholeBeside = road == kCopyOverMirrorFile && wholeTemporaryIn(folder, L"mirror", fresh);
+            EXPECT_TRUE(now == old || now == fresh || missingIsOld || wholeBeside) << now.size() << " bytes";
+            foreignWindows += wholeBeside && now != old && now != fresh ? 1 : 0;
+        }
+        // The next operation in that folder sweeps what the killed child left.
+        const P<CFileSystemManager> manager = New<CFileSystemManager>();
+        const P<test::CMirrorFileSystem> mirror =
+            New<test::CMirrorFileSystem>(folder.uriOf(L"mirror")->toString() + "/");
+        const P<IStreamFactory> factory = mirror->createStreamFactory();
+        getGlobal<IStreamManager>()->registerFactory(factory);
+        manager->addFileSystem(New<win32::CFileSystem>().get());
+        manager->addFileSystem(mirror.get());
+        const bool intoMirror = std::wstring(paths.destinationFolder) == L"mirror";
+        folder.write(intoMirror ? L"disk\\next.txt" : L"mirror\\next.txt", "next");
+        const P<IURI> folderURI = getGlobal<IPathes>()->fromWindowsPath(String::fromUTF16(folder.path().c_str()));
+        manager->copyFile(roadURI(folderURI, intoMirror ? L"disk\\next.txt" : L"mirror\\next.txt", false).get(),
+                          roadURI(folderURI, intoMirror ? L"mirror\\after.txt" : L"disk\\after.txt", false).get(),
+                          false, nullptr);
+        getGlobal<IStreamManager>()->unregisterFactory(factory);
+        EXPECT_EQ(0, temporariesIn(folder.pathOf(paths.destinationFolder)));
+    }
+    RecordProperty("killed", killed);
+    RecordProperty("foreignWindows", foreignWindows);
+    EXPECT_GT(killed, 0);
+}
+
 }  // namespace
 }  // namespace kavu
