@@ -118,18 +118,22 @@ P<IURI> sameRootURI(IURI* uri, const String& path) {
 }
 
 // The name the folder lists for segment: the same text, else the same text in another case; null
-// when it lists neither.
-String listedName(IFileSystemManager& manager, IURI* folder, const String& segment) {
-    String other(null);
+// when it lists neither. False when the folder cannot be listed.
+bool findListedName(IFileSystemManager& manager, IURI* folder, const String& segment, String& listed) {
     const P<IFileObjectCursor> cursor = manager.createCursor(folder, null);
-    while (cursor && cursor->next()) {
+    if (!cursor)
+        return false;
+    listed = String(null);
+    while (cursor->next()) {
         const String name = cursor->getName();
-        if (name == segment)
-            return name;
-        if (other->isNull() && name.toLowerCase() == segment.toLowerCase())
-            other = name;
+        if (name == segment) {
+            listed = name;
+            return true;
+        }
+        if (listed->isNull() && name.toLowerCase() == segment.toLowerCase())
+            listed = name;
     }
-    return other;
+    return true;
 }
 
 // For a file system without identities: the scheme, authority and resolved path, in lower case and
@@ -145,7 +149,9 @@ String foreignKeyOf(IFileSystemManager& manager, IURI* uri, bool listed) {
     size_t i = 0;
     try {
         for (; listed && i < segments.size(); ++i) {
-            const String name = listedName(manager, sameRootURI(uri, path).get(), segments[i]);
+            String name;
+            if (!findListedName(manager, sameRootURI(uri, path).get(), segments[i], name))
+                break;
             if (!name->isNull()) {
                 path = path + name + "/";
                 continue;

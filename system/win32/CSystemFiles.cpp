@@ -17,6 +17,7 @@
 #include "core/errors/Localize.h"
 #include "core/globals/CGlobalObjFactory.h"
 #include "data/files/win32/FileIdentity.h"
+#include "data/files/win32/TemporaryNames.h"
 #include "data/files/win32/WindowsPathText.h"
 #include "filesystem/IFileSystemManager.h"
 #include "filesystem/win32/DiskCopySteps.h"
@@ -192,6 +193,8 @@ bool CSystem::moveFolder(IURI* source, IURI* destination, bool overwrite) {
     // swallow the source.
     if (liesWithin(to, from) || liesWithin(from, to))
         throw failure;
+    // What a killed move left beside the destination goes first.
+    sweepTemporaries(parentOfLongPath(to));
     const Kind existing = kindOf(to);
     if (existing != Kind::kNone && (!overwrite || existing != kindOf(from)))
         throw failure;

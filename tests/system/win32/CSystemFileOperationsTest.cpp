@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/errors/CError.h"
@@ -20,6 +21,7 @@
 #include "data/stream/CStreamFactoryBase.h"
 #include "data/stream/IStreamManager.h"
 #include "data/uri/CURI.h"
+#include "data/uri/IPathes.h"
 #include "data/uri/WindowsPathOf.h"
 #include "filesystem/ICopyProgress.h"
 #include "filesystem/IFileSystemManager.h"
@@ -27,6 +29,7 @@
 #include "tests/data/store/TempFiles.h"
 #include "tests/filesystem/TestFileSystem.h"
 #include "tests/filesystem/win32/FileSystemFixtures.h"
+#include "tests/support/ChildProcess.h"
 
 namespace kavu {
 namespace {
@@ -476,6 +479,152 @@ TEST_F(SystemFileOperationsTest, LocalCopiesAreOneNewFileInTheTargetFolder) {
     EXPECT_THROW(system->copyToLocalFile(foreign("/stall.bin"), target, nullptr), CError);
     EXPECT_FALSE(folder.exists(L"copies\\stall.bin"));
     EXPECT_THROW(system->copyToLocalFile(foreign("/missing.bin"), target, nullptr), CError);
+}
+
+// The kill tests of the system object's roads: a child runs one road and is killed at a random
+// moment of it. Whatever the moment, the destination holds the old or the new content whole, and
+// the next operation in that folder leaves no temporary.
+enum SystemRoad { kMoveOverFile, kMoveOverFolder, kLocalCopy, kSystemRoadCount };
+
+const wchar_t kSystemRoadFolder[] = L"KAVU_SYSTEM_ROAD_FOLDER";
+const wchar_t kSystemRoad[] = L"KAVU_SYSTEM_ROAD";
+const wchar_t kSystemRoadDelay[] = L"KAVU_SYSTEM_ROAD_DELAY_US";
+const int kRoadBytes = 3 * 1024 * 1024 + 5;
+
+// The test file system and its streams of kRoadBytes bytes, registered for the object's time.
+class CForeignSource {
+public:
+    CForeignSource() : m_scheme("kavukill" + std::to_string(GetCurrentProcessId())) {
+        m_fileSystem = New<CCraftedNamesFileSystem>(m_scheme, "K", &m_log);
+        test::TestEntry file;
+        file.size = kRoadBytes;
+        m_fileSystem->put("/report.bin", file);
+        getGlobal<IFileSystemManager>()->addFileSystem(m_fileSystem.get());
+        m_streams = New<CTestStreams>(m_scheme, kRoadBytes);
+        getGlobal<IStreamManager>()->registerFactory(m_streams);
+    }
+    ~CForeignSource() {
+        getGlobal<IStreamManager>()->unregisterFactory(m_streams);
+        getGlobal<IFileSystemManager>()->removeFileSystem(m_fileSystem.get());
+    }
+    P<IURI> report() const { return New<CURI>(String((m_scheme + ":/report.bin").c_str())); }
+    std::string content() const { return m_streams->content(); }
+
+private:
+    std::string m_scheme;
+    std::vector<std::string> m_log;
+    P<CCraftedNamesFileSystem> m_fileSystem;
+    P<CTestStreams> m_streams;
+};
+
+P<IURI> uriIn(const std::wstring& folder, const std::wstring& name) {
+    return getGlobal<IPathes>()->fromWindowsPath(String::fromUTF16((folder + L"\\" + name).c_str()));
+}
+
+TEST(SystemRoadChild, RunUntilKilled) {
+    const std::wstring folder = testing::environmentValue(kSystemRoadFolder);
+    if (folder.empty())
+        GTEST_SKIP() << "runs only as the child of a kill test";
+    const int road = _wtoi(testing::environmentValue(kSystemRoad).c_str());
+    const int delayUs = _wtoi(testing::environmentValue(kSystemRoadDelay).c_str());
+    const CForeignSource foreign;
+    const P<ISystem> system = getGlobal<ISystem>();
+    std::thread killer([delayUs] {
+        LARGE_INTEGER frequency, start, now;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&start);
+        do
+            QueryPerformanceCounter(&now);
+        while ((now.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart < delayUs);
+        TerminateProcess(GetCurrentProcess(), 9);
+    });
+    killer.detach();
+    if (road == kMoveOverFile)
+        system->moveFile(uriIn(folder, L"source.bin"), uriIn(folder, L"destination.bin"), true);
+    else if (road == kMoveOverFolder)
+        system->moveFolder(uriIn(folder, L"source\\"), uriIn(folder, L"destination\\"), true);
+    else
+        system->copyToLocalFile(foreign.report(), uriIn(folder, L"copies\\"), nullptr);
+    TerminateProcess(GetCurrentProcess(), 0);
+}
+
+int temporariesBelow(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    int count = 0;
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (name.compare(0, 5, L"~kavu") == 0 || name.find(L".replaced-") != std::wstring::npos)
+            ++count;
+        else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            count += temporariesBelow(folder + L"\\" + name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+}
+
+TEST(SystemRoadTest, EveryRoadLeavesTheOldOrTheNewWholeAndNoTemporary) {
+    const CForeignSource foreign;
+    const std::string fresh(256 * 1024, 'N');
+    const std::string old(256 * 1024, 'O');
+    const P<ISystem> system = getGlobal<ISystem>();
+    srand(GetCurrentProcessId());
+    int killed = 0;
+    for (int round = 0; round < 24 * kSystemRoadCount; ++round) {
+        const int road = round % kSystemRoadCount;
+        test::TempFolder folder;
+        if (road == kMoveOverFile) {
+            folder.write(L"source.bin", fresh);
+            folder.write(L"destination.bin", old);
+        } else if (road == kMoveOverFolder) {
+            CreateDirectoryW(folder.pathOf(L"source").c_str(), nullptr);
+            CreateDirectoryW(folder.pathOf(L"destination").c_str(), nullptr);
+            for (const wchar_t* name : {L"\\a.bin", L"\\b.bin"}) {
+                folder.write(L"source" + std::wstring(name), fresh);
+                folder.write(L"destination" + std::wstring(name), old);
+            }
+            // Enough old files that their removal takes a while.
+            for (int i = 0; i < 40; ++i)
+                folder.write(L"destination\\old" + std::to_wstring(i) + L".txt", "old");
+        }
+        const int delayUs = (rand() * 32768 + rand()) % (road == kLocalCopy ? 40000 : 6000);
+        const testing::ChildResult child =
+            testing::runThisProgram(L"SystemRoadChild.RunUntilKilled", {{kSystemRoadFolder, folder.path()},
+                                                                        {kSystemRoad, std::to_wstring(road)},
+                                                                        {kSystemRoadDelay, std::to_wstring(delayUs)}});
+        ASSERT_TRUE(child.started);
+        killed += child.exitCode == 9 ? 1 : 0;
+        SCOPED_TRACE("road " + std::to_string(road) + ", round " + std::to_string(round) + " after " +
+                     std::to_string(delayUs) + " us");
+        if (road == kMoveOverFile) {
+            const std::string now = folder.read(L"destination.bin");
+            EXPECT_TRUE(now == old || now == fresh) << now.size() << " bytes";
+            EXPECT_TRUE(now == fresh || folder.read(L"source.bin") == fresh);
+            // The next operation in the folder.
+            folder.write(L"next.bin", "next");
+            system->moveFile(folder.uriOf(L"next.bin"), folder.uriOf(L"after.bin"), true);
+        } else if (road == kMoveOverFolder) {
+            const std::string a = folder.read(L"destination\\a.bin");
+            const std::string b = folder.read(L"destination\\b.bin");
+            EXPECT_TRUE((a == old && b == old) || (a == fresh && b == fresh))
+                << a.size() << " and " << b.size() << " bytes";
+            EXPECT_EQ(a == old ? 42 : 2, folder.countFiles(L"destination"));
+            CreateDirectoryW(folder.pathOf(L"next").c_str(), nullptr);
+            system->moveFolder(folder.uriOf(L"next\\"), folder.uriOf(L"after\\"), true);
+        } else {
+            const std::string now = folder.read(L"copies\\report.bin");
+            EXPECT_TRUE(now.empty() || now == foreign.content()) << now.size() << " bytes";
+            if (folder.exists(L"copies"))
+                system->copyToLocalFile(foreign.report(), folder.uriOf(L"copies\\"), nullptr);
+        }
+        EXPECT_EQ(0, temporariesBelow(folder.path()));
+    }
+    RecordProperty("killed", killed);
+    EXPECT_GT(killed, 0);
 }
 
 }  // namespace
