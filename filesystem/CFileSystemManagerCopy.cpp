@@ -413,7 +413,8 @@ bool CFileSystemManager::copyFolderTree(IURI* source, IURI* destination, bool re
     // would take the source away.
     if (liesWithin(*this, destination, source) || (replace && liesWithin(*this, source, destination)))
         throw CInvalidArgError(String("destination"), String("CFileSystemManager::copyFolderTree"), this);
-    const bool replacing = isFolder(destination);
+    // A disk entry is named exactly as spelled: "tree." is not "tree".
+    const bool replacing = win32::isDiskURI(destination) ? win32::isDiskFolder(destination) : isFolder(destination);
     if (replacing && !replace)
         throw folderExistsError(source, destination);
     // Names from another file system become names Windows holds as they are.

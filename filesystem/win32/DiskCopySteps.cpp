@@ -60,6 +60,12 @@ bool liesWithinOnDisk(IURI* entry, IURI* folder) {
     return !inner.empty() && !outer.empty() && liesWithin(inner, outer);
 }
 
+bool isDiskFolder(IURI* uri) {
+    const std::wstring path = entryPathOf(uri);
+    const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool isReadOnlyDiskFile(IURI* uri) {
     const std::wstring path = entryPathOf(uri);
     if (path.empty())
@@ -118,11 +124,15 @@ bool renameOnDisk(IURI* from, IURI* to, bool replace) {
 CSetAsideFolder::CSetAsideFolder(IURI* folder) {
     const std::wstring path = entryPathOf(folder);
     // The name the folder really has, so that it goes back under it and never under an 8.3 spelling.
+    // A search reads its last segment as a pattern ("name." matches "name"), so the name found
+    // counts only when it is the very entry.
     WIN32_FIND_DATAW entry;
     const CScopedFindHandle search(FindFirstFileW(path.c_str(), &entry));
     if (!search.isValid())
         throwSystemError(GetLastError(), null, folder);
     m_original = parentOfLongPath(path) + entry.cFileName;
+    if (!isSameObject(path, m_original))
+        throwSystemError(ERROR_PATH_NOT_FOUND, null, folder);
     std::wstring aside;
     const DWORD code = claimTemporaryBeside(m_original, aside, [&](const std::wstring& candidate) -> DWORD {
         return MoveFileExW(m_original.c_str(), candidate.c_str(), 0) ? ERROR_SUCCESS : GetLastError();

@@ -19,6 +19,8 @@ bool isSameDiskEntry(IURI* first, IURI* second);
 // The entry (or, while it does not exist, its nearest existing ancestor) is the folder or lies below
 // it.
 bool liesWithinOnDisk(IURI* entry, IURI* folder);
+// The entry, named exactly as spelled, exists and is a folder.
+bool isDiskFolder(IURI* uri);
 // The entry exists and is a file marked read-only.
 bool isReadOnlyDiskFile(IURI* uri);
 // Removes the leftovers of processes that are gone from the folder that holds target.

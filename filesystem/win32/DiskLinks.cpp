@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "core/errors/win32/SystemError.h"
 #include "core/win32/CScopedFindHandle.h"
 #include "data/files/win32/WindowsPathText.h"
 #include "data/uri/WindowsPathOf.h"
@@ -28,16 +27,6 @@ bool isLinkPath(const std::wstring& path) {
 
 bool isLinkURI(IURI* uri) {
     return isFileURI(uri) && isLinkPath(withoutTrailingSeparators(wideOf(windowsPathOf(uri, false))));
-}
-
-bool replaceByRename(IURI* replacement, IURI* target) {
-    if (!isFileURI(replacement) || !isFileURI(target))
-        return false;
-    const std::wstring from = wideOf(windowsPathOf(replacement, false));
-    const std::wstring to = wideOf(windowsPathOf(target, false));
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
-        throwSystemError(GetLastError(), null, target);
-    return true;
 }
 
 }  // namespace win32

@@ -337,6 +337,64 @@ TEST_F(AliasedTreeTest, AFileMovedOntoItselfStaysAndTheMoveSucceeds) {
     }
 }
 
+// The bytes of the file at the path read literally, trailing dots and all.
+std::string readLiteral(const std::wstring& path) {
+    HANDLE file =
+        CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::string bytes;
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char buffer[256];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0)
+        bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+TEST_F(AliasedTreeTest, ANameWithATrailingDotNeverReachesTheEntryWithoutIt) {
+    // "Longfoldername." is an entry of its own, never another spelling of "Longfoldername": the copy
+    // is refused or makes that entry, and the source stays whole either way.
+    for (const wchar_t* side : {L"disk", L"mirror"}) {
+        for (const bool move : {false, true}) {
+            SCOPED_TRACE(textOf(String(side)) + (move ? " move" : " copy"));
+            try {
+                if (move)
+                    m_manager->moveFolder(on(side, L"\u00C4rger/").get(), on(side, L"\u00C4rger./").get(), true);
+                else
+                    m_manager->copyFolderTree(on(side, L"Longfoldername/").get(), on(side, L"Longfoldername./").get(),
+                                              true);
+            } catch (const CError&) {
+            }
+            const std::wstring root = std::wstring(side) + L"\\Parentfoldername";
+            EXPECT_EQ("a", m_folder.read(root + L"\\Longfoldername\\a.txt"));
+            EXPECT_EQ("b", m_folder.read(root + L"\\Longfoldername\\sub\\b.txt"));
+            if (!move)
+                continue;
+            // The moved tree is whole in one place; "\\\\?\\" reads the name with its dot as it is.
+            const std::wstring moved = std::wstring(side) == L"mirror"
+                                           ? bytesOf(test::CMirrorMapping::diskNameOf("\xC3\x84rger."))
+                                           : std::wstring(L"\u00C4rger.");
+            const std::string kept = m_folder.read(root + L"\\\u00C4rger\\c.txt");
+            EXPECT_TRUE(kept == "c" || readLiteral(m_folder.pathOf(root + L"\\" + moved + L"\\c.txt")) == "c") << kept;
+        }
+    }
+}
+
+TEST_F(AliasedTreeTest, AReadOnlyFileIsNeverReplacedByACopy) {
+    m_folder.write(L"disk\\locked.txt", "old");
+    SetFileAttributesW(m_folder.pathOf(L"disk\\locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_THROW(
+        m_manager->copyFile(on(L"mirror", L"Longfoldername/a.txt").get(), disk("locked.txt").get(), true, nullptr),
+        CFileError);
+    EXPECT_THROW(m_manager->moveFile(on(L"mirror", L"Longfoldername/a.txt").get(), disk("locked.txt").get(), true),
+                 CFileError);
+    EXPECT_EQ("old", diskBytes("locked.txt"));
+    expectUntouched(L"mirror");
+    EXPECT_EQ(2, m_folder.countFiles(L"disk"));
+    SetFileAttributesW(m_folder.pathOf(L"disk\\locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(AliasedTreeTest, AFileNeverReplacesAFolderNorAFolderAFile) {
     for (const wchar_t* side : {L"disk", L"mirror"}) {
         SCOPED_TRACE(textOf(String(side)));
