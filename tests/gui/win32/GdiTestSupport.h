@@ -18,25 +18,43 @@ namespace gui {
 namespace win32 {
 namespace test {
 
-// The process's GDI object count where the system reports it; otherwise (Wine always reports 0) the
-// number of GDI handles still free, found by making brushes until GDI refuses and deleting them
-// again. Either number stays the same across code that leaks no GDI object.
-inline long gdiObjectMeasure() {
-    DWORD reported = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+// The process's count of the objects of kind (GR_GDIOBJECTS, GR_USEROBJECTS) where the system
+// reports it; otherwise (Wine always reports 0) the number of handles still free, found by making
+// objects until make fails and destroying them again. Either number stays the same across code that
+// leaks no such object.
+template <class Handle, class Make, class Destroy>
+long objectMeasure(DWORD kind, Make make, Destroy destroy) {
+    DWORD reported = GetGuiResources(GetCurrentProcess(), kind);
     if (reported != 0)
         return long(reported);
     const int kLimit = 200000;
-    static HBRUSH brushes[kLimit];
+    static Handle handles[kLimit];
     int count = 0;
     while (count < kLimit) {
-        HBRUSH brush = CreateSolidBrush(RGB(count & 0xFF, 0, 0));
-        if (!brush)
+        Handle handle = make(count);
+        if (!handle)
             break;
-        brushes[count++] = brush;
+        handles[count++] = handle;
     }
     for (int i = 0; i < count; ++i)
-        DeleteObject(brushes[i]);
+        destroy(handles[i]);
     return -long(count);
+}
+
+// GDI objects, made as brushes.
+inline long gdiObjectMeasure() {
+    return objectMeasure<HBRUSH>(
+        GR_GDIOBJECTS, [](int count) { return CreateSolidBrush(RGB(count & 0xFF, 0, 0)); },
+        [](HBRUSH brush) { DeleteObject(brush); });
+}
+
+// USER objects, made as 1 x 1 icons.
+inline long userObjectMeasure() {
+    static const BYTE andMask[2] = {0xFF, 0xFF};
+    static const BYTE xorMask[2] = {0, 0};
+    return objectMeasure<HICON>(
+        GR_USEROBJECTS, [](int) { return CreateIcon(nullptr, 1, 1, 1, 1, andMask, xorMask); },
+        [](HICON icon) { DestroyIcon(icon); });
 }
 
 // Takes every GDI handle there is for its lifetime, so that the next GDI object cannot be made.
@@ -142,6 +160,18 @@ inline HICON makeColourIcon(int width, int height, uint32_t value) {
     DeleteObject(colour);
     DeleteObject(mask);
     return handle;
+}
+
+// Whether the handle is an icon that still exists.
+inline bool isLiveIcon(HICON handle) {
+    ICONINFO info = {};
+    if (!GetIconInfo(handle, &info))
+        return false;
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
+    return true;
 }
 
 // A monochrome icon: its one mask bitmap holds the AND mask above the XOR mask.
