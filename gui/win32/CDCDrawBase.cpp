@@ -7,6 +7,8 @@
 #include "core/errors/CInvalidArgError.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/win32/ProcAddress.h"
+#include "core/win32/SystemLibrary.h"
 #include "filesystem/icons/win32/IWin32Icon.h"
 #include "gui/COpacityFactorTable.h"
 #include "gui/CRGBAPixelFormat.h"
@@ -139,12 +141,8 @@ CDCDrawBase::CDCDrawBase()
 CDCDrawBase::AlphaBlendFunction CDCDrawBase::processAlphaBlend() {
     // Loaded once for the process and kept: loading and freeing msimg32 with every drawing context
     // costs more than most drawings do. A missing library or function leaves the address null.
-    static const AlphaBlendFunction function = [] {
-        HMODULE library = LoadLibraryW(L"msimg32.dll");
-        return library ? reinterpret_cast<AlphaBlendFunction>(
-                             reinterpret_cast<void*>(GetProcAddress(library, "AlphaBlend")))
-                       : nullptr;
-    }();
+    static const AlphaBlendFunction function = kavu::win32::procAddress<AlphaBlendFunction>(
+        kavu::win32::loadSystemLibrary(L"msimg32.dll").detach(), "AlphaBlend");
     return function;
 }
 
