@@ -191,7 +191,7 @@ void CDCDrawBase::attach(HDC dc, HWND window, bool ownsDC) {
     // font it has now makes the scope object select it again at the end.
     if (!ownsDC)
         m_attachedFont = CScopedSelectObject(dc, attachedFont);
-    m_font = New<CFont>(static_cast<HFONT>(attachedFont), dc, false);
+    m_font = New<CFont>(static_cast<HFONT>(attachedFont), dc);
 
     m_baseOpacity = 1.0;
     m_opacity = 1.0;

@@ -1,6 +1,7 @@
 #include "gui/win32/CFontFactory.h"
 
 #include <atomic>
+#include <utility>
 
 #include "core/errors/CError.h"
 #include "core/errors/Localize.h"
@@ -87,11 +88,11 @@ P<IFont> CFontFactory::createFont(const String& name, int size, int style, int q
 
 P<IFont> CFontFactory::createFontAtResolution(const String& name, int size, int style, int quality, int resolution) {
     LOGFONTW description = describeFont(name, size, style, quality, resolution);
-    HFONT font = CreateFontIndirectW(&description);
+    kavu::win32::TScopedGdiObject<HFONT> font(CreateFontIndirectW(&description));
     if (!font)
         throw CError(
             localize("kavu.gui.win32.CFont.createFont", "Error creating font '%NAME%'.").replace("%NAME%", name));
-    return New<CFont>(font, nullptr, true);
+    return New<CFont>(std::move(font), nullptr);
 }
 
 bool CFontFactory::hasFontFamily(const String& name) {
