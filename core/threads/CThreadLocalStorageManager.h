@@ -62,7 +62,6 @@ private:
     };
 
     Node* getNode(int slot);
-    Node* findNode();
     static void freeNode(Node* node);
     static void emptyNode(Node* node);
     void unlink(Node* node);
