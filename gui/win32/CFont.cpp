@@ -23,7 +23,7 @@ CFont::CFont(HFONT font, HDC dc)
     : m_font(font), m_name(), m_style(0), m_quality(-1), m_size(0), m_ascent(0), m_descent(0), m_externalLeading(0) {
     kavu::win32::CScopedWindowDC screen;
     if (!dc) {
-        screen = kavu::win32::CScopedWindowDC::ofWindow(nullptr);
+        screen = kavu::win32::wholeWindowDC(nullptr);
         dc = screen.get();
     }
 
@@ -33,7 +33,7 @@ CFont::CFont(HFONT font, HDC dc)
     TEXTMETRICW metrics = {};
     int resolution = 0;
     {
-        kavu::win32::CScopedSelectObject selection(dc, font);
+        const kavu::win32::CScopedSelectObject selection = kavu::win32::selectObject(dc, font);
         GetTextMetricsW(dc, &metrics);
 
         int length = GetTextFaceW(dc, 0, nullptr);

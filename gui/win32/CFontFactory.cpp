@@ -34,7 +34,7 @@ int CALLBACK noteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found
 }
 
 int queryScreenResolution() {
-    kavu::win32::CScopedWindowDC screen = kavu::win32::CScopedWindowDC::ofClientArea(nullptr);
+    kavu::win32::CScopedWindowDC screen = kavu::win32::clientAreaDC(nullptr);
     return GetDeviceCaps(screen.get(), LOGPIXELSX);
 }
 
@@ -100,7 +100,7 @@ bool CFontFactory::hasFontFamily(const String& name) {
     description.lfCharSet = DEFAULT_CHARSET;
     copyFaceName(name, description);
     bool found = false;
-    kavu::win32::CScopedWindowDC screen = kavu::win32::CScopedWindowDC::ofWindow(nullptr);
+    kavu::win32::CScopedWindowDC screen = kavu::win32::wholeWindowDC(nullptr);
     EnumFontFamiliesExW(screen.get(), &description, noteFamily, reinterpret_cast<LPARAM>(&found), 0);
     return found;
 }
