@@ -118,8 +118,8 @@ CScopedIcon extractSmallIcon(const String& path, int number) {
     return small;
 }
 
-// Never loaded with LR_SHARED: Windows shares no icon read from a file, so each shared load would
-// leave one more handle that nobody destroys.
+// Never loaded with LR_SHARED: icons read from files are not meant to be shared, and Wine makes a
+// new handle for each shared load, which nobody would destroy.
 CScopedIcon loadIconFile(IURI* uri) {
     P<IURI> file = New<CURI>(String("file"), uri->getPath(), uri->getHost(), String(null), String(null), String(null),
                              String(null));

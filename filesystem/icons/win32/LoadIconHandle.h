@@ -17,10 +17,10 @@ namespace win32 {
 // raises CParseError.
 //
 // The handle is always the caller's own, so destroying it never takes an icon from anyone else:
-// LR_SHARED is left out of the flags (a shared handle is the system's, and Windows does not share
-// icons read from files: each shared load of a file leaks one). A CWin32IconHandleURI object hands
-// over its own handle the first time; any other "winHandle" URI, and that object once it has given
-// its handle away, gives a copy of the icon that the number names.
+// LR_SHARED is left out of the flags (a shared handle is the system's to keep, and icons read from
+// files are not meant to be shared: Wine makes a new one for each such load, which nobody destroys).
+// A CWin32IconHandleURI object hands over its own handle the first time; any other "winHandle" URI,
+// and that object once it has given its handle away, gives a copy of the icon that the number names.
 CScopedIcon loadIconHandle(IURI* uri, int width, int height, uint32_t loadFlags);
 
 }  // namespace win32
