@@ -18,43 +18,33 @@ namespace gui {
 namespace win32 {
 namespace test {
 
-// The process's count of the objects of kind (GR_GDIOBJECTS, GR_USEROBJECTS) where the system
-// reports it; otherwise (Wine always reports 0) the number of handles still free, found by making
-// objects until make fails and destroying them again. Either number stays the same across code that
-// leaks no such object.
-template <class Handle, class Make, class Destroy>
-long objectMeasure(DWORD kind, Make make, Destroy destroy) {
-    DWORD reported = GetGuiResources(GetCurrentProcess(), kind);
+// The process's GDI object count where the system reports it; otherwise (Wine always reports 0) the
+// number of GDI handles still free, found by making brushes until GDI refuses and deleting them
+// again. Either number stays the same across code that leaks no GDI object.
+inline long gdiObjectMeasure() {
+    DWORD reported = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     if (reported != 0)
         return long(reported);
     const int kLimit = 200000;
-    static Handle handles[kLimit];
+    static HBRUSH brushes[kLimit];
     int count = 0;
     while (count < kLimit) {
-        Handle handle = make(count);
-        if (!handle)
+        HBRUSH brush = CreateSolidBrush(RGB(count & 0xFF, 0, 0));
+        if (!brush)
             break;
-        handles[count++] = handle;
+        brushes[count++] = brush;
     }
     for (int i = 0; i < count; ++i)
-        destroy(handles[i]);
+        DeleteObject(brushes[i]);
     return -long(count);
 }
 
-// GDI objects, made as brushes.
-inline long gdiObjectMeasure() {
-    return objectMeasure<HBRUSH>(
-        GR_GDIOBJECTS, [](int count) { return CreateSolidBrush(RGB(count & 0xFF, 0, 0)); },
-        [](HBRUSH brush) { DeleteObject(brush); });
-}
-
-// USER objects, made as 1 x 1 icons.
-inline long userObjectMeasure() {
-    static const BYTE andMask[2] = {0xFF, 0xFF};
-    static const BYTE xorMask[2] = {0, 0};
-    return objectMeasure<HICON>(
-        GR_USEROBJECTS, [](int) { return CreateIcon(nullptr, 1, 1, 1, 1, andMask, xorMask); },
-        [](HICON icon) { DestroyIcon(icon); });
+// What icons hold, where the system reports its USER object count; otherwise (Wine) the measure of
+// GDI objects: Wine keeps an icon's bitmaps in the process's GDI table, while its USER handles are
+// shared by every process of the prefix, so making them until none is left would fail other tests.
+inline long iconObjectMeasure() {
+    const DWORD reported = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    return reported != 0 ? long(reported) : gdiObjectMeasure();
 }
 
 // Takes every GDI handle there is for its lifetime, so that the next GDI object cannot be made.

@@ -300,7 +300,7 @@ TEST_F(CIconFileFixture, LoadingAnIconFileAgainAndAgainLeaksNoHandle) {
     const P<IURI> uris[] = {createIconFileURI(path(), -1), fileURI()};
     for (const P<IURI>& uri : uris)
         factory->loadIcon(uri);
-    const long before = gui::win32::test::userObjectMeasure();
+    const long before = gui::win32::test::iconObjectMeasure();
     for (int i = 0; i < 10000; ++i) {
         P<IIcon> icon = factory->loadIcon(uris[i % 2]);
         const HICON handle = cast<IWin32Icon>(icon)->getHandle();
@@ -310,7 +310,7 @@ TEST_F(CIconFileFixture, LoadingAnIconFileAgainAndAgainLeaksNoHandle) {
                 << "the icon of " << textOf(uris[i]->toString()) << " left its handle behind";
         }
     }
-    const long after = gui::win32::test::userObjectMeasure();
+    const long after = gui::win32::test::iconObjectMeasure();
     // A few handles of the system's own may come and go; a leak is one handle per load.
     EXPECT_LT(std::labs(after - before), 100) << before << " " << after;
 }
