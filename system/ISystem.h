@@ -68,7 +68,9 @@ public:
 
     // Asks the shell to open the URI as a user's double click would: a "file" URI with the program
     // associated with its kind, any other URI by its text with the program of its scheme. Only the
-    // URI goes to the shell, never a command line; whether a program started is not told.
+    // URI goes to the shell, never a command line; whether a program started is not told. A path
+    // holding what no Windows name holds (" < > | ? * or a control character), or a URI's text holding
+    // a quote or a control character unescaped, goes nowhere.
     virtual void shellOpen(IURI* uri) = 0;
 
     // Sub-systems: objects registered under a type name, compared without regard to letter case.

@@ -337,6 +337,34 @@ TEST_F(SystemShellOpenTest, DocumentsOpenWithTheirProgram) {
     EXPECT_EQ(narrow(document), waitForMarker());
 }
 
+// A quote would end the shell's quoted path early and turn what follows into arguments of the
+// program named before it; no Windows name holds one, nor the other characters below, and no URI's
+// text holds a quote unescaped.
+TEST_F(SystemShellOpenTest, PathsNoWindowsNameCanHoldStartNothing) {
+    const std::wstring injected = folder.pathOf(L"injected.txt");
+    const std::wstring paths[] = {
+        opener + L"\" \"" + injected + L"\" \"x", opener + L"\" \"" + injected + L"\" \"" + extension,
+        folder.pathOf(L"letter\"" + extension),   folder.pathOf(L"letter<" + extension),
+        folder.pathOf(L"letter>" + extension),    folder.pathOf(L"letter|" + extension),
+        folder.pathOf(L"letter?" + extension),    folder.pathOf(L"letter*" + extension),
+        folder.pathOf(L"letter\t" + extension),   folder.pathOf(L"letter\x1f" + extension),
+    };
+    for (const std::wstring& path : paths) {
+        SCOPED_TRACE(narrow(path));
+        system->shellOpen(uriOfWindowsPath(String(path.c_str())));
+    }
+    // The opener would write the marker with the text before the quote.
+    system->shellOpen(New<CURI>(String((narrow(scheme) + ":x\" \"y").c_str())));
+
+    // A document opened after them is the only one that arrives.
+    const std::wstring document = folder.pathOf(L"letter" + extension);
+    folder.write(L"letter" + extension, "text");
+    system->shellOpen(uriOfWindowsPath(String(document.c_str())));
+    EXPECT_EQ(narrow(document), waitForMarker());
+    Sleep(500);
+    EXPECT_FALSE(folder.exists(L"injected.txt"));
+}
+
 TEST_F(SystemShellOpenTest, OtherURIsGoToTheShellAsTheirText) {
     const std::string text = narrow(scheme) + ":hello";
     P<IURI> uri = New<CURI>(String(text.c_str()));
