@@ -14,6 +14,7 @@
 #include "core/win32/CScopedTaskMemory.h"
 #include "core/win32/TScopedComPtr.h"
 #include "data/uri/WindowsPathOf.h"
+#include "filesystem/shell/win32/ShellItemURIs.h"
 #include "system/win32/CSystem.h"
 
 namespace kavu {
@@ -209,9 +210,13 @@ String CSystem::getItemIDListPath(const ITEMIDLIST* list, bool resolveLink) {
     const bool isFolder =
         TScopedComPtr<IShellFolder>(static_cast<IShellFolder*>(bindToObject(list, IID_IShellFolder))).isValid();
     wchar_t buffer[521] = {};
-    if (!SHGetPathFromIDListW(list, buffer) || buffer[0] == L'\0')
+    if (!SHGetPathFromIDListW(list, buffer))
         return null;
     String path = String::copyOf(buffer);
+    // A virtual folder's parsing name ("::{clsid}"), which some shells answer as its path, and the
+    // empty or relative texts of crafted items name no place on the disk.
+    if (!isFullWindowsPath(path))
+        return null;
     if (isFolder && !path->endsWith("\\") && !path->endsWith("/"))
         path = path + "\\";
     return path;

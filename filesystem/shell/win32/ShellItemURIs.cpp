@@ -38,7 +38,26 @@ void appendSegment(CItemIDList& list, const String& segment) {
     list.appendItem(reinterpret_cast<const SHITEMID*>(item->getData()));
 }
 
+bool isSeparator(unsigned int c) {
+    return c == '\\' || c == '/';
+}
+
+bool isDriveLetter(unsigned int c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 }  // namespace
+
+bool isFullWindowsPath(const String& path) {
+    if (path->isNull())
+        return false;
+    const unsigned int first = path->safeCharAt(0);
+    const unsigned int second = path->safeCharAt(1);
+    const unsigned int third = path->safeCharAt(2);
+    if (isSeparator(first) && isSeparator(second))
+        return third != 0 && !isSeparator(third);
+    return isDriveLetter(first) && second == ':' && isSeparator(third);
+}
 
 P<IURI> itemIDListToURI(const CItemIDList& list, bool asFolder) {
     String path;
@@ -86,8 +105,9 @@ String itemIDListToPath(const CItemIDList& list, bool addBackslash) {
         throw CError(String("The ITEMIDLIST does not refer to a path."));
     buffer[kBufferLength] = L'\0';
     String path = String::fromUTF16(buffer.data());
-    // Some shells answer a virtual folder's parsing name ("::{clsid}") as its path.
-    if (path->startsWith("::"))
+    // Some shells answer a virtual folder's parsing name ("::{clsid}") as its path, and crafted lists
+    // whatever text their items hold.
+    if (!isFullWindowsPath(path))
         throw CError(String("The ITEMIDLIST does not refer to a path."));
     if (addBackslash && !path->endsWith("/") && !path->endsWith("\\"))
         path += "\\";

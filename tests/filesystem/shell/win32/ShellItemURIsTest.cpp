@@ -243,6 +243,30 @@ TEST(ShellItemURIsTest, VirtualFoldersHaveShellURIsButNoPath) {
     EXPECT_FALSE(getSpecialFolderItemURI(0x7F));
 }
 
+// Crafted drive items below the computer folder, which the shell answers with what they hold: no
+// text, a relative path, a drive's current folder, a network root without a host. None is a place on
+// the disk, and read as one it would name something below the current folder.
+TEST(ShellItemURIsTest, ListsWithoutAFullPathHaveNoFileURI) {
+    P<CItemIDList> drives = getSpecialFolderItemIDList(CSIDL_DRIVES);
+    ASSERT_TRUE(drives);
+    const std::string computer = narrow(itemIDListToURI(*drives, false)->toString());
+    const char* const drivesItems[] = {"/2f",     "/2f0000000000", "/2f414243",  "/2f6162630000000000",
+                                       "/2f433a", "/2f5c5c",       "/2f3a3a7b00"};
+    for (const char* item : drivesItems) {
+        SCOPED_TRACE(item);
+        for (bool folder : {false, true}) {
+            P<IURI> shellURI = uri((computer + item + (folder ? "/" : "")).c_str());
+            try {
+                P<IURI> fileURI = toFileURI(shellURI);
+                ADD_FAILURE() << narrow(fileURI->toString());
+            } catch (const CError& error) {
+                EXPECT_EQ(narrow(error.getDescription()), "The ITEMIDLIST does not refer to a path.");
+            }
+            EXPECT_THROW(itemIDListToPath(*uriToItemIDList(shellURI), folder), CError);
+        }
+    }
+}
+
 TEST(ShellItemURIsTest, ParsingRetriesWithoutTheLongPathPrefix) {
     const FixtureFolder fixture;
     const std::wstring path = fixture.pathOf(L"second.srt");
