@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -152,6 +153,29 @@ TEST(ShellItemURIsTest, SegmentsPastTheItemSizeAreRefused) {
 
     const std::string tooLarge = "shellid:/00/" + std::string(2 * 65534, 'a');
     EXPECT_THROW(uriToItemIDList(uri(tooLarge.c_str())), CParseError);
+}
+
+// Each item read or written is one more step, never a copy of the items before it: a list copied per
+// item took minutes here.
+TEST(ShellItemURIsTest, ListsOfManyItemsGoRoundTrip) {
+    const int kItems = 60000;
+    Items items;
+    std::string text = "shellid:";
+    char hex[8];
+    for (int i = 0; i < kItems; ++i) {
+        text += "/";
+        if (i % 7 == 3) {
+            items.emplace_back();
+            continue;
+        }
+        items.push_back({static_cast<unsigned char>(i >> 8), static_cast<unsigned char>(i)});
+        std::snprintf(hex, sizeof(hex), "%02x%02x", (i >> 8) & 0xFF, i & 0xFF);
+        text += hex;
+    }
+    P<CItemIDList> list = uriToItemIDList(uri(text.c_str()));
+    EXPECT_EQ(itemsOf(*list), items);
+    EXPECT_EQ(narrow(itemIDListToURI(*list, false)->toString()), text);
+    EXPECT_EQ(narrow(itemIDListToURI(*list, true)->toString()), text + "/");
 }
 
 TEST(ShellItemURIsTest, PathsAndURIsOfRealItemsGoRoundTrip) {
