@@ -211,6 +211,19 @@ TEST_F(SystemFoldersTest, TempFolderFollowsTheEnvironment) {
     }
 }
 
+TEST_F(SystemFoldersTest, ABlankTemporaryPathIsNamedAsSuch) {
+    const TemporaryVariable tmp(L"TMP", L"   ");
+    try {
+        P<IURI> folder = system->getTempFolder();
+        // Windows may fall back to another folder; a blank one never passes.
+        ASSERT_TRUE(folder);
+        EXPECT_NE(narrow(windowsPathOf(folder, false)).find_first_not_of(" \\/"), std::string::npos);
+    } catch (const CException& error) {
+        EXPECT_NE(narrow(error.getDescription()).find("empty or blank"), std::string::npos)
+            << narrow(error.getDescription());
+    }
+}
+
 TEST_F(SystemFoldersTest, TheFirstFixedDriveIsTheSystemDrive) {
     CSystem* windows = dynamic_cast<CSystem*>(system);
     ASSERT_NE(windows, nullptr);
