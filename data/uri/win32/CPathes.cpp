@@ -10,6 +10,7 @@
 #include "core/errors/CError.h"
 #include "core/object/New.h"
 #include "core/text/WideText.h"
+#include "core/text/win32/GrowingText.h"
 #include "core/win32/CScopedHandle.h"
 #include "core/win32/WindowsVersion.h"
 #include "data/uri/CURI.h"
@@ -19,8 +20,9 @@ namespace win32 {
 
 namespace {
 
-// Long enough for any expansion Windows makes of an environment string.
+// Long enough for any expansion Windows makes of an environment string; most are far shorter.
 const DWORD kEnvironmentBufferLength = 32000;
+const DWORD kFirstExpansionLength = 520;
 // More than a folder's replacement by the longest variable reference adds to a text.
 const size_t kUnexpandGrowth = 64;
 // From this length on a path needs the long-path prefix: the limit leaves room for a file name
@@ -167,13 +169,20 @@ bool CPathes::isSamePath(IURI* first, IURI* second) {
 }
 
 String CPathes::expandEnvironmentStrings(const String& text) {
-    std::vector<wchar_t> buffer(kEnvironmentBufferLength);
-    DWORD length =
-        ExpandEnvironmentStringsW(wideNameOf(text, "text holding U+0000", "CPathes::expandEnvironmentStrings").c_str(),
-                                  buffer.data(), kEnvironmentBufferLength);
-    if (length == 0 || length > kEnvironmentBufferLength)
+    const std::wstring source = wideNameOf(text, "text holding U+0000", "CPathes::expandEnvironmentStrings");
+    DWORD error = ERROR_SUCCESS;
+    const String expanded = readGrowingText(
+        kFirstExpansionLength, kEnvironmentBufferLength,
+        [&source](DWORD size, wchar_t* buffer, DWORD* answer) {
+            // The count includes the NUL, both of the text written and of the room it needs.
+            const DWORD count = ExpandEnvironmentStringsW(source.c_str(), buffer, size);
+            *answer = count <= size ? count - 1 : count;
+            return count != 0;
+        },
+        &error);
+    if (expanded->isNull())
         throw CError("error expanding environmental string");
-    return String::fromUTF16(buffer.data());
+    return expanded;
 }
 
 String CPathes::unexpandEnvironmentStrings(const String& text) {
