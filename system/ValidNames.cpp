@@ -110,8 +110,8 @@ public:
 
     void appendInvalid(std::wstring& out, wchar_t c) const { append(out, m_null ? escapeOf(c) : m_replacement); }
 
-    // Room for the cleaned text, each unit that refused (index) answers for at least as long as the
-    // replacement or an escape: a name that cannot be made fails before it is built.
+    // Room for the cleaned text, in which every unit that refused (its index) accepts becomes at least
+    // as long as the replacement or an escape: a name too long to be made fails before it is built.
     template <class Refused>
     void reserve(std::wstring& out, const std::wstring& text, Refused refused) const {
         uint64_t refusedUnits = 0;
