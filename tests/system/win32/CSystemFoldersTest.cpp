@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "core/errors/CInvalidArgError.h"
+#include "core/errors/COutOfmemoryException.h"
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/text/WideText.h"
 #include "core/win32/ProcAddress.h"
 #include "data/uri/CURI.h"
 #include "data/uri/WindowsPathOf.h"
@@ -210,6 +212,19 @@ TEST_F(SystemFoldersTest, TempFolderFollowsTheEnvironment) {
     }
 }
 
+TEST_F(SystemFoldersTest, ABlankTemporaryPathIsNamedAsSuch) {
+    const TemporaryVariable tmp(L"TMP", L"   ");
+    try {
+        P<IURI> folder = system->getTempFolder();
+        // Windows may fall back to another folder; a blank one never passes.
+        ASSERT_TRUE(folder);
+        EXPECT_NE(narrow(windowsPathOf(folder, false)).find_first_not_of(" \\/"), std::string::npos);
+    } catch (const CException& error) {
+        EXPECT_NE(narrow(error.getDescription()).find("empty or blank"), std::string::npos)
+            << narrow(error.getDescription());
+    }
+}
+
 TEST_F(SystemFoldersTest, TheFirstFixedDriveIsTheSystemDrive) {
     CSystem* windows = dynamic_cast<CSystem*>(system);
     ASSERT_NE(windows, nullptr);
@@ -305,9 +320,38 @@ TEST_F(SystemFoldersTest, PathNamesKeepTheirSeparatorsAndDriveColon) {
     }
 }
 
-std::wstring wide(const String& text) {
-    const String utf16 = String::toUTF16(text);
-    return std::wstring(utf16.wideChars(), static_cast<size_t>(utf16->getByteLength()) / sizeof(wchar_t));
+TEST_F(SystemFoldersTest, NamesAboveUFFFFComeThroughWhole) {
+    struct WideNameCase {
+        bool path;
+        const wchar_t* name;
+        const wchar_t* replacement;
+        const wchar_t* expected;
+    };
+    const WideNameCase cases[] = {
+        {false, L"\U0001F600\U0001F3AC.srt", L"_", L"\U0001F600\U0001F3AC.srt"},
+        {false, L"\U0001F600:\U0001F3AC", L"_", L"\U0001F600_\U0001F3AC"},
+        {false, L"a?b", L"\U0001F3AC", L"a\U0001F3ACb"},
+        {false, L"\U0001F600?", nullptr, L"\U0001F600%3F"},
+        {false, L"CON", L"\U0001F600", L"CON\U0001F600"},
+        {true, L"C:/\U0001F600/\U0001F3AC?.srt", L"-", L"C:/\U0001F600/\U0001F3AC-.srt"},
+        {true, L"\U0001F600/a|b", L"\U0001F3AC", L"\U0001F600/a\U0001F3ACb"},
+    };
+    for (const WideNameCase& c : cases) {
+        SCOPED_TRACE(narrow(String(c.name)));
+        const String name(c.name);
+        const String replacement = c.replacement ? String(c.replacement) : String(null);
+        const String cleaned =
+            c.path ? system->toValidPathName(name, replacement, true) : system->toValidFileName(name, replacement);
+        EXPECT_TRUE(wideTextOf(cleaned) == c.expected);
+    }
+}
+
+TEST_F(SystemFoldersTest, ANameTooLongToCleanIsTheFrameworksOutOfMemoryError) {
+    // 200,000 refused characters, each replaced by 10,000: more than any string, or a 32-bit process, holds.
+    const String name(std::wstring(200000, L'?').c_str());
+    const String replacement(std::wstring(10000, L'x').c_str());
+    EXPECT_THROW(system->toValidFileName(name, replacement), COutOfmemoryException);
+    EXPECT_THROW(system->toValidPathName(name, replacement, true), COutOfmemoryException);
 }
 
 struct DeviceCase {
@@ -352,7 +396,7 @@ const DeviceCase kDeviceCases[] = {
 TEST_F(SystemFoldersTest, DeviceNamesOfEveryKindAreMended) {
     for (const DeviceCase& c : kDeviceCases) {
         SCOPED_TRACE(narrow(String(c.name)));
-        EXPECT_EQ(wide(cleaned(system, c)), c.expected);
+        EXPECT_EQ(wideTextOf(cleaned(system, c)), c.expected);
     }
 }
 
@@ -385,7 +429,7 @@ TEST_F(SystemFoldersTest, NoCleanedNameIsADevice) {
 
     for (const DeviceCase& c : kDeviceCases) {
         SCOPED_TRACE(narrow(String(c.name)));
-        EXPECT_FALSE(devices.namesDevice(wide(cleaned(system, c))));
+        EXPECT_FALSE(devices.namesDevice(wideTextOf(cleaned(system, c))));
     }
 
     const wchar_t* const words[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$", L"COM", L"LPT"};
@@ -417,7 +461,7 @@ TEST_F(SystemFoldersTest, NoCleanedNameIsADevice) {
                 for (const wchar_t* replacement : replacements) {
                     for (auto kind : {DeviceCase::kFile, DeviceCase::kPath, DeviceCase::kPathWithDrive}) {
                         const DeviceCase c = {name.c_str(), replacement, kind, nullptr};
-                        const std::wstring result = wide(cleaned(system, c));
+                        const std::wstring result = wideTextOf(cleaned(system, c));
                         ASSERT_FALSE(devices.namesDevice(result))
                             << narrow(String(name.c_str())) << " -> " << narrow(String(result.c_str()));
                         ++checked;
