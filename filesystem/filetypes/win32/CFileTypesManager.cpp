@@ -7,6 +7,7 @@
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/text/WideText.h"
 #include "core/threads/CScopedLock.h"
 #include "data/uri/CURI.h"
 #include "data/uri/IPathes.h"
@@ -41,8 +42,7 @@ const Group kGroups[] = {
 };
 
 std::wstring keyOf(const String& text) {
-    const String wide = text.toLowerCase().toUTF16();
-    return std::wstring(wide.wideChars());
+    return wideTextOf(text.toLowerCase());
 }
 
 String withoutQuotes(const String& text) {
