@@ -164,7 +164,10 @@ TEST_F(SystemShellTest, ItemsBindToThemselvesAndToTheirParents) {
     std::wstring full = filePath;
     CScopedItemIDList absolute;
     ASSERT_EQ(S_OK, root->ParseDisplayName(nullptr, nullptr, &full[0], nullptr, absolute.receive(), nullptr));
-    EXPECT_EQ(bytesOf(file.get()), bytesOf(absolute.get()));
+    // Compared by the shell, not by bytes: the items carry access times, which the listings in
+    // between may move on.
+    EXPECT_EQ(0, HRESULT_CODE(root->CompareIDs(0, file.get(), absolute.get())));
+    EXPECT_NE(0, HRESULT_CODE(root->CompareIDs(0, folderList.get(), absolute.get())));
     TScopedComPtr<IShellFolder> shellDesktop(system->getDesktopShellFolder());
     EXPECT_TRUE(shellDesktop.isValid());
 
