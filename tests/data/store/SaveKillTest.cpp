@@ -18,6 +18,7 @@
 #include "tests/data/store/StoreTestSupport.h"
 #include "tests/data/store/TempFiles.h"
 #include "tests/data/text/WideText.h"
+#include "tests/filesystem/win32/FileSystemFixtures.h"
 #include "tests/support/ChildProcess.h"
 
 namespace kavu {
@@ -50,20 +51,6 @@ int saveNumberOf(const String& payload) {
 void save(IValueStore* store, int n) {
     store->setString(String(L"payload"), payloadOf(n));
     store->flush();
-}
-
-// The temporaries of saves in the folder.
-int temporariesIn(const test::TempFolder& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder.path() + L"\\~kavu*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return 0;
-    int count = 0;
-    do {
-        ++count;
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return count;
 }
 
 // Runs only as the child that the tests below start: saves until killed, or kRaceSaves times when
@@ -188,7 +175,7 @@ TEST_P(SaveKillTest, KilledSaveLeavesOneWholeFile) {
         ASSERT_TRUE(saved) << "the child never saved";
 
         // The child's first save swept what the child before it left; its own may stay.
-        const int left = temporariesIn(folder);
+        const int left = test::countTemporaries(folder.path());
         EXPECT_LE(left, 1) << "round " << round;
         killedMidSave += left;
         const int n = savedNumber(folder, name);

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/New.h"
@@ -37,19 +36,6 @@ P<IURI> uriOf(const std::wstring& path) {
     return getGlobal<IPathes>()->fromWindowsPath(String::fromUTF16(path.c_str()));
 }
 
-int temporariesIn(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\~kavu*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return 0;
-    int count = 0;
-    do {
-        ++count;
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return count;
-}
-
 // Copies "new.bin" onto the target, overwriting, and is killed by its own thread after the delay.
 TEST(KilledCopyChild, CopyUntilKilled) {
     const std::wstring folder = testing::environmentValue(kFolderVariable);
@@ -58,16 +44,7 @@ TEST(KilledCopyChild, CopyUntilKilled) {
     const int delayUs = _wtoi(testing::environmentValue(kDelayVariable).c_str());
     const std::wstring target = testing::environmentValue(kTargetVariable);
     const P<win32::CFileSystem> fileSystem = New<win32::CFileSystem>();
-    std::thread killer([delayUs] {
-        LARGE_INTEGER frequency, start, now;
-        QueryPerformanceFrequency(&frequency);
-        QueryPerformanceCounter(&start);
-        do
-            QueryPerformanceCounter(&now);
-        while ((now.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart < delayUs);
-        TerminateProcess(GetCurrentProcess(), 9);
-    });
-    killer.detach();
+    testing::killThisProcessAfter(delayUs);
     fileSystem->copyFile(uriOf(folder + L"\\new.bin").get(), uriOf(folder + L"\\" + target).get(), true, nullptr);
     TerminateProcess(GetCurrentProcess(), 0);
 }
@@ -99,7 +76,7 @@ TEST(KilledCopyTest, DestinationIsOldOrNewAndLeftoversAreSwept) {
         EXPECT_TRUE(atTarget == newBytes || (round % 2 == 0 ? atTarget == oldBytes : missing))
             << "round " << round << " after " << delayUs << " us: " << atTarget.size() << " bytes";
         // This child's copy swept what the one before it left; its own may stay.
-        const int left = temporariesIn(folder.path());
+        const int left = test::countTemporaries(folder.path());
         EXPECT_LE(left, 1) << "round " << round;
         killedMidCopy += left;
         if (round % 2 == 1 && !missing)
@@ -107,7 +84,7 @@ TEST(KilledCopyTest, DestinationIsOldOrNewAndLeftoversAreSwept) {
     }
     New<win32::CFileSystem>()->copyFile(uriOf(folder.pathOf(L"new.bin")).get(), uriOf(folder.pathOf(L"old.bin")).get(),
                                         true, nullptr);
-    EXPECT_EQ(0, temporariesIn(folder.path()));
+    EXPECT_EQ(0, test::countTemporaries(folder.path()));
     std::printf("%d copies killed, %d finished, %d killed while the temporary was written\n", killed, finished,
                 killedMidCopy);
     EXPECT_GT(killed, 0);

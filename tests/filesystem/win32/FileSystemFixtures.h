@@ -96,6 +96,20 @@ inline void removeFileLink(const std::wstring& linkPath) {
         Sleep(10);
 }
 
+// The temporaries of the process's temporary-name generator ("~kavu...") in the folder.
+inline int countTemporaries(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\~kavu*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    int count = 0;
+    do {
+        ++count;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+}
+
 inline bool writeFile(const std::wstring& path, const std::string& bytes) {
     return TempFolder::writePath(path, bytes);
 }
