@@ -104,10 +104,15 @@ P<IConstEnum> enumOf(const P<CConstArray>& array) {
     return array->createConstEnum();
 }
 
+HANDLE openFolderHeld(const wchar_t* path) {
+    return CreateFileW(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
 }  // namespace
 
 const CFileSystem::Api& CFileSystem::windowsApi() {
-    static const Api api = {CopyFileExW, fixedDriveWithRecycleBin};
+    static const Api api = {CopyFileExW, fixedDriveWithRecycleBin, openFolderHeld};
     return api;
 }
 

@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include <cstdint>
 #include <cwchar>
 #include <string>
 
@@ -14,7 +15,9 @@
 #include "core/errors/Localize.h"
 #include "core/errors/win32/SystemError.h"
 #include "core/win32/CScopedFindHandle.h"
+#include "core/win32/CScopedHandle.h"
 #include "core/win32/WindowsVersion.h"
+#include "data/files/win32/FileIdentity.h"
 #include "data/files/win32/TemporaryNames.h"
 #include "data/files/win32/WindowsPathText.h"
 #include "data/uri/CURI.h"
@@ -82,10 +85,20 @@ int shellDelete(int(WINAPI* run)(Operation*), const Char* list, BOOL& aborted) {
     return result;
 }
 
+// Whether Windows reads the plain path as exactly the entry it names: short enough without "\\?\",
+// and left as it is by the full-path reading, which drops trailing dots and blanks of every segment.
+bool isPlainPathExact(const std::wstring& path) {
+    if (path.size() >= MAX_PATH)
+        return false;
+    wchar_t full[MAX_PATH];
+    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH && path == std::wstring(full, length);
+}
+
 }  // namespace
 
 bool CFileSystem::isFolderPath(const String& path) {
-    const std::wstring wide = withoutTrailingSeparators(wideOf(path));
+    const std::wstring wide = longPathOf(withoutTrailingSeparators(wideOf(path)));
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -109,20 +122,31 @@ void CFileSystem::copyFile(IURI* source, IURI* destination, bool overwrite, ICop
 
 void CFileSystem::copyThroughTemporary(IURI* source, IURI* destination, const String& sourcePath,
                                        const String& destinationPath, bool overwrite, ICopyProgress* progress) {
-    const std::wstring from = wideOf(sourcePath);
-    const std::wstring to = wideOf(destinationPath);
+    const std::wstring from = longPathOf(wideOf(sourcePath));
+    const std::wstring to = longPathOf(wideOf(destinationPath));
+    // A copy onto itself, under whatever spelling, would change nothing.
+    if (isSameObject(from, to))
+        return;
     if (!overwrite && GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES)
         throwCopyError(source, destination, ERROR_FILE_EXISTS);
+    sweepTemporaries(parentOfLongPath(to));
 
     const CRunningCopy running(m_runningCopies);
-    const std::wstring temporary = nextTemporaryPathBeside(to);
     CopyContext context{progress, &m_shuttingDown, nullptr};
-    CTemporaryFile partial(temporary);
-    const BOOL copied = m_api.copyFileEx(from.c_str(), temporary.c_str(), progress ? copyProgressRoutine : nullptr,
-                                         &context, const_cast<BOOL*>(&m_shuttingDown),
-                                         COPY_FILE_ALLOW_DECRYPTED_DESTINATION | COPY_FILE_FAIL_IF_EXISTS);
-    if (!copied) {
-        const DWORD code = GetLastError();
+    std::wstring temporary;
+    // A name that another copy holds is passed over; the copy itself makes the name ours.
+    const DWORD code = claimTemporaryBeside(to, temporary, [&](const std::wstring& candidate) -> DWORD {
+        if (m_api.copyFileEx(from.c_str(), candidate.c_str(), progress ? copyProgressRoutine : nullptr, &context,
+                             const_cast<BOOL*>(&m_shuttingDown),
+                             COPY_FILE_ALLOW_DECRYPTED_DESTINATION | COPY_FILE_FAIL_IF_EXISTS))
+            return ERROR_SUCCESS;
+        const DWORD failure = GetLastError();
+        // What a failed copy wrote under our own name goes; a name someone else holds stays theirs.
+        if (!isNameTakenCode(failure) && !context.error)
+            DeleteFileW(candidate.c_str());
+        return context.error ? ERROR_REQUEST_ABORTED : failure;
+    });
+    if (code != ERROR_SUCCESS) {
         if (context.error)
             std::rethrow_exception(context.error);
         // Only a stop that the caller's own progress object asked for ends quietly: a copy that
@@ -131,11 +155,14 @@ void CFileSystem::copyThroughTemporary(IURI* source, IURI* destination, const St
             return;
         throwCopyError(source, destination, code);
     }
+    CTemporaryFile partial(temporary);
     if (m_shuttingDown)
         throwCopyError(source, destination, ERROR_REQUEST_ABORTED);
+    // Without overwrite the rename never replaces: a file made at the destination since the check stays.
     if (!MoveFileExW(temporary.c_str(), to.c_str(), overwrite ? MOVEFILE_REPLACE_EXISTING : 0)) {
-        const DWORD code = GetLastError();
-        throwCopyError(source, destination, !overwrite && code == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : code);
+        const DWORD failure = GetLastError();
+        throwCopyError(source, destination,
+                       !overwrite && failure == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : failure);
     }
     partial.keep();
 }
@@ -180,16 +207,11 @@ bool CFileSystem::deleteFolderRecursive(IURI* uri, bool undoable) {
         return false;
     if (undoable)
         return deleteUndoable(uri);
-    const String path = windowsPathOf(uri);
-    // A link to a folder goes as a link: the tree behind it belongs to someone else.
-    const std::wstring linkPath = withoutTrailingSeparators(wideOf(path));
-    if (isLinkPath(linkPath))
-        return deleteFolderPath(String::fromUTF16(linkPath.c_str()));
-    return deleteFolderTree(path);
+    return deleteFolderTree(windowsPathOf(uri));
 }
 
 bool CFileSystem::deleteFilePath(const String& path) {
-    const std::wstring wide = wideOf(path);
+    const std::wstring wide = longPathOf(wideOf(path));
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesW(wide.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
@@ -205,7 +227,7 @@ bool CFileSystem::deleteFilePath(const String& path) {
 }
 
 bool CFileSystem::deleteFolderPath(const String& path) {
-    if (RemoveDirectoryW(wideOf(path).c_str()))
+    if (RemoveDirectoryW(longPathOf(withoutTrailingSeparators(wideOf(path))).c_str()))
         return true;
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
@@ -215,43 +237,77 @@ bool CFileSystem::deleteFolderPath(const String& path) {
 }
 
 bool CFileSystem::deleteFolderTree(const String& folderPath) {
-    std::wstring folder = wideOf(folderPath);
+    const std::wstring folder = longPathOf(withoutTrailingSeparators(wideOf(folderPath)));
     if (folder.empty())
         return false;
-    if (folder.back() != L'\\' && folder.back() != L'/')
-        folder += L'\\';
+    if (parentOfLongPath(folder).empty())
+        throw errorOf("kavu.CFileSystem.DeleteFolderFailed", "Error deleting the folder '%FOLDER%' (%MSG%).",
+                      "%FOLDER%", folderPath,
+                      localize("kavu.CFileSystem.RootNotDeleted", "a drive or share root is never deleted"));
     // A folder name cannot hold wildcards; a search of one would walk other folders' entries.
     if (hasWildcard(folder))
         return deleteFolderPath(folderPath);
+    return deleteTreeAt(folder);
+}
+
+bool CFileSystem::deleteTreeAt(const std::wstring& folder) {
+    const String folderText = String::fromUTF16(withoutLongPathPrefix(folder).c_str());
+    bool isLink = false;
+    bool isFileLink = false;
     {
+        // Held open without delete sharing while it is emptied, the folder can be neither renamed nor
+        // replaced: its path names what the handle names until the handle goes.
+        const CScopedHandle held(m_api.openFolder(folder.c_str()));
+        if (!held) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+                return false;
+            throw errorOf("kavu.CFileSystem.DeleteFolderFailed", "Error deleting the folder '%FOLDER%' (%MSG%).",
+                          "%FOLDER%", folderText, getSystemErrorText(code));
+        }
+        BY_HANDLE_FILE_INFORMATION information;
+        FileIdentity atPath;
+        if (!GetFileInformationByHandle(held.get(), &information) || !identityOf(folder, atPath))
+            return false;
+        const FileIdentity heldIdentity = {
+            information.dwVolumeSerialNumber,
+            (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+        // A link is removed as a link, never entered: Windows shows it in the handle, Wine (whose
+        // handle names the link's target) only in the entry's own search record.
+        isLink = (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || isLinkPath(folder);
+        if (isLink)
+            isFileLink = !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        else if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            throw errorOf("kavu.CFileSystem.DeleteFolderFailed", "Error deleting the folder '%FOLDER%' (%MSG%).",
+                          "%FOLDER%", folderText, getSystemErrorText(ERROR_DIRECTORY));
+        // Something else stands at the path now than what was opened: it is left alone.
+        if (heldIdentity != atPath)
+            return false;
+
         WIN32_FIND_DATAW entry;
-        CScopedFindHandle search(FindFirstFileW((folder + L"*").c_str(), &entry));
-        if (search.isValid()) {
+        const CScopedFindHandle search(isLink ? INVALID_HANDLE_VALUE
+                                              : FindFirstFileW((folder + L"\\*").c_str(), &entry));
+        if (search) {
             do {
                 const std::wstring name = entry.cFileName;
-                const std::wstring path = folder + name;
-                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    if (name == L"." || name == L"..")
-                        continue;
-                    // A junction or a link to a folder is removed itself, never walked into.
-                    if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                        deleteFolderPath(String::fromUTF16(path.c_str()));
-                    else
-                        deleteFolderTree(String::fromUTF16((path + L"\\").c_str()));
-                } else {
+                if (name == L"." || name == L"..")
+                    continue;
+                const std::wstring path = folder + L"\\" + name;
+                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    deleteTreeAt(path);
+                else
                     // By its literal path: a name the URI form would read otherwise ("#", "%") must
                     // not turn into another file.
                     deleteFilePath(String::fromUTF16(path.c_str()));
-                }
             } while (FindNextFileW(search.get(), &entry));
         }
     }
-    return deleteFolderPath(String::fromUTF16(folder.c_str()));
+    return isFileLink ? deleteFilePath(folderText) : deleteFolderPath(folderText);
 }
 
 bool CFileSystem::deleteUndoable(IURI* uri) {
-    const String windowsPath = windowsPathOf(uri);
-    const std::wstring path = withoutTrailingSeparators(withoutLongPathPrefix(wideOf(windowsPath)));
+    const std::wstring exact = longPathOf(withoutTrailingSeparators(wideOf(windowsPathOf(uri))));
+    const std::wstring path = withoutLongPathPrefix(exact);
     if (path.empty())
         return false;
     const auto failure = [&](const String& message) {
@@ -261,8 +317,13 @@ bool CFileSystem::deleteUndoable(IURI* uri) {
     // The shell reads wildcards in its list: such a name would delete every file it matches.
     if (hasWildcard(path))
         throw failure(getSystemErrorText(ERROR_INVALID_NAME));
-    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+    if (GetFileAttributesW(exact.c_str()) == INVALID_FILE_ATTRIBUTES)
         return false;
+    // The shell reads its list as plain paths, which Windows trims and shortens: a name it would read
+    // as another ("report." as "report") or a path too long for it is refused, never redirected.
+    if (!isPlainPathExact(path))
+        throw failure(localize("kavu.CFileSystem.NameNotAddressable",
+                               "the recycle bin cannot take an entry of this name or path length"));
     // Without a recycle bin the shell would delete for good what the caller asked to keep.
     if (!m_api.hasRecycleBin(path.c_str()))
         throw failure(localize("kavu.CFileSystem.NoRecycleBin", "the volume has no recycle bin"));
@@ -280,7 +341,7 @@ bool CFileSystem::deleteUndoable(IURI* uri) {
     }
     if (result == 0 && !aborted)
         return true;
-    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+    if (GetFileAttributesW(exact.c_str()) == INVALID_FILE_ATTRIBUTES)
         return false;
     wchar_t code[32];
     swprintf(code, 32, L"shell error %d", result);
@@ -290,7 +351,7 @@ bool CFileSystem::deleteUndoable(IURI* uri) {
 bool CFileSystem::createFolder(IURI* folder, bool failIfExists) {
     const String text = folder->toString();
     const String givenPath = windowsPathOf(folder);
-    const DWORD attributes = GetFileAttributesW(withoutTrailingSeparators(wideOf(givenPath)).c_str());
+    const DWORD attributes = GetFileAttributesW(longPathOf(withoutTrailingSeparators(wideOf(givenPath))).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw errorOf("kavu.CFileSystem.CreateFolderFailed",
                       "Error creating the folder '%DIR%' - given uri is not a folder.", "%DIR%", text, String());
@@ -316,9 +377,9 @@ bool CFileSystem::createFolder(IURI* folder, bool failIfExists) {
         return true;
     }
 
-    const std::wstring whole = withoutTrailingSeparators(path);
-    for (size_t separator = whole.find_first_of(L"/\\"); separator != std::wstring::npos;
-         separator = whole.find_first_of(L"/\\", separator + 1))
+    const std::wstring whole = longPathOf(withoutTrailingSeparators(path));
+    for (size_t separator = whole.find(L'\\', longPathRootLength(whole)); separator != std::wstring::npos;
+         separator = whole.find(L'\\', separator + 1))
         CreateDirectoryW(whole.substr(0, separator).c_str(), nullptr);
     if (CreateDirectoryW(whole.c_str(), nullptr))
         return true;

@@ -21,7 +21,7 @@ bool isLinkPath(const std::wstring& path) {
     if (path.empty() || hasWildcard(path))
         return false;
     WIN32_FIND_DATAW entry;
-    const CScopedFindHandle search(FindFirstFileW(path.c_str(), &entry));
+    const CScopedFindHandle search(FindFirstFileW(longPathOf(path).c_str(), &entry));
     return search.isValid() && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 

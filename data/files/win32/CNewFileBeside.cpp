@@ -6,6 +6,12 @@
 namespace kavu {
 namespace win32 {
 
+namespace {
+
+const DWORD kRetryPause = 10;
+
+}  // namespace
+
 CNewFileBeside::~CNewFileBeside() {
     discard();
 }
@@ -20,7 +26,7 @@ DWORD CNewFileBeside::create(const std::wstring& target) {
     return createTemporaryBeside(m_target, GENERIC_WRITE, 0, m_file, m_temporary);
 }
 
-DWORD CNewFileBeside::commit(bool replace) {
+DWORD CNewFileBeside::commit(bool replace, DWORD retryMilliseconds) {
     if (!m_file)
         return ERROR_INVALID_HANDLE;
     DWORD code = ERROR_SUCCESS;
@@ -29,10 +35,16 @@ DWORD CNewFileBeside::commit(bool replace) {
     // The close may report a write the system deferred: it counts like the flush.
     if (!CloseHandle(m_file.detach()) && code == ERROR_SUCCESS)
         code = GetLastError();
-    if (code == ERROR_SUCCESS &&
-        !MoveFileExW(m_temporary.c_str(), m_target.c_str(),
-                     replace ? MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH : MOVEFILE_WRITE_THROUGH))
+    const DWORD flags = replace ? MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH : MOVEFILE_WRITE_THROUGH;
+    const DWORD start = GetTickCount();
+    while (code == ERROR_SUCCESS && !MoveFileExW(m_temporary.c_str(), m_target.c_str(), flags)) {
         code = GetLastError();
+        if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) ||
+            GetTickCount() - start >= retryMilliseconds)
+            break;
+        Sleep(kRetryPause);
+        code = ERROR_SUCCESS;
+    }
     if (code != ERROR_SUCCESS) {
         discard();
         return code;

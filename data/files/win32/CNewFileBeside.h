@@ -34,9 +34,10 @@ public:
 
     // Flushes and closes the temporary (both results count), then renames it onto the target:
     // with MOVEFILE_REPLACE_EXISTING when replace is set, else without, so an existing target fails
-    // with ERROR_ALREADY_EXISTS. ERROR_SUCCESS, or the code of the first failure with the temporary
-    // deleted and the target untouched.
-    DWORD commit(bool replace);
+    // with ERROR_ALREADY_EXISTS. A rename refused with access denied or a sharing violation, as while
+    // another process reads the target, is tried again for up to retryMilliseconds. ERROR_SUCCESS, or
+    // the code of the first failure with the temporary deleted and the target untouched.
+    DWORD commit(bool replace, DWORD retryMilliseconds = 0);
     // Closes and deletes the temporary; nothing once it was put in place.
     void discard();
 
