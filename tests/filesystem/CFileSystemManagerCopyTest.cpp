@@ -640,37 +640,12 @@ TEST(KilledRoadChild, RunUntilKilled) {
     const P<IURI> source = roadURI(folderURI, paths.source, tree);
     const P<IURI> destination = roadURI(folderURI, paths.destination, tree);
 
-    std::thread killer([delayUs] {
-        LARGE_INTEGER frequency, start, now;
-        QueryPerformanceFrequency(&frequency);
-        QueryPerformanceCounter(&start);
-        do
-            QueryPerformanceCounter(&now);
-        while ((now.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart < delayUs);
-        TerminateProcess(GetCurrentProcess(), 9);
-    });
-    killer.detach();
+    testing::killThisProcessAfter(delayUs);
     if (tree)
         manager->moveFolder(source.get(), destination.get(), true);
     else
         manager->copyFile(source.get(), destination.get(), true, nullptr);
     TerminateProcess(GetCurrentProcess(), 0);
-}
-
-// The names in the folder that the temporary-name generator makes.
-int temporariesIn(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    int count = 0;
-    if (search == INVALID_HANDLE_VALUE)
-        return 0;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name.compare(0, 5, L"~kavu") == 0)
-            ++count;
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return count;
 }
 
 // A temporary of the generator in the subfolder that holds the bytes whole.
@@ -750,7 +725,7 @@ TEST(KilledRoadTest, EveryRoadLeavesTheOldOrTheNewWholeAndNoTemporary) {
                           roadURI(folderURI, intoMirror ? L"mirror\\after.txt" : L"disk\\after.txt", false).get(),
                           false, nullptr);
         getGlobal<IStreamManager>()->unregisterFactory(factory);
-        EXPECT_EQ(0, temporariesIn(folder.pathOf(paths.destinationFolder)));
+        EXPECT_EQ(0, test::countTemporaries(folder.pathOf(paths.destinationFolder)));
     }
     RecordProperty("killed", killed);
     RecordProperty("foreignWindows", foreignWindows);

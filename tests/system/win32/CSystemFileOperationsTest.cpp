@@ -6,7 +6,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/errors/CError.h"
@@ -548,16 +547,7 @@ TEST(SystemRoadChild, RunUntilKilled) {
     const int delayUs = _wtoi(testing::environmentValue(kSystemRoadDelay).c_str());
     const CForeignSource foreign;
     const P<ISystem> system = getGlobal<ISystem>();
-    std::thread killer([delayUs] {
-        LARGE_INTEGER frequency, start, now;
-        QueryPerformanceFrequency(&frequency);
-        QueryPerformanceCounter(&start);
-        do
-            QueryPerformanceCounter(&now);
-        while ((now.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart < delayUs);
-        TerminateProcess(GetCurrentProcess(), 9);
-    });
-    killer.detach();
+    testing::killThisProcessAfter(delayUs);
     if (road == kMoveOverFile)
         system->moveFile(uriIn(folder, L"source.bin"), uriIn(folder, L"destination.bin"), true);
     else if (road == kMoveOverFolder)
