@@ -25,6 +25,7 @@
 #include "tests/filesystem/MirrorFileSystem.h"
 #include "tests/filesystem/win32/FileSystemFixtures.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/NamesOutsideASCII.h"
 
 namespace kavu {
 namespace {
@@ -229,6 +230,16 @@ TEST_F(CopyAcrossTest, FolderCopiesLeaveLinkedFoldersOut) {
 // sub\b.txt, and Parentfoldername\Ärger\ with c.txt.
 class AliasedTreeTest : public CopyAcrossTest {
 protected:
+    // Under a Unix locale that cannot store "\u00C4rger" the test runs again in a child that can; true
+    // then, and the test body ends.
+    bool runsInAChild() const {
+        if (testing::storesName(m_folder.path(), L"\u00C4"))
+            return false;
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        testing::runWhereNamesAreStored(std::wstring(String(test->test_suite_name()).toUTF16().wideChars()) + L"." +
+                                        String(test->name()).toUTF16().wideChars());
+        return true;
+    }
     void SetUp() override {
         CopyAcrossTest::SetUp();
         for (const wchar_t* side : {L"disk", L"mirror"}) {
@@ -260,6 +271,8 @@ protected:
 };
 
 TEST_F(AliasedTreeTest, ATreeIsNeverReplacedByItselfOrAFolderAboveIt) {
+    if (runsInAChild())
+        return;
     const std::wstring shortTree = test::shortNameOf(m_folder.pathOf(L"disk\\Parentfoldername\\Longfoldername"));
     const std::wstring shortParent = test::shortNameOf(m_folder.pathOf(L"disk\\Parentfoldername"));
     struct Case {
@@ -292,6 +305,8 @@ TEST_F(AliasedTreeTest, ATreeIsNeverReplacedByItselfOrAFolderAboveIt) {
 }
 
 TEST_F(AliasedTreeTest, ATreeIsNeverCopiedIntoItselfUnderAnotherSpelling) {
+    if (runsInAChild())
+        return;
     const std::wstring shortTree = test::shortNameOf(m_folder.pathOf(L"disk\\Parentfoldername\\Longfoldername"));
     std::vector<std::wstring> inside = {L"LONGFOLDERNAME/sub/inner/", L"Longfolder%6Eame/inner/",
                                         L"Longfoldername/sub/../inner/"};
@@ -313,6 +328,8 @@ TEST_F(AliasedTreeTest, ATreeIsNeverCopiedIntoItselfUnderAnotherSpelling) {
 }
 
 TEST_F(AliasedTreeTest, AFileMovedOntoItselfStaysAndTheMoveSucceeds) {
+    if (runsInAChild())
+        return;
     const std::wstring shortFile = test::shortNameOf(m_folder.pathOf(L"disk\\Parentfoldername\\Longfoldername"));
     std::vector<std::wstring> spellings = {L"Longfoldername/a.txt", L"LONGFOLDERNAME/A.TXT",
                                            L"Longfoldername/sub/../a.txt", L"Longfoldername/%61.txt"};
@@ -352,6 +369,8 @@ std::string readLiteral(const std::wstring& path) {
 }
 
 TEST_F(AliasedTreeTest, ANameWithATrailingDotNeverReachesTheEntryWithoutIt) {
+    if (runsInAChild())
+        return;
     // "Longfoldername." is an entry of its own, never another spelling of "Longfoldername": the copy
     // is refused or makes that entry, and the source stays whole either way.
     for (const wchar_t* side : {L"disk", L"mirror"}) {
@@ -381,6 +400,8 @@ TEST_F(AliasedTreeTest, ANameWithATrailingDotNeverReachesTheEntryWithoutIt) {
 }
 
 TEST_F(AliasedTreeTest, AReadOnlyFileIsNeverReplacedByACopy) {
+    if (runsInAChild())
+        return;
     m_folder.write(L"disk\\locked.txt", "old");
     SetFileAttributesW(m_folder.pathOf(L"disk\\locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
     EXPECT_THROW(
@@ -395,6 +416,8 @@ TEST_F(AliasedTreeTest, AReadOnlyFileIsNeverReplacedByACopy) {
 }
 
 TEST_F(AliasedTreeTest, AFileNeverReplacesAFolderNorAFolderAFile) {
+    if (runsInAChild())
+        return;
     for (const wchar_t* side : {L"disk", L"mirror"}) {
         SCOPED_TRACE(textOf(String(side)));
         EXPECT_ANY_THROW(m_manager->copyFile(on(side, L"Longfoldername/a.txt").get(),

@@ -277,6 +277,16 @@ TEST_F(SystemFileOperationsTest, FoldersMoveButNeverOntoOrIntoTheirOwnTree) {
 // Parentfoldername\Longfoldername\ with a.txt and sub\b.txt, and Parentfoldername\Ärger\ with c.txt.
 class AliasedMoveTest : public SystemFileOperationsTest {
 protected:
+    // Under a Unix locale that cannot store "\u00C4rger" the test runs again in a child that can; true
+    // then, and the test body ends.
+    bool runsInAChild() const {
+        if (testing::storesName(folder.path(), L"\u00C4"))
+            return false;
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        testing::runWhereNamesAreStored(std::wstring(String(test->test_suite_name()).toUTF16().wideChars()) + L"." +
+                                        String(test->name()).toUTF16().wideChars());
+        return true;
+    }
     void SetUp() override {
         SystemFileOperationsTest::SetUp();
         for (const wchar_t* name : {L"", L"\\Longfoldername", L"\\Longfoldername\\sub", L"\\\u00C4rger"})
@@ -300,6 +310,8 @@ protected:
 };
 
 TEST_F(AliasedMoveTest, FoldersAreNeverMovedOntoOrIntoThemselvesUnderAnotherSpelling) {
+    if (runsInAChild())
+        return;
     const std::wstring shortTree = test::shortNameOf(folder.pathOf(L"Parentfoldername\\Longfoldername"));
     const std::wstring shortParent = test::shortNameOf(folder.pathOf(L"Parentfoldername"));
     struct Case {
@@ -328,6 +340,8 @@ TEST_F(AliasedMoveTest, FoldersAreNeverMovedOntoOrIntoThemselvesUnderAnotherSpel
 }
 
 TEST_F(AliasedMoveTest, AFileMovedOntoItselfStaysAndTheMoveSucceeds) {
+    if (runsInAChild())
+        return;
     const std::wstring shortTree = test::shortNameOf(folder.pathOf(L"Parentfoldername\\Longfoldername"));
     std::vector<std::wstring> spellings = {L"Longfoldername/a.txt", L"LONGFOLDERNAME/A.TXT",
                                            L"Longfoldername/sub/../a.txt", L"Longfoldername/%61.txt"};
@@ -343,6 +357,8 @@ TEST_F(AliasedMoveTest, AFileMovedOntoItselfStaysAndTheMoveSucceeds) {
 }
 
 TEST_F(AliasedMoveTest, KindsAreCheckedAgainstTheSource) {
+    if (runsInAChild())
+        return;
     // A file named as a folder never replaces a folder, and a folder named as a file never a file.
     EXPECT_THROW(system->moveFolder(at(L"Longfoldername/a.txt/"), at(L"Longfoldername/sub/"), true), CFileError);
     expectUntouched();
@@ -353,6 +369,8 @@ TEST_F(AliasedMoveTest, KindsAreCheckedAgainstTheSource) {
 }
 
 TEST_F(AliasedMoveTest, AReadOnlyDestinationIsRefusedBeforeAnythingMoves) {
+    if (runsInAChild())
+        return;
     folder.write(L"source.txt", "new");
     folder.write(L"locked.txt", "old");
     SetFileAttributesW(folder.pathOf(L"locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
@@ -364,6 +382,8 @@ TEST_F(AliasedMoveTest, AReadOnlyDestinationIsRefusedBeforeAnythingMoves) {
 }
 
 TEST_F(AliasedMoveTest, AFolderMoveThatLandedSucceedsWhenTheOldCannotBeRemoved) {
+    if (runsInAChild())
+        return;
     CreateDirectoryW(folder.pathOf(L"old").c_str(), nullptr);
     folder.write(L"old\\held.txt", "held");
     HANDLE held = CreateFileW(folder.pathOf(L"old\\held.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
