@@ -325,6 +325,11 @@ private:
 }  // namespace
 
 void CFileSystemManager::copyFile(IURI* source, IURI* destination, bool overwrite, ICopyProgress* progress) {
+    copyOneFile(source, destination, overwrite, progress, true);
+}
+
+void CFileSystemManager::copyOneFile(IURI* source, IURI* destination, bool overwrite, ICopyProgress* progress,
+                                     bool sweep) {
     if (isEmptyOrFolder(source) || isEmptyOrFolder(destination))
         throw CInvalidArgError(null, null);
     // A copy onto itself changes nothing.
@@ -340,9 +345,9 @@ void CFileSystemManager::copyFile(IURI* source, IURI* destination, bool overwrit
         }
     }
     const bool onDisk = win32::isDiskURI(destination);
-    if (onDisk)
+    if (sweep && onDisk)
         win32::sweepBeside(destination);
-    else
+    else if (sweep)
         sweepForeignFolder(*this, destination);
     const bool existed = exists(destination);
     if (existed && !overwrite)
@@ -503,7 +508,8 @@ void CFileSystemManager::copyTreeInto(IURI* source, IURI* destination, bool clea
         }
         const int64_t size = cursor->getSize();
         try {
-            copyFile(child.get(), target.get(), false, nullptr);
+            // The folder is new: nothing to sweep there, file after file.
+            copyOneFile(child.get(), target.get(), false, nullptr, false);
             // Every entry lands whole, or the walk stops before a move lets its source go.
             if (size >= 0 && getFileSize(target.get()) != size)
                 throw incompleteCopyError(child.get(), target.get());
