@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <vector>
 
+#include "core/text/WideText.h"
+
 namespace kavu {
 namespace win32 {
 
@@ -79,10 +81,7 @@ std::wstring joinSegments(const std::wstring& root, const std::wstring& rest) {
 }  // namespace
 
 std::wstring wideOf(const String& text) {
-    if (text->isNull())
-        return std::wstring();
-    const String wide = text.toUTF16();
-    return std::wstring(wide.wideChars());
+    return wideNameOf(text, "path holding U+0000", "Windows file operation");
 }
 
 std::wstring withoutTrailingSeparators(const std::wstring& path) {
