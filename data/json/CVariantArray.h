@@ -24,8 +24,7 @@ public:
 
     // Appends the item, with a reference.
     void add(IVariant* item);
-    // Appends the items in order, growing the storage once: one add after another grows it in steps
-    // of ten elements, which takes quadratic time for long arrays.
+    // Appends the items in order, growing the storage once.
     void addAll(const std::vector<P<IVariant>>& items);
     int getCount() const;
     // The caller keeps the index within 0 .. count - 1.

@@ -55,7 +55,7 @@ void CVariantMap::remove(const String& key) {
 
 P<IArray> CVariantMap::getKeys() const {
     P<IArray> keys = New<CArray>();
-    // Sized once: adding key after key grows the array in steps of ten, in quadratic time.
+    // Sized once: the count is known.
     keys->setCount(static_cast<int>(m_entries.size()));
     int index = 0;
     for (const auto& entry : m_entries)
