@@ -2,6 +2,7 @@
 // integers, doubles, literals, nested maps and arrays) of 1 MB and 10 MB, against memcpy of as many
 // bytes in the same process; from the smaller size to the larger the time should grow about tenfold.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,8 +46,15 @@ Figures timeDocument(size_t bytes) {
     std::vector<char> from(wide.size(), 'x'), to(wide.size());
     Figures figures;
     figures.memcpy = bestMs(10, [&] { std::memcpy(to.data(), from.data(), from.size()); });
+    // Each run starts with no tree, so that releasing the last one is not timed with the parse.
     P<IVariant> tree;
-    figures.parse = bestMs(kRuns, [&] { tree = New<CJsonParser>()->parse(text); });
+    figures.parse = 1e300;
+    for (int run = 0; run < kRuns; ++run) {
+        tree = nullptr;
+        const double start = nowMs();
+        tree = New<CJsonParser>()->parse(text);
+        figures.parse = std::min(figures.parse, nowMs() - start);
+    }
     String printed;
     figures.print = bestMs(kRuns, [&] { printed = printJson(tree.get(), false); });
     std::printf("%9zu characters: parse %9.2f ms, print %9.2f ms, memcpy %7.3f ms%s\n", wide.size(), figures.parse,
