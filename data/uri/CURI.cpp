@@ -558,24 +558,29 @@ P<CURI> CURI::CChildren::of(const String& name, bool isFolder) const {
             quoted += kHex[c & 0xF];
         }
     }
-    const wchar_t* slash = isFolder ? L"/" : L"";
-    // Every unit of the name and its quoting is a character: the lengths are known.
-    auto joined = [&](const std::wstring& head, const String& headText, const std::wstring& tail) {
-        std::wstring text = head + tail + slash;
-        const int characters = headText->getLength() + static_cast<int>(tail.size()) + (isFolder ? 1 : 0);
+    // Every unit of the name and its quoting is a character: the lengths are known. One buffer
+    // serves the four texts.
+    std::wstring text;
+    auto joined = [&](const std::wstring& head, const String& headText, const wchar_t* tail, size_t tailLength) {
+        text.assign(head).append(tail, tailLength);
+        if (isFolder)
+            text += L'/';
+        const int characters = headText->getLength() + static_cast<int>(tailLength) + (isFolder ? 1 : 0);
         return String(New<CWCharString>(text.c_str(), checkedSize(2 * int64_t(text.size()), "URI text"), characters,
                                         CString::COPY));
     };
-    auto whole = [](const wchar_t* text, size_t length) {
+    auto whole = [](const wchar_t* part, size_t length) {
         const int bytes = checkedSize(2 * int64_t(length), "URI text");
-        return String(New<CWCharString>(text, bytes, static_cast<int>(length), CString::COPY));
+        return String(New<CWCharString>(part, bytes, static_cast<int>(length), CString::COPY));
     };
-    const std::wstring plainName(units, count);
-    P<CURI> child = New<CURI>(m_folder);
-    child->m_rawSchemeSpecificPart = joined(m_rawSchemeSpecificPart, m_folder.m_rawSchemeSpecificPart, quoted);
-    child->m_schemeSpecificPart = joined(m_schemeSpecificPart, m_folder.m_schemeSpecificPart, plainName);
-    child->m_rawPath = joined(m_rawPath, m_folder.m_rawPath, quoted);
-    child->m_path = joined(m_path, m_folder.m_path, plainName);
+    // Made over the null string this maker holds, then given the folder's components.
+    P<CURI> child = P<CURI>::adopt(new CURI(Absent(), m_folder.m_rawQuery));
+    child->assign(m_folder);
+    child->m_rawSchemeSpecificPart =
+        joined(m_rawSchemeSpecificPart, m_folder.m_rawSchemeSpecificPart, quoted.c_str(), quoted.size());
+    child->m_schemeSpecificPart = joined(m_schemeSpecificPart, m_folder.m_schemeSpecificPart, units, count);
+    child->m_rawPath = joined(m_rawPath, m_folder.m_rawPath, quoted.c_str(), quoted.size());
+    child->m_path = joined(m_path, m_folder.m_path, units, count);
     child->m_rawName = whole(quoted.c_str(), quoted.size());
     child->m_name = wide;
     child->m_rawParentPath = m_folder.m_rawPath;
@@ -586,8 +591,11 @@ P<CURI> CURI::CChildren::of(const String& name, bool isFolder) const {
     child->m_rawFileName = child->m_rawName;
     child->m_fileName = wide;
     // The last "." of the name is the last of its quoted form: escapes hold none.
-    const size_t dot = plainName.rfind(L'.');
-    if (dot != std::wstring::npos) {
+    size_t dot = count;
+    while (dot > 0 && units[dot - 1] != L'.')
+        --dot;
+    if (dot > 0) {
+        --dot;
         const size_t rawDot = quoted.rfind(L'.');
         child->m_rawExtension = whole(quoted.c_str() + rawDot, quoted.size() - rawDot);
         child->m_extension = whole(units + dot, count - dot);
