@@ -19,6 +19,7 @@
 #include "core/object/PFrail.h"
 #include "core/threads/CScopedLock.h"
 #include "core/win32/ProcAddress.h"
+#include "data/files/win32/TreeRemoval.h"
 #include "data/files/win32/WindowsPathText.h"
 #include "data/uri/WindowsPathOf.h"
 #include "data/uri/win32/CPathes.h"
@@ -102,11 +103,6 @@ void drawIcon(uint8_t* pixels) {
 
 P<IConstEnum> enumOf(const P<CConstArray>& array) {
     return array->createConstEnum();
-}
-
-HANDLE openFolderHeld(const wchar_t* path) {
-    return CreateFileW(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
 }  // namespace

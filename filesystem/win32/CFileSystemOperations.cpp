@@ -4,7 +4,6 @@
 
 #include <shellapi.h>
 
-#include <cstdint>
 #include <cwchar>
 #include <string>
 
@@ -14,15 +13,13 @@
 #include "core/errors/CMethodNotImplementedError.h"
 #include "core/errors/Localize.h"
 #include "core/errors/win32/SystemError.h"
-#include "core/win32/CScopedFindHandle.h"
-#include "core/win32/CScopedHandle.h"
 #include "core/win32/WindowsVersion.h"
 #include "data/files/win32/FileIdentity.h"
 #include "data/files/win32/TemporaryNames.h"
+#include "data/files/win32/TreeRemoval.h"
 #include "data/files/win32/WindowsPathText.h"
 #include "data/uri/CURI.h"
 #include "filesystem/win32/CFileSystem.h"
-#include "filesystem/win32/DiskLinks.h"
 
 namespace kavu {
 namespace win32 {
@@ -93,6 +90,16 @@ bool isPlainPathExact(const std::wstring& path) {
     wchar_t full[MAX_PATH];
     const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
     return length > 0 && length < MAX_PATH && path == std::wstring(full, length);
+}
+
+// The error of a recursive delete's failure, named by the entry's plain path.
+void raiseRemovalFailure(void*, const std::wstring& path, bool folder, DWORD code) {
+    const String text = String::fromUTF16(withoutLongPathPrefix(path).c_str());
+    if (folder)
+        throw errorOf("kavu.CFileSystem.DeleteFolderFailed", "Error deleting the folder '%FOLDER%' (%MSG%).",
+                      "%FOLDER%", text, getSystemErrorText(code));
+    throw errorOf("kavu.CFileSystem.DeleteFileFailed", "Error deleting the file '%FILE%' (%MSG%).", "%FILE%", text,
+                  getSystemErrorText(code));
 }
 
 }  // namespace
@@ -211,29 +218,13 @@ bool CFileSystem::deleteFolderRecursive(IURI* uri, bool undoable) {
 }
 
 bool CFileSystem::deleteFilePath(const String& path) {
-    const std::wstring wide = longPathOf(wideOf(path));
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES)
-        SetFileAttributesW(wide.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    if (DeleteFileW(wide.c_str()))
-        return true;
-    const DWORD code = GetLastError();
-    if (attributes != INVALID_FILE_ATTRIBUTES)
-        SetFileAttributesW(wide.c_str(), attributes);
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-        return false;
-    throw errorOf("kavu.CFileSystem.DeleteFileFailed", "Error deleting the file '%FILE%' (%MSG%).", "%FILE%", path,
-                  getSystemErrorText(code));
+    const TreeRemoval how = {m_api.openFolder, raiseRemovalFailure, nullptr};
+    return removeFile(longPathOf(wideOf(path)), how);
 }
 
 bool CFileSystem::deleteFolderPath(const String& path) {
-    if (RemoveDirectoryW(longPathOf(withoutTrailingSeparators(wideOf(path))).c_str()))
-        return true;
-    const DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-        return false;
-    throw errorOf("kavu.CFileSystem.DeleteFolderFailed", "Error deleting the folder '%FOLDER%' (%MSG%).", "%FOLDER%",
-                  path, getSystemErrorText(code));
+    const TreeRemoval how = {m_api.openFolder, raiseRemovalFailure, nullptr};
+    return removeEmptyFolder(longPathOf(withoutTrailingSeparators(wideOf(path))), how);
 }
 
 bool CFileSystem::deleteFolderTree(const String& folderPath) {
@@ -251,58 +242,8 @@ bool CFileSystem::deleteFolderTree(const String& folderPath) {
 }
 
 bool CFileSystem::deleteTreeAt(const std::wstring& folder) {
-    const String folderText = String::fromUTF16(withoutLongPathPrefix(folder).c_str());
-    bool isLink = false;
-    bool isFileLink = false;
-    {
-        // Held open without delete sharing while it is emptied, the folder can be neither renamed nor
-        // replaced: its path names what the handle names until the handle goes.
-        const CScopedHandle held(m_api.openFolder(folder.c_str()));
-        if (!held) {
-            const DWORD code = GetLastError();
-            if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-                return false;
-            throw errorOf("kavu.CFileSystem.DeleteFolderFailed", "Error deleting the folder '%FOLDER%' (%MSG%).",
-                          "%FOLDER%", folderText, getSystemErrorText(code));
-        }
-        BY_HANDLE_FILE_INFORMATION information;
-        FileIdentity atPath;
-        if (!GetFileInformationByHandle(held.get(), &information) || !identityOf(folder, atPath))
-            return false;
-        const FileIdentity heldIdentity = {
-            information.dwVolumeSerialNumber,
-            (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
-        // A link is removed as a link, never entered: Windows shows it in the handle, Wine (whose
-        // handle names the link's target) only in the entry's own search record.
-        isLink = (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || isLinkPath(folder);
-        if (isLink)
-            isFileLink = !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-        else if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            throw errorOf("kavu.CFileSystem.DeleteFolderFailed", "Error deleting the folder '%FOLDER%' (%MSG%).",
-                          "%FOLDER%", folderText, getSystemErrorText(ERROR_DIRECTORY));
-        // Something else stands at the path now than what was opened: it is left alone.
-        if (heldIdentity != atPath)
-            return false;
-
-        WIN32_FIND_DATAW entry;
-        const CScopedFindHandle search(isLink ? INVALID_HANDLE_VALUE
-                                              : FindFirstFileW((folder + L"\\*").c_str(), &entry));
-        if (search) {
-            do {
-                const std::wstring name = entry.cFileName;
-                if (name == L"." || name == L"..")
-                    continue;
-                const std::wstring path = folder + L"\\" + name;
-                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    deleteTreeAt(path);
-                else
-                    // By its literal path: a name the URI form would read otherwise ("#", "%") must
-                    // not turn into another file.
-                    deleteFilePath(String::fromUTF16(path.c_str()));
-            } while (FindNextFileW(search.get(), &entry));
-        }
-    }
-    return isFileLink ? deleteFilePath(folderText) : deleteFolderPath(folderText);
+    const TreeRemoval how = {m_api.openFolder, raiseRemovalFailure, nullptr};
+    return removeTree(folder, how);
 }
 
 bool CFileSystem::deleteUndoable(IURI* uri) {

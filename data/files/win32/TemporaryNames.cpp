@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "core/win32/CScopedFindHandle.h"
+#include "data/files/win32/TreeRemoval.h"
 #include "data/files/win32/WindowsPathText.h"
 
 namespace kavu {
@@ -44,25 +45,13 @@ bool isLocalFolder(const std::wstring& longFolder) {
     return type == DRIVE_FIXED || type == DRIVE_REMOVABLE || type == DRIVE_RAMDISK;
 }
 
+// Leftovers go as well as they can; what cannot be removed now stays for a later sweep.
 void removeEntry(const std::wstring& path, const WIN32_FIND_DATAW& entry) {
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-        SetFileAttributesW(path.c_str(), entry.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        DeleteFileW(path.c_str());
-        return;
-    }
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        WIN32_FIND_DATAW inner;
-        const CScopedFindHandle search(FindFirstFileW((path + L"\\*").c_str(), &inner));
-        if (search) {
-            do {
-                const std::wstring name = inner.cFileName;
-                if (name != L"." && name != L"..")
-                    removeEntry(path + L"\\" + name, inner);
-            } while (FindNextFileW(search.get(), &inner));
-        }
-    }
-    RemoveDirectoryW(path.c_str());
+    const TreeRemoval how = {openFolderHeld, nullptr, nullptr};
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        removeTree(path, how);
+    else
+        removeFile(path, how);
 }
 
 }  // namespace

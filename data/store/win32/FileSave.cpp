@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "core/errors/CFileAccessDeniedError.h"
-#include "core/errors/CFileNotFoundError.h"
 #include "core/errors/CInvalidArgError.h"
 #include "core/errors/CStreamClosedError.h"
 #include "core/errors/win32/SystemError.h"
