@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/errors/CError.h"
@@ -596,13 +597,14 @@ int temporariesBelow(const std::wstring& folder) {
     return count;
 }
 
-TEST(SystemRoadTest, EveryRoadLeavesTheOldOrTheNewWholeAndNoTemporary) {
+// The rounds of the kill test, on a thread of their own: the system object's window belongs to the
+// test's main thread, which pumps meanwhile so that no broadcast of the session waits for it.
+void runSystemRoads(int& killed) {
     const CForeignSource foreign;
     const std::string fresh(256 * 1024, 'N');
     const std::string old(256 * 1024, 'O');
     const P<ISystem> system = getGlobal<ISystem>();
     srand(GetCurrentProcessId());
-    int killed = 0;
     for (int round = 0; round < 24 * kSystemRoadCount; ++round) {
         const int road = round % kSystemRoadCount;
         test::TempFolder folder;
@@ -652,6 +654,23 @@ TEST(SystemRoadTest, EveryRoadLeavesTheOldOrTheNewWholeAndNoTemporary) {
         }
         EXPECT_EQ(0, temporariesBelow(folder.path()));
     }
+}
+
+TEST(SystemRoadTest, EveryRoadLeavesTheOldOrTheNewWholeAndNoTemporary) {
+    getGlobal<ISystem>();
+    int killed = 0;
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread rounds([&] {
+        runSystemRoads(killed);
+        SetEvent(done);
+    });
+    while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+    rounds.join();
+    CloseHandle(done);
     RecordProperty("killed", killed);
     EXPECT_GT(killed, 0);
 }
