@@ -25,6 +25,10 @@ public:
         ENCODING_UTF16LE = 3,
         // UTF-32 in the machine's byte order.
         ENCODING_UTF32 = 4,
+        // UTF-8 when the bytes are well-formed UTF-8 holding at least one character beyond ASCII,
+        // else the ANSI code page as ENCODING_CODEPAGE reads it: most SubRip files come without a
+        // mark in UTF-8 today, and older ones in the code page. Either way the text is UTF-16.
+        ENCODING_UTF8_ELSE_CODEPAGE = 5,
     };
 
     // The byte-order marks, as the detection reports them. After a UTF-16 mark the text is UTF-16,
