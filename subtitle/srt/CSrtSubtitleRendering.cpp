@@ -195,7 +195,7 @@ int guessRows(kavu::gui::IFont* font, const kavu::String& text, int height) {
 kavu::P<kavu::gui::IRGBAImage> CSrtSubtitle::drawTextImage(kavu::gui::IFont* font, uint32_t colour, int width,
                                                            int height) const {
     kavu::P<kavu::gui::win32::CDIBDraw> surface = makeSurface(font, colour, width, height);
-    drawFrameText(surface.get(), m_text, width, height, 0);
+    drawFrameText(surface.get(), getText(), width, height, 0);
     return surface->getRGBAImage();
 }
 
@@ -207,14 +207,15 @@ kavu::P<ISubtitlePicture> CSrtSubtitle::render(uint32_t colour, int width, int h
     // the machine that renders them.
     kavu::P<kavu::gui::IFont> font = kavu::gui::win32::CFontFactory().createFontAtResolution(
         kavu::String(kFontName), kFontSize, 0, kavu::gui::IFont::kDefaultQuality, kFontResolution);
-    const int guessed = guessRows(font.get(), m_text, height);
+    const kavu::String text = getText();
+    const int guessed = guessRows(font.get(), text, height);
     kavu::P<kavu::gui::win32::CDIBDraw> surface = takeSurface(font.get(), kCoverageColour, width, guessed);
     // Laid out once, on the surface that measures; a bigger surface for the band has the same font.
     kavu::gui::CTextTools::Layout layout;
     Placement placement = {};
     {
         kavu::P<kavu::gui::CTextTools> tools = kavu::New<kavu::gui::CTextTools>(surface.get());
-        layout = tools->layOut(m_text, width);
+        layout = tools->layOut(text, width);
         placement = placeText(tools.get(), layout, font.get(), height);
     }
     int top = 0;
