@@ -108,9 +108,13 @@ kavu::P<kavu::gui::win32::CDIBDraw> makeSurface(kavu::gui::IFont* font, uint32_t
 }
 
 // A surface from the shared pool whose first rows rows are opaque black, with the font and the colour.
+// Only its red level is read, so the alpha that GDI leaves needs no repair, and the bounds of what it
+// draws from here on tell which columns it inked.
 kavu::P<kavu::gui::win32::CDIBDraw> takeSurface(kavu::gui::IFont* font, uint32_t colour, int width, int rows) {
     kavu::P<kavu::gui::win32::CDIBDraw> surface = CDrawSurfacePool::shared().take(width, rows);
     prepareSurface(surface.get(), font, colour);
+    surface->setAlphaRepair(false);
+    surface->takeDirectBounds();
     return surface;
 }
 
@@ -190,6 +194,66 @@ int guessRows(kavu::gui::IFont* font, const kavu::String& text, int height) {
     return static_cast<int>(std::min<int64_t>(height, lines * lineHeight));
 }
 
+// The pixels of a picture that the coverage drawing may have inked: rows [top, bottom) and columns
+// [left, right) of the frame; empty when nothing was drawn.
+struct Ink {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+void fillPixels(uint8_t* row, int from, int to, uint32_t rgb) {
+    for (uint8_t* pixel = row + 4 * from; from < to; ++from, pixel += 4)
+        std::memcpy(pixel, &rgb, 4);
+}
+
+// Writes the picture into a buffer: the colour at alpha 0 everywhere but in the ink, whose pixels come
+// from the coverage drawing's rows (the first of them is the ink's top row). A buffer that still holds
+// an earlier picture of the same size and colour has only that picture's ink and the new one written,
+// since every other pixel already is what it must be.
+void writePicture(CPixelBufferPool::CBuffer& buffer, int width, int height, uint32_t rgb, const Ink& ink,
+                  const uint8_t* coverage, int coverageStride) {
+    CPixelBufferPool::Contents& contents = buffer.contents();
+    const bool reuse = contents.known && contents.width == width && contents.height == height && contents.fill == rgb;
+    Ink old;
+    if (reuse) {
+        old.left = contents.left;
+        old.top = contents.top;
+        old.right = contents.right;
+        old.bottom = contents.bottom;
+    } else {
+        // Nothing is known: the whole picture is written, as if all of it had been ink before.
+        old = {0, 0, width, height};
+    }
+    contents.known = false;
+    const int stride = width * 4;
+    // The rows of the old ink and of the new one; an empty range adds none.
+    int first = height;
+    int end = 0;
+    for (const Ink* part : {static_cast<const Ink*>(&old), &ink}) {
+        if (part->top < part->bottom && part->left < part->right) {
+            first = std::min(first, part->top);
+            end = std::max(end, part->bottom);
+        }
+    }
+    uint8_t* row = buffer.data() + static_cast<ptrdiff_t>(first) * stride;
+    for (int y = first; y < end; ++y, row += stride) {
+        const bool inOld = y >= old.top && y < old.bottom;
+        if (y >= ink.top && y < ink.bottom) {
+            if (inOld) {
+                fillPixels(row, old.left, std::min(old.right, ink.left), rgb);
+                fillPixels(row, std::max(old.left, ink.right), old.right, rgb);
+            }
+            pictureRow(coverage + static_cast<ptrdiff_t>(y - ink.top) * coverageStride + 4 * ink.left,
+                       row + 4 * ink.left, ink.right - ink.left, rgb);
+        } else if (inOld) {
+            fillPixels(row, old.left, old.right, rgb);
+        }
+    }
+    contents = {true, width, height, rgb, ink.left, ink.top, ink.right, ink.bottom};
+}
+
 }  // namespace
 
 kavu::P<kavu::gui::IRGBAImage> CSrtSubtitle::drawTextImage(kavu::gui::IFont* font, uint32_t colour, int width,
@@ -228,6 +292,16 @@ kavu::P<ISubtitlePicture> CSrtSubtitle::render(uint32_t colour, int width, int h
     font = nullptr;
     if (rows > 0)
         drawFrameLines(surface.get(), layout, placement, width, height, top, rows);
+    // The columns that the drawing may have inked, with a line height of room on either side for
+    // glyphs that reach out of the bounds GDI is told about: every other pixel of the band is black.
+    const kavu::CRect direct = surface->takeDirectBounds();
+    Ink ink;
+    if (rows > 0 && direct.width > 0 && direct.height > 0) {
+        ink.left = static_cast<int>(std::max<int64_t>(0, direct.x - placement.margin));
+        ink.right = static_cast<int>(std::min<int64_t>(width, int64_t(direct.x) + direct.width + placement.margin));
+        ink.top = top;
+        ink.bottom = top + rows;
+    }
     kavu::P<kavu::gui::IRGBAImage> coverage = surface->getRGBAImage();
 
     const int stride = width * 4;
@@ -235,25 +309,8 @@ kavu::P<ISubtitlePicture> CSrtSubtitle::render(uint32_t colour, int width, int h
     // The picture's bytes are red, green, blue, alpha, whatever the image's own layout says; one
     // 32-bit store per pixel (x86 is little-endian).
     const uint32_t rgb = ((colour >> 16) & 0xFF) | (colour & 0xFF00) | (colour & 0xFF) << 16;
-    uint8_t* row = pixels->data();
-    // Rows outside the band are all the colour at alpha 0: the first is written pixel by pixel, the
-    // others are copies of it.
-    const uint8_t* blankRow = nullptr;
-    for (int y = 0; y < height; ++y, row += stride) {
-        uint8_t* target = row;
-        if (y < top || y >= top + rows) {
-            if (blankRow) {
-                std::memcpy(target, blankRow, stride);
-                continue;
-            }
-            for (int x = 0; x < width; ++x, target += 4)
-                std::memcpy(target, &rgb, 4);
-            blankRow = row;
-            continue;
-        }
-        const kavu::gui::IRGBAImage* drawn = coverage.get();
-        pictureRow(drawn->getFirstRow() + (y - top) * drawn->getStride(), target, width, rgb);
-    }
+    const kavu::gui::IRGBAImage* drawn = coverage.get();
+    writePicture(*pixels, width, height, rgb, ink, drawn->getFirstRow(), drawn->getStride());
     coverage = nullptr;
     // Only the text tools' drawing touched it: colour and font are set anew by the next render, and
     // origin, clip and opacity are as they were made.
