@@ -35,7 +35,19 @@ struct CFilterInfoStore {
     // while t lies inside it, else the blank frame. Returns 0, or -1 with the message in lastError;
     // never raises, and leaves current and picture both set or both null. Null out-pointers are
     // not written.
-    int readFrame(double t, void** data, int32_t* stride) noexcept;
+    int readFrame(double t, void** data, int32_t* stride) noexcept {
+        if (lastFrame.valid && span.contains(t) && lastFrame.width == width && lastFrame.height == height) {
+            const bool shown = lastFrame.start <= t && lastFrame.end >= t;
+            if (data)
+                *data = shown ? lastFrame.picture : lastFrame.blank;
+            if (stride)
+                *stride = shown ? lastFrame.pictureStride : width * 4;
+            return 0;
+        }
+        return readFrameAnew(t, data, stride);
+    }
+    // readFrame for a frame that the last answer does not cover.
+    int readFrameAnew(double t, void** data, int32_t* stride) noexcept;
     // Reads the subtitle file into subtitles and timeline; false, with the message written, when no
     // URI is set, its extension is not ".srt" or reading fails. Never raises.
     bool open() noexcept;

@@ -31,15 +31,7 @@ int32_t frameBytesOf(int32_t width, int32_t height) {
 
 }  // namespace
 
-int CFilterInfoStore::readFrame(double t, void** data, int32_t* stride) noexcept {
-    if (lastFrame.valid && span.contains(t) && lastFrame.width == width && lastFrame.height == height) {
-        const bool shown = lastFrame.start <= t && lastFrame.end >= t;
-        if (data)
-            *data = shown ? lastFrame.picture : lastFrame.blank;
-        if (stride)
-            *stride = shown ? lastFrame.pictureStride : width * 4;
-        return 0;
-    }
+int CFilterInfoStore::readFrameAnew(double t, void** data, int32_t* stride) noexcept {
     lastFrame.valid = false;
     bool unread = true;
     try {

@@ -6,8 +6,10 @@
 #include "core/errors/CException.h"
 #include "core/errors/CInvalidArgError.h"
 #include "core/memory/CMemoryBlock.h"
+#include "core/memory/CheckedSize.h"
 #include "core/object/New.h"
 #include "core/text/ICharEncoding.h"
+#include "core/text/TextBuffer.h"
 #include "data/stream/CMemoryIOStream.h"
 #include "data/stream/IStreamManager.h"
 #include "data/text/CWideTextBuilder.h"
@@ -79,10 +81,21 @@ String codePageAsUTF16(const unsigned char* bytes, int size) {
         codePage->decode(&codePoint, &byte, 1, 0);
         table[b] = static_cast<wchar_t>(codePoint);
     }
-    std::vector<wchar_t> wide(static_cast<size_t>(size));
-    for (size_t i = 0; i < wide.size(); ++i)
+    // Decoded straight into the buffer that the string takes over: a second frame-sized copy costs
+    // more in fresh pages than the decoding does. A NUL inside the text needs the counted copy.
+    const int units = checkedSize(static_cast<int64_t>(size) + 1, "the decoded text with its NUL");
+    TextBuffer<wchar_t> wide(allocateText<wchar_t>(units));
+    bool nul = false;
+    for (int i = 0; i < size; ++i) {
         wide[i] = table[bytes[i]];
-    return String::fromUTF16(wide.data(), size);
+        nul |= wide[i] == 0;
+    }
+    wide[size] = 0;
+    if (nul)
+        return String::fromUTF16(wide.get(), size);
+    String text = String::adoptUTF16(wide.get());
+    wide.release();
+    return text;
 }
 
 String decodeWithoutMark(const unsigned char* bytes, int size, int defaultEncoding) {
@@ -125,12 +138,12 @@ String decodeAfterMark(CTextFileReader::ByteOrderMark mark, unsigned char* bytes
 
 }  // namespace
 
-CTextFileReader::CTextFileReader(P<IInStream> source, int defaultEncoding) : m_source(source) {
-    load(defaultEncoding);
+CTextFileReader::CTextFileReader(P<IInStream> source, int defaultEncoding, int readSize) : m_source(source) {
+    load(defaultEncoding, readSize);
 }
 
-CTextFileReader::CTextFileReader(P<IURI> uri, int defaultEncoding) : m_source(createInStream(uri, 2)) {
-    load(defaultEncoding);
+CTextFileReader::CTextFileReader(P<IURI> uri, int defaultEncoding, int readSize) : m_source(createInStream(uri, 2)) {
+    load(defaultEncoding, readSize);
 }
 
 CTextFileReader::ByteOrderMark CTextFileReader::detectByteOrderMark(const unsigned char* b, int n) {
@@ -167,11 +180,11 @@ CTextFileReader::ByteOrderMark CTextFileReader::detectByteOrderMark(const unsign
     return BOM_NONE;
 }
 
-void CTextFileReader::load(int defaultEncoding) {
+void CTextFileReader::load(int defaultEncoding, int readSize) {
     if (!m_source)
         throw CInvalidArgError(String("source is null"), String("CTextFileReader::CTextFileReader"));
     P<CMemoryIOStream> memory = New<CMemoryIOStream>(New<CMemoryBlock>(0));
-    memory->copyFrom(m_source, nullptr, 1024, nullptr);
+    memory->copyFrom(m_source, nullptr, readSize, nullptr);
     memory->seek(0);
     unsigned char head[4];
     const int n = memory->readSome(head, 4);

@@ -22,6 +22,10 @@ namespace srt {
 
 namespace {
 
+// Reads of 64 KB: a file of a hundred thousand subtitles is read in some 150 calls into the system
+// instead of 9,000.
+const int kReadSize = 64 * 1024;
+
 [[noreturn]] void raiseForLine(const char* format, int lineNumber) {
     kavu::CStringFormat message{kavu::String(format)};
     message.doInt(lineNumber, true);
@@ -109,7 +113,8 @@ kavu::P<kavu::IArray> CSrtSubtitleParser::parse(std::vector<CSubtitleTimeline::I
     std::wstring texts;
     {
         const kavu::String text =
-            kavu::New<kavu::CTextFileReader>(m_uri, kavu::CTextFileReader::ENCODING_UTF8_ELSE_CODEPAGE)->getText();
+            kavu::New<kavu::CTextFileReader>(m_uri, kavu::CTextFileReader::ENCODING_UTF8_ELSE_CODEPAGE, kReadSize)
+                ->getText();
 
         enum Phase { kNumberLine, kTimestampLine, kTextLines };
         Phase phase = kNumberLine;

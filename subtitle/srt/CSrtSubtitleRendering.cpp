@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <emmintrin.h>
@@ -88,6 +89,13 @@ void pictureRow(const uint8_t* coverage, uint8_t* target, int width, uint32_t rg
     }
 #endif
     pictureRowScalar(coverage, target, width, rgb);
+}
+
+// Made for 96 dots per inch whatever the screen has, so that a video's pictures do not depend on the
+// machine that renders them.
+kavu::P<kavu::gui::IFont> makeFont() {
+    return kavu::gui::win32::CFontFactory().createFontAtResolution(kavu::String(kFontName), kFontSize, 0,
+                                                                   kavu::gui::IFont::kDefaultQuality, kFontResolution);
 }
 
 // Gives a surface the font and the text colour: the colour's red, green and blue (alpha dropped) in
@@ -203,9 +211,39 @@ struct Ink {
     int bottom = 0;
 };
 
-void fillPixels(uint8_t* row, int from, int to, uint32_t rgb) {
-    for (uint8_t* pixel = row + 4 * from; from < to; ++from, pixel += 4)
-        std::memcpy(pixel, &rgb, 4);
+// A row of pixels of one value, written once and copied into the stretches of rows that take that
+// value: a copy runs at the speed of memory, a pixel-by-pixel loop does not.
+class PixelRun {
+public:
+    PixelRun(uint32_t value, int width) : m_pixels(static_cast<size_t>(width) * 4) {
+        for (size_t at = 0; at < m_pixels.size(); at += 4)
+            std::memcpy(&m_pixels[at], &value, 4);
+    }
+
+    // Pixels [from, to) of the row; nothing when to <= from.
+    void fill(uint8_t* row, int from, int to) const {
+        if (to > from)
+            std::memcpy(row + 4 * static_cast<ptrdiff_t>(from), m_pixels.data(), 4 * static_cast<size_t>(to - from));
+    }
+
+private:
+    std::vector<uint8_t> m_pixels;
+};
+
+// Makes the pixels of a surface within margin of bounds opaque black, as a new surface starts.
+void blacken(kavu::gui::win32::CDIBDraw* surface, const kavu::CRect& bounds, int64_t margin) {
+    if (bounds.width <= 0 || bounds.height <= 0)
+        return;
+    kavu::P<kavu::gui::IRGBAImage> image = surface->getRGBAImage();
+    const kavu::CSize size = image->getSize();
+    const int left = static_cast<int>(std::max<int64_t>(0, bounds.x - margin));
+    const int right = static_cast<int>(std::min<int64_t>(size.width, int64_t(bounds.x) + bounds.width + margin));
+    const int top = static_cast<int>(std::max<int64_t>(0, bounds.y - margin));
+    const int bottom = static_cast<int>(std::min<int64_t>(size.height, int64_t(bounds.y) + bounds.height + margin));
+    const PixelRun black(0xFF000000u, right - left);
+    uint8_t* row = image->getFirstRow() + static_cast<ptrdiff_t>(top) * image->getStride();
+    for (int y = top; y < bottom; ++y, row += image->getStride())
+        black.fill(row, left, right);
 }
 
 // Writes the picture into a buffer: the colour at alpha 0 everywhere but in the ink, whose pixels come
@@ -228,6 +266,7 @@ void writePicture(CPixelBufferPool::CBuffer& buffer, int width, int height, uint
     }
     contents.known = false;
     const int stride = width * 4;
+    const PixelRun blank(rgb, width);
     // The rows of the old ink and of the new one; an empty range adds none.
     int first = height;
     int end = 0;
@@ -242,13 +281,13 @@ void writePicture(CPixelBufferPool::CBuffer& buffer, int width, int height, uint
         const bool inOld = y >= old.top && y < old.bottom;
         if (y >= ink.top && y < ink.bottom) {
             if (inOld) {
-                fillPixels(row, old.left, std::min(old.right, ink.left), rgb);
-                fillPixels(row, std::max(old.left, ink.right), old.right, rgb);
+                blank.fill(row, old.left, std::min(old.right, ink.left));
+                blank.fill(row, std::max(old.left, ink.right), old.right);
             }
             pictureRow(coverage + static_cast<ptrdiff_t>(y - ink.top) * coverageStride + 4 * ink.left,
                        row + 4 * ink.left, ink.right - ink.left, rgb);
         } else if (inOld) {
-            fillPixels(row, old.left, old.right, rgb);
+            blank.fill(row, old.left, old.right);
         }
     }
     contents = {true, width, height, rgb, ink.left, ink.top, ink.right, ink.bottom};
@@ -267,10 +306,7 @@ kavu::P<ISubtitlePicture> CSrtSubtitle::render(uint32_t colour, int width, int h
     // No drawing surface of such a size can be made, and a picture must fit a signed 32-bit count.
     if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height * 4 > INT32_MAX)
         throw kavu::CInvalidArgError(kavu::String("width x height"), kavu::String("CSrtSubtitle::render"), this);
-    // Made for 96 dots per inch whatever the screen has, so that a video's pictures do not depend on
-    // the machine that renders them.
-    kavu::P<kavu::gui::IFont> font = kavu::gui::win32::CFontFactory().createFontAtResolution(
-        kavu::String(kFontName), kFontSize, 0, kavu::gui::IFont::kDefaultQuality, kFontResolution);
+    kavu::P<kavu::gui::IFont> font = CDrawSurfacePool::shared().font(&makeFont);
     const kavu::String text = getText();
     const int guessed = guessRows(font.get(), text, height);
     kavu::P<kavu::gui::win32::CDIBDraw> surface = takeSurface(font.get(), kCoverageColour, width, guessed);
@@ -286,7 +322,8 @@ kavu::P<ISubtitlePicture> CSrtSubtitle::render(uint32_t colour, int width, int h
     int rows = 0;
     textBand(placement, height, top, rows);
     if (rows > guessed) {
-        CDrawSurfacePool::shared().giveBack(std::move(surface));
+        // Only measured on: still black.
+        CDrawSurfacePool::shared().giveBack(std::move(surface), true);
         surface = takeSurface(font.get(), kCoverageColour, width, rows);
     }
     font = nullptr;
@@ -313,8 +350,10 @@ kavu::P<ISubtitlePicture> CSrtSubtitle::render(uint32_t colour, int width, int h
     writePicture(*pixels, width, height, rgb, ink, drawn->getFirstRow(), drawn->getStride());
     coverage = nullptr;
     // Only the text tools' drawing touched it: colour and font are set anew by the next render, and
-    // origin, clip and opacity are as they were made.
-    CDrawSurfacePool::shared().giveBack(std::move(surface));
+    // origin, clip and opacity are as they were made. What the drawing inked (with the same room to
+    // spare) is made black again, which spares the next subtitle clearing the whole band.
+    blacken(surface.get(), direct, placement.margin);
+    CDrawSurfacePool::shared().giveBack(std::move(surface), true);
 
     const kavu::gui::CRGBAPixelFormat format = kavu::gui::CRGBAPixelFormat::rgbaLayout();
     kavu::P<kavu::gui::CRGBAImage> image =

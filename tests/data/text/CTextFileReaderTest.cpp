@@ -239,6 +239,18 @@ TEST(TextFileReaderTest, CopiesTheSourceInBlocksOf1024Bytes) {
     EXPECT_EQ(3000, reader->getText()->getLength());
 }
 
+TEST(TextFileReaderTest, ACallerMayNameTheSizeOfTheReads) {
+    for (int size : {1, 2000, 3000, 65536}) {
+        P<testing::CRecordingInStream> source = New<testing::CRecordingInStream>(Bytes(3000, 'x'), 100000);
+        P<CTextFileReader> reader = New<CTextFileReader>(P<IInStream>(source), 0, size);
+        std::vector<int> expected(3000 / size, size);
+        if (3000 % size)
+            expected.push_back(3000 % size);
+        EXPECT_EQ(expected, source->got) << size;
+        EXPECT_EQ(3000, reader->getText()->getLength());
+    }
+}
+
 TEST(TextFileReaderTest, ANullSourceIsRefused) {
     EXPECT_THROW(New<CTextFileReader>(P<IInStream>(), 0), CInvalidArgError);
 }
