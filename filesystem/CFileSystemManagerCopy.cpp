@@ -14,6 +14,7 @@
 #include "core/errors/Localize.h"
 #include "core/object/CObject.h"
 #include "core/object/New.h"
+#include "core/text/WideText.h"
 #include "core/threads/CScopedLock.h"
 #include "data/stream/IStreamManager.h"
 #include "data/uri/CURI.h"
@@ -120,14 +121,12 @@ private:
 std::wstring nestingKeyOf(IURI* folder) {
     std::wstring key;
     if (!folder->hasScheme() || folder->hasScheme("file")) {
-        const String path = windowsPathOf(folder, false).toUTF16();
-        key = path.wideChars();
+        key = wideTextOf(windowsPathOf(folder, false));
         if (key.empty() || key.back() != L'\\')
             key += L'\\';
         key = L"file:" + key;
     } else {
-        const String text = folder->toString().toUTF16();
-        key = text.wideChars();
+        key = wideTextOf(folder->toString());
     }
     for (wchar_t& c : key)
         c = static_cast<wchar_t>(towlower(c));

@@ -7,6 +7,7 @@
 #include "core/errors/CInvalidArgError.h"
 #include "core/errors/Localize.h"
 #include "core/object/New.h"
+#include "core/text/WideText.h"
 #include "data/uri/WindowsPathOf.h"
 #include "filesystem/win32/DiskEntry.h"
 #include "system/win32/TimeBase.h"
@@ -32,10 +33,10 @@ bool reachesOutside(const std::wstring& pattern) {
 
 CFileSystemFolderCursor::CFileSystemFolderCursor(IURI* folder, const String& pattern) : m_folder(folderFormOf(folder)) {
     std::memset(&m_data, 0, sizeof(m_data));
-    const std::wstring filter = pattern->isNull() ? std::wstring() : pattern.toUTF16().wideChars();
+    const std::wstring filter = wideNameOf(pattern, "pattern holding U+0000", "CFileSystemFolderCursor");
     if (reachesOutside(filter))
         throw CInvalidArgError(String("pattern"), String("CFileSystemFolderCursor"));
-    std::wstring path = windowsPathOf(folder, false).toUTF16().wideChars();
+    std::wstring path = wideNameOf(windowsPathOf(folder, false), "path holding U+0000", "CFileSystemFolderCursor");
     if (path.empty() || (path.back() != L'/' && path.back() != L'\\'))
         path += L'\\';
     path += filter.empty() ? std::wstring(L"*") : filter;

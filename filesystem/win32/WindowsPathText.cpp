@@ -4,6 +4,8 @@
 
 #include <cwchar>
 
+#include "core/text/WideText.h"
+
 namespace kavu {
 namespace win32 {
 
@@ -23,10 +25,7 @@ bool isSeparator(wchar_t c) {
 }  // namespace
 
 std::wstring wideOf(const String& text) {
-    if (text->isNull())
-        return std::wstring();
-    const String wide = text.toUTF16();
-    return std::wstring(wide.wideChars());
+    return wideNameOf(text, "path holding U+0000", "Windows file operation");
 }
 
 std::wstring withoutTrailingSeparators(const std::wstring& path) {

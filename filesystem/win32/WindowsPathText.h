@@ -9,7 +9,8 @@
 namespace kavu {
 namespace win32 {
 
-// The text as UTF-16; the null string gives an empty text.
+// The text as UTF-16 (wideNameOf); the null string gives an empty text, and one holding U+0000
+// CInvalidArgError: Windows would end the path at it.
 std::wstring wideOf(const String& text);
 // Without its final "\" and "/" characters, except the one of a drive root ("C:\" stays).
 std::wstring withoutTrailingSeparators(const std::wstring& path);

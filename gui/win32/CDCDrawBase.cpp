@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "core/errors/CInvalidArgError.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/text/WideText.h"
 #include "filesystem/icons/win32/IWin32Icon.h"
 #include "gui/COpacityFactorTable.h"
 #include "gui/CRGBAPixelFormat.h"
@@ -41,17 +43,6 @@ void copyClipStack(TSimpleArray<CRect>& target, const TSimpleArray<CRect>& sourc
     if (target.capacity > target.count)
         target.setCapacity(target.count);
 }
-
-// The text as GDI takes it: UTF-16 with its length in code units.
-struct WideText {
-    explicit WideText(const String& text) : text(text.toUTF16()) {
-        length = this->text->isNull() ? 0 : this->text->getByteLength() / int(sizeof(wchar_t));
-    }
-    const wchar_t* chars() const { return text.wideChars(); }
-
-    String text;
-    int length;
-};
 
 // A clip pushed for a scope and popped again when it ends, also when an error leaves it.
 class CPushedClip {
@@ -395,9 +386,9 @@ HDC CDCDrawBase::getDC() const {
 // Measuring
 
 CSize CDCDrawBase::getTextExtent(const String& text) {
-    WideText wide(text);
+    const std::wstring wide = wideTextOf(text);
     SIZE size = {};
-    GetTextExtentPoint32W(m_dc, wide.chars(), wide.length, &size);
+    GetTextExtentPoint32W(m_dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     return CSize(size.cx, size.cy);
 }
 
@@ -559,8 +550,8 @@ void CDCDrawBase::drawText(const CPoint& topLeft, const String& text) {
         return;
     CRect ink = getTextInkBounds(topLeft, text);
     if (canDrawDirect(ink)) {
-        WideText wide(text);
-        TextOutW(m_dc, topLeft.x, topLeft.y, wide.chars(), wide.length);
+        const std::wstring wide = wideTextOf(text);
+        TextOutW(m_dc, topLeft.x, topLeft.y, wide.c_str(), static_cast<int>(wide.size()));
         finishDirect(ink);
     } else {
         drawTextBlended(topLeft, text);

@@ -1,10 +1,12 @@
 #include "gui/win32/CFontFactory.h"
 
 #include <atomic>
+#include <string>
 
 #include "core/errors/CError.h"
 #include "core/errors/Localize.h"
 #include "core/object/New.h"
+#include "core/text/WideText.h"
 #include "core/win32/CScopedWindowDC.h"
 #include "gui/win32/CFont.h"
 
@@ -16,13 +18,9 @@ namespace {
 
 // GDI keeps face names in 32 units with the terminating NUL.
 void copyFaceName(const String& name, LOGFONTW& description) {
-    String text = name.toUTF16();
-    int length = text->isNull() ? 0 : text->getByteLength() / int(sizeof(wchar_t));
-    if (length > LF_FACESIZE - 1)
-        length = LF_FACESIZE - 1;
-    const wchar_t* chars = length > 0 ? text.wideChars() : nullptr;
-    for (int i = 0; i < length; ++i)
-        description.lfFaceName[i] = chars[i];
+    const std::wstring text = wideTextOf(name);
+    const size_t length = text.size() < LF_FACESIZE - 1 ? text.size() : LF_FACESIZE - 1;
+    text.copy(description.lfFaceName, length);
     description.lfFaceName[length] = 0;
 }
 

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/errors/CFileError.h"
 #include "core/errors/CFileNotFoundError.h"
@@ -15,6 +14,8 @@
 #include "core/errors/CURITypeNotSupportedError.h"
 #include "core/errors/Localize.h"
 #include "core/globals/CGlobalObjFactory.h"
+#include "core/text/WideText.h"
+#include "core/text/win32/GrowingText.h"
 #include "filesystem/IFileSystemManager.h"
 #include "system/win32/CSystem.h"
 
@@ -40,6 +41,9 @@ bool endsWithSeparator(const String& path) {
     return path->endsWith("\\") || path->endsWith("/");
 }
 
+// Paths stop at 32767 characters; a size past that is an answer not to trust.
+const DWORD kMaxPathUnits = 0x10000;
+
 bool alreadyExists(DWORD code) {
     return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
 }
@@ -55,14 +59,18 @@ String moveFailure(const char* key, const char* english, IURI* source, IURI* des
 // folders; empty when Windows cannot make one.
 std::wstring comparableFolderPath(const String& path) {
     const String wide = String::toUTF16(path);
-    const DWORD needed = GetFullPathNameW(wide.wideChars(), 0, nullptr, nullptr);
-    if (needed == 0)
+    const wchar_t* name = wide.wideChars();
+    DWORD error = ERROR_SUCCESS;
+    const String full = readGrowingText(
+        0, kMaxPathUnits,
+        [name](DWORD size, wchar_t* buffer, DWORD* answer) {
+            *answer = GetFullPathNameW(name, size, buffer, nullptr);
+            return *answer != 0;
+        },
+        &error);
+    if (full->isNull())
         return std::wstring();
-    std::vector<wchar_t> full(static_cast<size_t>(needed) + 1, L'\0');
-    const DWORD length = GetFullPathNameW(wide.wideChars(), needed + 1, full.data(), nullptr);
-    if (length == 0 || length > needed)
-        return std::wstring();
-    std::wstring text(full.data(), length);
+    std::wstring text = wideTextOf(full);
     for (wchar_t& c : text)
         if (c == L'/')
             c = L'\\';

@@ -20,6 +20,7 @@ TEST(IFileSystemTest, CopyFileLeavesTheCopyToTheCallerByDefault) {
         FAIL() << "copyFile returned";
     } catch (const CMethodNotImplementedError& error) {
         EXPECT_EQ("IFileSystem::copyFile", test::utf8Of(error.getMethod()));
+        EXPECT_EQ("Method not implemented (): IFileSystem::copyFile.", test::utf8Of(error.getDescription()));
     }
 }
 

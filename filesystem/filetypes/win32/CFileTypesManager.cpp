@@ -5,6 +5,7 @@
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/text/WideText.h"
 #include "data/uri/CURI.h"
 #include "data/uri/IPathes.h"
 #include "data/uri/WindowsPathOf.h"
@@ -38,8 +39,7 @@ const Group kGroups[] = {
 };
 
 std::wstring keyOf(const String& text) {
-    const String wide = text.toLowerCase().toUTF16();
-    return std::wstring(wide.wideChars());
+    return wideTextOf(text.toLowerCase());
 }
 
 String withoutQuotes(const String& text) {

@@ -26,6 +26,7 @@
 #include "system/ISystem.h"
 #include "tests/data/store/TempFiles.h"
 #include "tests/filesystem/TestFileSystem.h"
+#include "tests/support/NamesOutsideASCII.h"
 
 namespace kavu {
 namespace {
@@ -363,6 +364,29 @@ TEST_F(SystemFileOperationsTest, LocalCopiesAreOneNewFileInTheTargetFolder) {
     EXPECT_THROW(system->copyToLocalFile(foreign("/stall.bin"), target, nullptr), CError);
     EXPECT_FALSE(folder.exists(L"copies\\stall.bin"));
     EXPECT_THROW(system->copyToLocalFile(foreign("/missing.bin"), target, nullptr), CError);
+}
+
+TEST_F(SystemFileOperationsTest, LocalCopiesKeepNamesAboveUFFFF) {
+    if (!testing::storesName(folder.path(), L"\U0001F600"))
+        return testing::runWhereNamesAreStored(L"SystemFileOperationsTest.LocalCopiesKeepNamesAboveUFFFF");
+    test::TestEntry file;
+    file.size = 10;
+    const struct {
+        const char* path;
+        const wchar_t* name;
+        const wchar_t* expected;
+    } cases[] = {
+        {"/e1", L"\U0001F600\U0001F3AC.srt", L"\U0001F600\U0001F3AC.srt"},
+        {"/e2", L"\U0001F600?\U0001F3AC", L"\U0001F600_\U0001F3AC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        fileSystem->putNamed(c.path, String(c.name), file);
+        P<IURI> copy = system->copyToLocalFile(foreign(c.path), folder.uriOf(L"copies\\"), nullptr);
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(copy->toString() == folder.uriOf(std::wstring(L"copies\\") + c.expected)->toString());
+        EXPECT_TRUE(streams->content() == folder.read(std::wstring(L"copies\\") + c.expected));
+    }
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "core/errors/CInvalidArgError.h"
+#include "core/errors/COutOfmemoryException.h"
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/text/WideText.h"
 #include "data/uri/CURI.h"
 #include "data/uri/WindowsPathOf.h"
 #include "filesystem/shell/win32/ShellItemURIs.h"
@@ -209,6 +211,19 @@ TEST_F(SystemFoldersTest, TempFolderFollowsTheEnvironment) {
     }
 }
 
+TEST_F(SystemFoldersTest, ABlankTemporaryPathIsNamedAsSuch) {
+    const TemporaryVariable tmp(L"TMP", L"   ");
+    try {
+        P<IURI> folder = system->getTempFolder();
+        // Windows may fall back to another folder; a blank one never passes.
+        ASSERT_TRUE(folder);
+        EXPECT_NE(narrow(windowsPathOf(folder, false)).find_first_not_of(" \\/"), std::string::npos);
+    } catch (const CException& error) {
+        EXPECT_NE(narrow(error.getDescription()).find("empty or blank"), std::string::npos)
+            << narrow(error.getDescription());
+    }
+}
+
 TEST_F(SystemFoldersTest, TheFirstFixedDriveIsTheSystemDrive) {
     CSystem* windows = dynamic_cast<CSystem*>(system);
     ASSERT_NE(windows, nullptr);
@@ -302,6 +317,40 @@ TEST_F(SystemFoldersTest, PathNamesKeepTheirSeparatorsAndDriveColon) {
         }
         EXPECT_EQ(narrow(system->toValidPathName(String(c.name), replacement, c.allowDriveColon)), c.expected);
     }
+}
+
+TEST_F(SystemFoldersTest, NamesAboveUFFFFComeThroughWhole) {
+    struct WideNameCase {
+        bool path;
+        const wchar_t* name;
+        const wchar_t* replacement;
+        const wchar_t* expected;
+    };
+    const WideNameCase cases[] = {
+        {false, L"\U0001F600\U0001F3AC.srt", L"_", L"\U0001F600\U0001F3AC.srt"},
+        {false, L"\U0001F600:\U0001F3AC", L"_", L"\U0001F600_\U0001F3AC"},
+        {false, L"a?b", L"\U0001F3AC", L"a\U0001F3ACb"},
+        {false, L"\U0001F600?", nullptr, L"\U0001F600%3F"},
+        {false, L"CON", L"\U0001F600", L"CON\U0001F600"},
+        {true, L"C:/\U0001F600/\U0001F3AC?.srt", L"-", L"C:/\U0001F600/\U0001F3AC-.srt"},
+        {true, L"\U0001F600/a|b", L"\U0001F3AC", L"\U0001F600/a\U0001F3ACb"},
+    };
+    for (const WideNameCase& c : cases) {
+        SCOPED_TRACE(narrow(String(c.name)));
+        const String name(c.name);
+        const String replacement = c.replacement ? String(c.replacement) : String(null);
+        const String cleaned =
+            c.path ? system->toValidPathName(name, replacement, true) : system->toValidFileName(name, replacement);
+        EXPECT_TRUE(wideTextOf(cleaned) == c.expected);
+    }
+}
+
+TEST_F(SystemFoldersTest, ANameTooLongToCleanIsTheFrameworksOutOfMemoryError) {
+    // 200,000 refused characters, each replaced by 10,000: more than any string, or a 32-bit process, holds.
+    const String name(std::wstring(200000, L'?').c_str());
+    const String replacement(std::wstring(10000, L'x').c_str());
+    EXPECT_THROW(system->toValidFileName(name, replacement), COutOfmemoryException);
+    EXPECT_THROW(system->toValidPathName(name, replacement, true), COutOfmemoryException);
 }
 
 TEST_F(SystemFoldersTest, TheApplicationIsTheProcesssExecutable) {

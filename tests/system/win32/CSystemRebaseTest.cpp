@@ -11,8 +11,9 @@
 namespace kavu {
 namespace {
 
+// UTF-8, so that characters outside the code page are compared too.
 std::string textOf(const P<IURI>& uri) {
-    return uri ? String::toCodePage(uri->toString()).narrowChars() : std::string("<null>");
+    return uri ? String::toUTF8(uri->toString()).narrowChars() : std::string("<null>");
 }
 
 // A "file" URI for a Windows path, any other URI from its text; null stays null.
@@ -43,6 +44,11 @@ TEST(SystemRebaseTest, URIsMoveFromOneTreeIntoTheSamePlaceOfAnother) {
         {"testfs:/root/we:ird*name.txt", "testfs:/root/", "D:\\x\\", "D:\\x\\we_3Aird_2Aname.txt"},
         {"testfs:/root/..%5C..%5Cevil", "testfs:/root/", "D:\\x\\", "D:\\x\\.._5C.._5Cevil"},
         {"testfs:/root/d/%25.txt", "testfs:/root/", "D:\\x\\", "D:\\x\\d\\_.txt"},
+        // Characters above U+FFFF come through whole, also where names are cleaned.
+        {"testfs:/root/%F0%9F%98%80/%F0%9F%8E%AC.srt", "testfs:/root/", "D:\\x\\",
+         "file:///D:/x/%F0%9F%98%80/%F0%9F%8E%AC.srt"},
+        {"file:///C:/a/%F0%9F%98%80%F0%9F%8E%AC.srt", "C:\\a\\", "D:\\x\\",
+         "file:///D:/x/%F0%9F%98%80%F0%9F%8E%AC.srt"},
         // Device folders take the target's object fragment.
         {"testfs:/root/a/b", "testfs:/root/", "wpd://dev/store/#obj1", "wpd://dev/store/a/b#obj1"},
         // What is not below the source folder, or no folder pair to rebase between, gives null.
