@@ -183,7 +183,13 @@ CTextFileReader::ByteOrderMark CTextFileReader::detectByteOrderMark(const unsign
 void CTextFileReader::load(int defaultEncoding, int readSize) {
     if (!m_source)
         throw CInvalidArgError(String("source is null"), String("CTextFileReader::CTextFileReader"));
-    P<CMemoryIOStream> memory = New<CMemoryIOStream>(New<CMemoryBlock>(0));
+    // Room for the whole source at once where it tells its size, so that a large file is not copied
+    // again at every doubling of the block; one byte more keeps the last read from doubling it.
+    P<CMemoryBlock> room = New<CMemoryBlock>(0);
+    const int64_t left = m_source->getSize() - m_source->getPosition();
+    if (left > 0 && left < kMaxBufferBytes)
+        room->reserve(static_cast<int32_t>(left + 1));
+    P<CMemoryIOStream> memory = New<CMemoryIOStream>(room);
     memory->copyFrom(m_source, nullptr, readSize, nullptr);
     memory->seek(0);
     unsigned char head[4];

@@ -259,7 +259,8 @@ void largeFile(const Filter& filter, const std::wstring& folder) {
     }
     double readMs = 1e30;
     double firstMs = 1e30;
-    for (int round = 0; round < 3; ++round) {
+    // The best of several rounds: a machine that does other work meanwhile only ever adds time.
+    for (int round = 0; round < 7; ++round) {
         reading.close();
         double start = nowMs();
         reading.frame(1e9);
