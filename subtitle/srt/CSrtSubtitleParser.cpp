@@ -123,6 +123,8 @@ kavu::P<kavu::IArray> CSrtSubtitleParser::parse(std::vector<CSubtitleTimeline::I
         // A block's number is read only to check it: subtitles keep file order, and the pending flag,
         // not the number, says whether a block is open (a number that reads as -1 opens one too).
         kavu::CStringTokenizerEnum lines(text, L'\n');
+        // The texts are part of the file: room for all of it spares copying them at every doubling.
+        texts.reserve(static_cast<size_t>(text->getByteLength()) / sizeof(wchar_t));
         int lineNumber = 0;
         std::wstring scratch;
         while (lines.hasMoreTokens()) {
