@@ -17,8 +17,10 @@ namespace kavu {
 namespace {
 
 const wchar_t kForbiddenInNames[] = L"<>:\"/\\|?*\t\n\r";
-const wchar_t* const kDeviceNames[] = {L"CON", L"PRN", L"AUX", L"NUL"};
+const wchar_t* const kDeviceNames[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
 const wchar_t* const kNumberedDeviceNames[] = {L"COM", L"LPT"};
+// Windows numbers its serial and parallel ports from 0 to 9 and with the superscripts one to three.
+const wchar_t kDeviceNumbers[] = L"0123456789\u00B9\u00B2\u00B3";
 
 bool isForbidden(wchar_t c, bool inPath) {
     if (c < 32 || c == 127)
@@ -85,7 +87,7 @@ bool isDeviceName(const std::wstring& text, size_t from, size_t stem) {
         if (equalsIgnoreCase(text, from, stem, device))
             return true;
     }
-    if (stem != 4 || text[from + 3] < L'1' || text[from + 3] > L'9')
+    if (stem != 4 || text[from + 3] == L'\0' || !std::wcschr(kDeviceNumbers, text[from + 3]))
         return false;
     for (const wchar_t* device : kNumberedDeviceNames) {
         if (equalsIgnoreCase(text, from, 3, device))
@@ -191,6 +193,10 @@ String cleanPathName(const String& name, const String& replacement, bool allowDr
         const wchar_t c = text[i];
         if (c == L'/') {
             cleaner.mendSegment(out, segment);
+            append(out, c);
+            segment = out.size();
+        } else if (c == L':' && i == driveColon && allowDriveColon) {
+            // Windows reads what follows a drive's colon as a name of its own: "C:nul" is the device.
             append(out, c);
             segment = out.size();
         } else if (refused(i)) {

@@ -18,6 +18,7 @@
 #include "core/object/New.h"
 #include "core/object/PFrail.h"
 #include "core/threads/CScopedLock.h"
+#include "core/win32/ProcAddress.h"
 #include "data/uri/WindowsPathOf.h"
 #include "data/uri/win32/CPathes.h"
 #include "filesystem/icons/IIconFactory.h"
@@ -47,14 +48,9 @@ using RegisterFunction = ULONG(WINAPI*)(HWND, int, LONG, UINT, int, const Notify
 using DeregisterFunction = BOOL(WINAPI*)(ULONG);
 
 // The two registration calls are exported by ordinal only on the oldest shells.
-FARPROC shell32Ordinal(int ordinal) {
-    HMODULE shell32 = GetModuleHandleW(L"shell32.dll");
-    return shell32 ? GetProcAddress(shell32, MAKEINTRESOURCEA(ordinal)) : nullptr;
-}
-
 template <class F>
-F functionOf(FARPROC address) {
-    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(address));
+F shell32Ordinal(int ordinal) {
+    return procAddress<F>(GetModuleHandleW(L"shell32.dll"), MAKEINTRESOURCEA(ordinal));
 }
 
 // A fixed drive keeps a recycle bin; where shell32 can say (4.71 and later), it has to say so too.
@@ -72,9 +68,7 @@ bool fixedDriveWithRecycleBin(const wchar_t* path) {
     if (GetDriveTypeW(root.c_str()) != DRIVE_FIXED)
         return false;
     using QueryFunction = HRESULT(WINAPI*)(LPCWSTR, SHQUERYRBINFO*);
-    HMODULE shell32 = GetModuleHandleW(L"shell32.dll");
-    const auto query =
-        shell32 ? functionOf<QueryFunction>(GetProcAddress(shell32, "SHQueryRecycleBinW")) : QueryFunction(nullptr);
+    const auto query = procAddress<QueryFunction>(GetModuleHandleW(L"shell32.dll"), "SHQueryRecycleBinW");
     if (!query)
         return true;
     SHQUERYRBINFO info = {};
@@ -129,7 +123,7 @@ CFileSystem::~CFileSystem() {
         Sleep(1);
     if (m_messageWindow) {
         if (m_notificationRegistration != 0) {
-            if (const auto deregister = functionOf<DeregisterFunction>(shell32Ordinal(4)))
+            if (const auto deregister = shell32Ordinal<DeregisterFunction>(4))
                 deregister(m_notificationRegistration);
             m_notificationRegistration = 0;
         }
@@ -215,7 +209,7 @@ void CFileSystem::registerShellNotification() {
         return;
     if (New<CService>(String("ShellHWDetection"))->isRunning() != 1)
         return;
-    const auto registerNotification = functionOf<RegisterFunction>(shell32Ordinal(2));
+    const auto registerNotification = shell32Ordinal<RegisterFunction>(2);
     if (!registerNotification)
         return;
     const NotifyEntry entry = {nullptr, TRUE};

@@ -25,8 +25,11 @@ CURI folderFormOf(IURI* folder) {
                 folder->getUserInfo(), folder->getQuery(), folder->getFragment());
 }
 
+// A pattern of dots and blanks alone names the folder itself (".", and what Windows trims to it by
+// dropping trailing dots and blanks) or its parent, never a child.
 bool reachesOutside(const std::wstring& pattern) {
-    return pattern.find_first_of(L"\\/") != std::wstring::npos || pattern.find(L"..") != std::wstring::npos;
+    return pattern.find_first_of(L"\\/") != std::wstring::npos || pattern.find(L"..") != std::wstring::npos ||
+           (!pattern.empty() && pattern.find_first_not_of(L". ") == std::wstring::npos);
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ namespace win32 {
 class CFileSystemFolderCursor : public CObject, public virtual IFileObjectCursor {
 public:
     // An empty or null pattern walks every entry. A missing or unreadable folder gives an empty cursor,
-    // but a pattern holding a separator or ".." raises CInvalidArgError: it would reach outside the
-    // folder. A folder URI written without its trailing "/" is taken as if it had one.
+    // but a pattern holding a separator or "..", or made of dots and blanks alone ("."), raises
+    // CInvalidArgError: it would reach outside the folder or name the folder itself. A folder URI
+    // written without its trailing "/" is taken as if it had one.
     CFileSystemFolderCursor(IURI* folder, const String& pattern);
 
     // IFileObjectCursor

@@ -9,6 +9,8 @@
 #include "core/object/Cast.h"
 #include "core/object/New.h"
 #include "core/text/WideText.h"
+#include "core/win32/ProcAddress.h"
+#include "core/win32/SystemLibrary.h"
 #include "filesystem/icons/win32/IWin32Icon.h"
 #include "gui/COpacityFactorTable.h"
 #include "gui/CRGBAPixelFormat.h"
@@ -26,6 +28,7 @@ namespace win32 {
 using kavu::win32::CScopedMemoryDC;
 using kavu::win32::CScopedSelectObject;
 using kavu::win32::CScopedWindowDC;
+using kavu::win32::selectObject;
 using kavu::win32::TScopedGdiObject;
 
 namespace {
@@ -127,12 +130,8 @@ CDCDrawBase::CDCDrawBase()
 CDCDrawBase::AlphaBlendFunction CDCDrawBase::processAlphaBlend() {
     // Loaded once for the process and kept: loading and freeing msimg32 with every drawing context
     // costs more than most drawings do. A missing library or function leaves the address null.
-    static const AlphaBlendFunction function = [] {
-        HMODULE library = LoadLibraryW(L"msimg32.dll");
-        return library ? reinterpret_cast<AlphaBlendFunction>(
-                             reinterpret_cast<void*>(GetProcAddress(library, "AlphaBlend")))
-                       : nullptr;
-    }();
+    static const AlphaBlendFunction function = kavu::win32::procAddress<AlphaBlendFunction>(
+        kavu::win32::loadSystemLibrary(L"msimg32.dll").detach(), "AlphaBlend");
     return function;
 }
 
@@ -140,7 +139,7 @@ void CDCDrawBase::attach(HDC dc, HWND window, bool ownsDC) {
     // Owned from here on, so that whatever fails below, the context's end releases it.
     if (ownsDC) {
         if (window)
-            m_windowDC = CScopedWindowDC(window, dc);
+            m_windowDC = CScopedWindowDC(dc, window);
         else
             m_memoryDC.reset(dc);
     }
@@ -177,8 +176,8 @@ void CDCDrawBase::attach(HDC dc, HWND window, bool ownsDC) {
     // A device context that lives on must not keep a font this context may delete: selecting the
     // font it has now makes the scope object select it again at the end.
     if (!ownsDC)
-        m_attachedFont = CScopedSelectObject(dc, attachedFont);
-    m_font = New<CFont>(static_cast<HFONT>(attachedFont), dc, false);
+        m_attachedFont = selectObject(dc, attachedFont);
+    m_font = New<CFont>(static_cast<HFONT>(attachedFont), dc);
 
     m_baseOpacity = 1.0;
     m_opacity = 1.0;
@@ -212,7 +211,7 @@ void CDCDrawBase::selectPen(int width) {
         return;
     dropPen();
     m_pen.reset(CreatePen(PS_SOLID, width, m_textColor));
-    m_penSelection = CScopedSelectObject(m_dc, m_pen.get());
+    m_penSelection = selectObject(m_dc, m_pen.get());
     m_penWidth = width;
 }
 
@@ -220,7 +219,7 @@ void CDCDrawBase::makeBrush() {
     if (m_brush)
         return;
     m_brush.reset(CreateSolidBrush(m_textColor));
-    m_brushSelection = CScopedSelectObject(m_dc, m_brush.get());
+    m_brushSelection = selectObject(m_dc, m_brush.get());
 }
 
 // State
@@ -522,7 +521,7 @@ void CDCDrawBase::drawEllipse(const CRect& bounds, int penWidth) {
         selectPen(penWidth);
         RECT r = toGdiRect(bounds);
         {
-            CScopedSelectObject hollow(m_dc, GetStockObject(NULL_BRUSH));
+            CScopedSelectObject hollow = selectObject(m_dc, GetStockObject(NULL_BRUSH));
             Ellipse(m_dc, r.left, r.top, r.right, r.bottom);
         }
         finishDirect(ink);
@@ -729,7 +728,7 @@ void CDCDrawBase::drawImageThroughGdi(const CRect& q, IImage* image, const CRect
     TScopedGdiObject<HBITMAP> section(CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!section || !bits)
         throw gdiObjectError("DIBSection");
-    CScopedSelectObject selection(memory.get(), section.get());
+    CScopedSelectObject selection = selectObject(memory.get(), section.get());
 
     P<IImageScan> scan = scanIn(CRGBAPixelFormat::dibLayout());
     uint8_t* pixels = static_cast<uint8_t*>(bits);

@@ -25,6 +25,7 @@ namespace win32 {
 
 using kavu::win32::CScopedMemoryDC;
 using kavu::win32::CScopedSelectObject;
+using kavu::win32::selectObject;
 using kavu::win32::TScopedGdiObject;
 
 namespace {
@@ -106,7 +107,7 @@ CDIBDraw::CDIBDraw(const CSize& size)
         section.reset(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!section || !bits)
         throw gdiObjectError("DIBSection");
-    CScopedSelectObject selection(dc.get(), section.get());
+    CScopedSelectObject selection = selectObject(dc.get(), section.get());
     m_bitmap = New<CWin32Bitmap>(section.get());
     // The bitmap object owns the section from here on.
     section.detach();

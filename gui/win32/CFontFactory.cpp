@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 
 #include "core/errors/CError.h"
 #include "core/errors/Localize.h"
@@ -31,7 +32,7 @@ int CALLBACK noteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found
 }
 
 int queryScreenResolution() {
-    kavu::win32::CScopedWindowDC screen = kavu::win32::CScopedWindowDC::ofClientArea(nullptr);
+    kavu::win32::CScopedWindowDC screen = kavu::win32::clientAreaDC(nullptr);
     return GetDeviceCaps(screen.get(), LOGPIXELSX);
 }
 
@@ -85,11 +86,11 @@ P<IFont> CFontFactory::createFont(const String& name, int size, int style, int q
 
 P<IFont> CFontFactory::createFontAtResolution(const String& name, int size, int style, int quality, int resolution) {
     LOGFONTW description = describeFont(name, size, style, quality, resolution);
-    HFONT font = CreateFontIndirectW(&description);
+    kavu::win32::TScopedGdiObject<HFONT> font(CreateFontIndirectW(&description));
     if (!font)
         throw CError(
             localize("kavu.gui.win32.CFont.createFont", "Error creating font '%NAME%'.").replace("%NAME%", name));
-    return New<CFont>(font, nullptr, true);
+    return New<CFont>(std::move(font), nullptr);
 }
 
 bool CFontFactory::hasFontFamily(const String& name) {
@@ -97,7 +98,7 @@ bool CFontFactory::hasFontFamily(const String& name) {
     description.lfCharSet = DEFAULT_CHARSET;
     copyFaceName(name, description);
     bool found = false;
-    kavu::win32::CScopedWindowDC screen = kavu::win32::CScopedWindowDC::ofWindow(nullptr);
+    kavu::win32::CScopedWindowDC screen = kavu::win32::wholeWindowDC(nullptr);
     EnumFontFamiliesExW(screen.get(), &description, noteFamily, reinterpret_cast<LPARAM>(&found), 0);
     return found;
 }

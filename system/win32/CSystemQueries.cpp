@@ -12,6 +12,8 @@
 #include "core/errors/win32/SystemError.h"
 #include "core/object/New.h"
 #include "core/text/win32/GrowingText.h"
+#include "core/win32/ProcAddress.h"
+#include "core/win32/SystemLibrary.h"
 #include "core/win32/WindowsVersion.h"
 #include "filesystem/win32/CFileTimes.h"
 #include "system/info/win32/CDisplayInformation.h"
@@ -62,11 +64,8 @@ String readName(DWORD moreData, Call call) {
 void CSystem::loadGetUserNameEx() {
     if (!isWindowsVersionAtLeast(5, 0, 0xFFFFFFFFu, 0xFFFFFFFFu))
         return;
-    m_secur32.reset(LoadLibraryA("secur32.dll"));
-    if (!m_secur32.isValid())
-        return;
-    m_getUserNameEx = reinterpret_cast<GetUserNameExWFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(m_secur32.get(), "GetUserNameExW")));
+    m_secur32 = loadSystemLibrary(L"secur32.dll");
+    m_getUserNameEx = procAddress<GetUserNameExWFunction>(m_secur32.get(), "GetUserNameExW");
     if (!m_getUserNameEx)
         m_secur32.reset();
 }

@@ -7,7 +7,7 @@
 #include "core/errors/CInvalidArgError.h"
 #include "core/text/String.h"
 #include "core/text/win32/GrowingText.h"
-#include "core/win32/CScopedModule.h"
+#include "core/win32/ProcAddress.h"
 #include "core/win32/WindowsVersion.h"
 #include "system/win32/TimeBase.h"
 
@@ -112,29 +112,20 @@ bool isDaylight(const TIME_ZONE_INFORMATION& zone, int withDaylightStart, int wi
     return withDaylightStart >= 0 || withStandardStart < 0;
 }
 
-template <class Function>
-Function lookUp(HMODULE module, const char* name) {
-    if (!module)
-        return nullptr;
-    // Through the generic function type, which converts to any other without a warning.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
 }  // namespace
 
 CTimeManager::CTimeManager() {
-    // kernel32 stays loaded for the life of every process, so its entry points outlive this
-    // reference.
-    const CScopedModule kernel(LoadLibraryW(L"kernel32.dll"));
+    // kernel32 is loaded into every process for its whole life: borrowed, nothing to give back.
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     if (isWindowsVersionAtLeast(5, 1, kNever, kNever))
         m_tzSpecificLocalTimeToSystemTime =
-            lookUp<ZoneConversionFunction>(kernel.get(), "TzSpecificLocalTimeToSystemTime");
+            procAddress<ZoneConversionFunction>(kernel, "TzSpecificLocalTimeToSystemTime");
     if (isWindowsNT())
         m_systemTimeToTzSpecificLocalTime =
-            lookUp<ZoneConversionFunction>(kernel.get(), "SystemTimeToTzSpecificLocalTime");
+            procAddress<ZoneConversionFunction>(kernel, "SystemTimeToTzSpecificLocalTime");
     if (isWindowsVersionAtLeast(6, 0, kNever, kNever))
         m_getTimeZoneInformationForYear =
-            lookUp<GetTimeZoneInformationForYearFunction>(kernel.get(), "GetTimeZoneInformationForYear");
+            procAddress<GetTimeZoneInformationForYearFunction>(kernel, "GetTimeZoneInformationForYear");
 }
 
 bool CTimeManager::hasZoneFunctions() const {

@@ -79,6 +79,48 @@ inline std::wstring unixCommandPrefix(const std::vector<std::pair<std::wstring, 
 
 }  // namespace childDetail
 
+// Runs the command line in the working folder and waits for it up to timeout milliseconds; the
+// output is what it wrote to standard output and error. application may be null.
+inline ChildResult runCommand(const wchar_t* application, const std::wstring& command, const std::wstring& folder,
+                              DWORD timeout = INFINITE) {
+    ChildResult result;
+    wchar_t outputPath[MAX_PATH] = {};
+    GetTempFileNameW(folder.c_str(), L"kct", 0, outputPath);
+    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+    HANDLE output = CreateFileW(outputPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (output == INVALID_HANDLE_VALUE)
+        return result;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    PROCESS_INFORMATION process = {};
+    std::vector<wchar_t> commandLine(command.begin(), command.end());
+    commandLine.push_back(0);
+    result.started = CreateProcessW(application, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
+                                    &startup, &process);
+    if (!result.started)
+        result.startError = GetLastError();
+    if (result.started) {
+        WaitForSingleObject(process.hProcess, timeout);
+        GetExitCodeProcess(process.hProcess, &result.exitCode);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    result.output = childDetail::readAll(output);
+    CloseHandle(output);
+    DeleteFileW(outputPath);
+    return result;
+}
+
+// Runs the program at path without arguments in the working folder.
+inline ChildResult runProgram(const std::wstring& path, const std::wstring& folder, DWORD timeout = 120000) {
+    return runCommand(path.c_str(), childDetail::quote(path), folder, timeout);
+}
+
 // Runs this program with --gtest_filter=filter. The variables are set for the child only; with
 // throughUnixEnvironment they also reach Wine's own Unix side (needed for TZ). Wine does not let a
 // Windows process wait for a Unix one, so such a child reports through the XML result file of
@@ -96,10 +138,8 @@ inline ChildResult runThisProgram(const std::wstring& filter,
         program = L"\\\\?\\" + program;
 
     wchar_t tempFolder[MAX_PATH];
-    wchar_t outputPath[MAX_PATH];
     wchar_t resultPath[MAX_PATH];
     GetTempPathW(MAX_PATH, tempFolder);
-    GetTempFileNameW(tempFolder, L"kct", 0, outputPath);
     GetTempFileNameW(tempFolder, L"kcr", 0, resultPath);
     DeleteFileW(resultPath);
 
@@ -114,42 +154,15 @@ inline ChildResult runThisProgram(const std::wstring& filter,
     }
     command += L" --gtest_filter=" + filter;
 
-    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-    HANDLE output = CreateFileW(outputPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-    if (output == INVALID_HANDLE_VALUE)
-        return result;
-
     std::vector<std::pair<std::wstring, std::wstring>> previous;
     for (const auto& variable : environment) {
         previous.emplace_back(variable.first, environmentValue(variable.first.c_str()));
         SetEnvironmentVariableW(variable.first.c_str(), variable.second.c_str());
     }
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = output;
-    startup.hStdError = output;
-    PROCESS_INFORMATION process = {};
-    std::vector<wchar_t> commandLine(command.begin(), command.end());
-    commandLine.push_back(0);
     // The temporary folder is a working directory that exists under every drive mapping.
-    result.started =
-        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, tempFolder, &startup, &process);
-    if (!result.started)
-        result.startError = GetLastError();
+    result = runCommand(nullptr, command, tempFolder);
     for (const auto& variable : previous)
         SetEnvironmentVariableW(variable.first.c_str(), variable.second.empty() ? nullptr : variable.second.c_str());
-    if (result.started) {
-        WaitForSingleObject(process.hProcess, INFINITE);
-        GetExitCodeProcess(process.hProcess, &result.exitCode);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    result.output = childDetail::readAll(output);
-    CloseHandle(output);
-    DeleteFileW(outputPath);
 
     if (result.started && throughUnixEnvironment) {
         // The file is complete once its writer has closed it and its root element has ended.

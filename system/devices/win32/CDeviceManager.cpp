@@ -9,6 +9,7 @@
 #include "core/memory/CheckedSize.h"
 #include "core/object/New.h"
 #include "core/win32/ProcAddress.h"
+#include "core/win32/SystemLibrary.h"
 
 namespace kavu {
 namespace win32 {
@@ -76,7 +77,7 @@ String textOfUnits(const wchar_t* units, size_t count) {
 }  // namespace
 
 CDeviceManager::CDeviceManager(const GUID& interfaceClass)
-    : m_setupapi(LoadLibraryA("setupapi.dll")), m_cfgmgr32(LoadLibraryA("cfgmgr32.dll")) {
+    : m_setupapi(loadSystemLibrary(L"setupapi.dll")), m_cfgmgr32(loadSystemLibrary(L"cfgmgr32.dll")) {
     m_functions = functionsOf(m_setupapi.get(), m_cfgmgr32.get());
     makeSet(interfaceClass);
 }

@@ -39,6 +39,14 @@ inline long gdiObjectMeasure() {
     return -long(count);
 }
 
+// What icons hold, where the system reports its USER object count; otherwise (Wine) the measure of
+// GDI objects: Wine keeps an icon's bitmaps in the process's GDI table, while its USER handles are
+// shared by every process of the prefix, so making them until none is left would fail other tests.
+inline long iconObjectMeasure() {
+    const DWORD reported = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    return reported != 0 ? long(reported) : gdiObjectMeasure();
+}
+
 // Takes every GDI handle there is for its lifetime, so that the next GDI object cannot be made.
 class CGdiExhaustion {
 public:
@@ -142,6 +150,18 @@ inline HICON makeColourIcon(int width, int height, uint32_t value) {
     DeleteObject(colour);
     DeleteObject(mask);
     return handle;
+}
+
+// Whether the handle is an icon that still exists.
+inline bool isLiveIcon(HICON handle) {
+    ICONINFO info = {};
+    if (!GetIconInfo(handle, &info))
+        return false;
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
+    return true;
 }
 
 // A monochrome icon: its one mask bitmap holds the AND mask above the XOR mask.

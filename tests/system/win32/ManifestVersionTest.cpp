@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/win32/CScopedHandle.h"
 #include "core/win32/CScopedModule.h"
 #include "core/win32/CScopedRegKey.h"
 #include "tests/support/ChildProcess.h"
@@ -88,36 +87,13 @@ public:
     // The probe's line, or a text that says what failed.
     std::string run() const {
         wchar_t temp[MAX_PATH];
-        wchar_t outputPath[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        GetTempFileNameW(temp, L"kvp", 0, outputPath);
-        std::string result;
-        {
-            SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-            CScopedHandle output(CreateFileW(outputPath, GENERIC_READ | GENERIC_WRITE,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
-                                             FILE_ATTRIBUTE_TEMPORARY, nullptr));
-            STARTUPINFOW startup = {};
-            startup.cb = sizeof(startup);
-            startup.dwFlags = STARTF_USESTDHANDLES;
-            startup.hStdOutput = output.get();
-            startup.hStdError = output.get();
-            PROCESS_INFORMATION process = {};
-            std::wstring command = L"\"" + m_path + L"\"";
-            if (!CreateProcessW(m_path.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, temp, &startup,
-                                &process))
-                return "CreateProcessW failed with " + std::to_string(GetLastError());
-            CScopedHandle processHandle(process.hProcess);
-            CScopedHandle threadHandle(process.hThread);
-            WaitForSingleObject(process.hProcess, 60000);
-            DWORD code = 1;
-            GetExitCodeProcess(process.hProcess, &code);
-            SetFilePointer(output.get(), 0, nullptr, FILE_BEGIN);
-            result = testing::childDetail::readAll(output.get());
-            if (code != 0)
-                result = "exit code " + std::to_string(code) + ": " + result;
-        }
-        DeleteFileW(outputPath);
+        const testing::ChildResult child = testing::runProgram(m_path, temp, 60000);
+        if (!child.started)
+            return "CreateProcessW failed with " + std::to_string(child.startError);
+        std::string result = child.output;
+        if (child.exitCode != 0)
+            result = "exit code " + std::to_string(child.exitCode) + ": " + result;
         while (!result.empty() && (result.back() == '\n' || result.back() == '\r'))
             result.pop_back();
         return result;

@@ -12,16 +12,7 @@ namespace kavu {
 namespace win32 {
 namespace {
 
-bool isLiveIcon(HICON handle) {
-    ICONINFO info = {};
-    if (!GetIconInfo(handle, &info))
-        return false;
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
-    return true;
-}
+using gui::win32::test::isLiveIcon;
 
 TEST(CIcon, ReportsTheSizeOfItsImage) {
     P<CIcon> colour = New<CIcon>(gui::win32::test::makeColourIcon(32, 32, 0xFF808080), true);

@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -154,6 +155,29 @@ TEST(ShellItemURIsTest, SegmentsPastTheItemSizeAreRefused) {
     EXPECT_THROW(uriToItemIDList(uri(tooLarge.c_str())), CParseError);
 }
 
+// Each item read or written is one more step, never a copy of the items before it: a list copied per
+// item took minutes here.
+TEST(ShellItemURIsTest, ListsOfManyItemsGoRoundTrip) {
+    const int kItems = 60000;
+    Items items;
+    std::string text = "shellid:";
+    char hex[8];
+    for (int i = 0; i < kItems; ++i) {
+        text += "/";
+        if (i % 7 == 3) {
+            items.emplace_back();
+            continue;
+        }
+        items.push_back({static_cast<unsigned char>(i >> 8), static_cast<unsigned char>(i)});
+        std::snprintf(hex, sizeof(hex), "%02x%02x", (i >> 8) & 0xFF, i & 0xFF);
+        text += hex;
+    }
+    P<CItemIDList> list = uriToItemIDList(uri(text.c_str()));
+    EXPECT_EQ(itemsOf(*list), items);
+    EXPECT_EQ(narrow(itemIDListToURI(*list, false)->toString()), text);
+    EXPECT_EQ(narrow(itemIDListToURI(*list, true)->toString()), text + "/");
+}
+
 TEST(ShellItemURIsTest, PathsAndURIsOfRealItemsGoRoundTrip) {
     const FixtureFolder fixture;
     struct Case {
@@ -241,6 +265,30 @@ TEST(ShellItemURIsTest, VirtualFoldersHaveShellURIsButNoPath) {
     // A value the shell does not know.
     EXPECT_FALSE(getSpecialFolderItemIDList(0x7F));
     EXPECT_FALSE(getSpecialFolderItemURI(0x7F));
+}
+
+// Crafted drive items below the computer folder, which the shell answers with what they hold: no
+// text, a relative path, a drive's current folder, a network root without a host. None is a place on
+// the disk, and read as one it would name something below the current folder.
+TEST(ShellItemURIsTest, ListsWithoutAFullPathHaveNoFileURI) {
+    P<CItemIDList> drives = getSpecialFolderItemIDList(CSIDL_DRIVES);
+    ASSERT_TRUE(drives);
+    const std::string computer = narrow(itemIDListToURI(*drives, false)->toString());
+    const char* const drivesItems[] = {"/2f",     "/2f0000000000", "/2f414243",  "/2f6162630000000000",
+                                       "/2f433a", "/2f5c5c",       "/2f3a3a7b00"};
+    for (const char* item : drivesItems) {
+        SCOPED_TRACE(item);
+        for (bool folder : {false, true}) {
+            P<IURI> shellURI = uri((computer + item + (folder ? "/" : "")).c_str());
+            try {
+                P<IURI> fileURI = toFileURI(shellURI);
+                ADD_FAILURE() << narrow(fileURI->toString());
+            } catch (const CError& error) {
+                EXPECT_EQ(narrow(error.getDescription()), "The ITEMIDLIST does not refer to a path.");
+            }
+            EXPECT_THROW(itemIDListToPath(*uriToItemIDList(shellURI), folder), CError);
+        }
+    }
 }
 
 TEST(ShellItemURIsTest, ParsingRetriesWithoutTheLongPathPrefix) {
