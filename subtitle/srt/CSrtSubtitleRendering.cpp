@@ -27,6 +27,7 @@
 #include "gui/CTextTools.h"
 #include "gui/win32/CDIBDraw.h"
 #include "gui/win32/CFontFactory.h"
+#include "gui/win32/RectMath.h"
 #include "subtitle/CDrawSurfacePool.h"
 #include "subtitle/CPixelBufferPool.h"
 #include "subtitle/CSubtitlePicture.h"
@@ -165,25 +166,27 @@ void textBand(const Placement& placement, int height, int& top, int& rows) {
 // reach the surface down to the last one, so that a text much taller than the frame does not have
 // all of its lines drawn outside the surface.
 void drawFrameLines(kavu::gui::win32::CDIBDraw* surface, const kavu::gui::CTextTools::Layout& layout,
-                    const Placement& placement, int width, int height, int top, int rows) {
-    kavu::gui::CTextTools::Layout visible;
-    visible.maxWidth = layout.maxWidth;
+                    const Placement& placement, int width, int top, int rows) {
+    // Each line goes where the text tools' drawLayout puts it, centred by the width that the layout
+    // measured it at, without measuring it once more; the tops count in an int from the first line
+    // drawn on, as there.
     int64_t lineTop = placement.blockTop;
-    int64_t firstTop = lineTop;
+    bool drawing = false;
+    int y = 0;
     for (const kavu::gui::CTextTools::LayoutLine& line : layout.lines) {
-        const int64_t advance = kavu::gui::CTextTools::lineAdvance(line.ascent, line.descent, 1.0);
+        const int advance = kavu::gui::CTextTools::lineAdvance(line.ascent, line.descent, 1.0);
         if (lineTop - placement.margin >= top + rows)
             break;
         if (lineTop + advance + placement.margin > top) {
-            if (visible.lines.empty())
-                firstTop = lineTop;
-            visible.lines.push_back(line);
+            if (!drawing)
+                y = static_cast<int>(lineTop - top);
+            drawing = true;
+            const int x = kavu::gui::win32::saturate(int64_t(double(width - line.width) * kHAlign));
+            surface->drawText(kavu::CPoint(x, y), line.text);
+            y += advance;
         }
         lineTop += advance;
     }
-    kavu::P<kavu::gui::CTextTools> tools = kavu::New<kavu::gui::CTextTools>(surface);
-    tools->drawLayout(surface, kavu::CRect(0, static_cast<int>(firstTop - top), width, height), visible, 1.0, kHAlign,
-                      0.0, false);
     surface->flush();
 }
 
@@ -328,7 +331,7 @@ kavu::P<ISubtitlePicture> CSrtSubtitle::render(uint32_t colour, int width, int h
     }
     font = nullptr;
     if (rows > 0)
-        drawFrameLines(surface.get(), layout, placement, width, height, top, rows);
+        drawFrameLines(surface.get(), layout, placement, width, top, rows);
     // The columns that the drawing may have inked, with a line height of room on either side for
     // glyphs that reach out of the bounds GDI is told about: every other pixel of the band is black.
     const kavu::CRect direct = surface->takeDirectBounds();
