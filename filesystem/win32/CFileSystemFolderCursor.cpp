@@ -34,7 +34,8 @@ bool reachesOutside(const std::wstring& pattern) {
 
 }  // namespace
 
-CFileSystemFolderCursor::CFileSystemFolderCursor(IURI* folder, const String& pattern) : m_folder(folderFormOf(folder)) {
+CFileSystemFolderCursor::CFileSystemFolderCursor(IURI* folder, const String& pattern)
+    : m_folder(folderFormOf(folder)), m_children(m_folder) {
     std::memset(&m_data, 0, sizeof(m_data));
     const std::wstring filter = wideNameOf(pattern, "pattern holding U+0000", "CFileSystemFolderCursor");
     if (reachesOutside(filter))
@@ -129,12 +130,7 @@ void CFileSystemFolderCursor::setAttributes(int bits) {
 }
 
 P<IURI> CFileSystemFolderCursor::getURI() {
-    String path = String::fromUTF16(m_data.cFileName);
-    if (isFolder())
-        path = path + "/";
-    P<CURI> child = New<CURI>(String(null), path, String(null), String(null), String(null), String(null), String(null));
-    child->resolve(m_folder);
-    return child;
+    return m_children.of(String::fromUTF16(m_data.cFileName), isFolder());
 }
 
 P<IURI> CFileSystemFolderCursor::getIconURI(bool open) {

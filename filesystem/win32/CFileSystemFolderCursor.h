@@ -52,6 +52,8 @@ private:
     void skipDotEntries();
 
     CURI m_folder;
+    // The URIs of the entries, made from the folder's.
+    CURI::CChildren m_children;
     WIN32_FIND_DATAW m_data;
     CScopedFindHandle m_search;
     bool m_first = true;

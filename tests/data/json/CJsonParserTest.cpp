@@ -11,6 +11,7 @@
 #include "core/object/New.h"
 #include "data/json/CJsonParser.h"
 #include "data/json/CJsonParserError.h"
+#include "data/json/CJsonPrinter.h"
 #include "data/json/CVariantArray.h"
 #include "data/json/CVariantBoolean.h"
 #include "data/json/CVariantDouble.h"
@@ -276,6 +277,44 @@ const ErrorCase kErrorCases[] = {
 TEST(CJsonParserTest, MalformedTexts) {
     for (const ErrorCase& c : kErrorCases)
         EXPECT_EQ(c.error, errorOf(c.text)) << wideOf(String(c.text));
+}
+
+// A String's text is read from its units, a stream's unit by unit: both read every document, and
+// fail on every malformed one, alike.
+TEST(CJsonParserTest, TextsAndStreamsReadAlike) {
+    auto fromStream = [](const std::wstring& text) {
+        return New<CJsonParser>()->parseStream(New<CStringInStream>(text.c_str()));
+    };
+    for (const ErrorCase& c : kErrorCases) {
+        std::string error = "no error";
+        try {
+            fromStream(c.text);
+        } catch (const CJsonParserError& e) {
+            error = std::string("CJsonParserError: ") + e.what();
+        } catch (const CParseError& e) {
+            error = std::string("CParseError: ") + e.what();
+        } catch (const CEndOfStreamError& e) {
+            error = std::string("CEndOfStreamError: ") + e.what();
+        }
+        EXPECT_EQ(c.error, error) << wideOf(String(c.text));
+    }
+    const wchar_t* documents[] = {
+        L"[\"plain\", \"a\\\"b\\\\c\", \"\\u00e9\\n\", \"\", true, false, null, NULL, -0.0, 12, 1.5e300]",
+        L"{\"k\": {\"k\": 1, \"j\": [\"k\"]}, \"j\": {\"k\": 2}, \"k\": 3, \"\\u006b\": 4}",
+        L"junk [ \"\\ud83d\\ude00 raw \t tab\", {} , [] ] more",
+    };
+    for (const wchar_t* document : documents) {
+        const P<IVariant> text = parseText(document);
+        const P<IVariant> stream = fromStream(document);
+        ASSERT_TRUE(text && stream) << wideOf(String(document));
+        EXPECT_EQ(wideOf(printJson(stream.get(), false)), wideOf(printJson(text.get(), false)))
+            << wideOf(String(document));
+    }
+    // Keys of the same text are one key, in every map of the document: the last value stays.
+    P<CVariantMap> map = castOrThrow<CVariantMap>(parseText(documents[1]).get());
+    EXPECT_EQ(4, map->getInt64(String(L"k"), 0));
+    EXPECT_EQ(2, map->getMap(String(L"j"), nullptr)->getInt64(String(L"k"), 0));
+    EXPECT_EQ(2, map->getCount());
 }
 
 TEST(CJsonParserTest, DeepNestingIsRefused) {

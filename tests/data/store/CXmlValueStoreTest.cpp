@@ -147,14 +147,36 @@ TEST_F(CXmlValueStoreTest, EscapedNamesInTheFile) {
         const wchar_t* name;
         const wchar_t* escaped;
     } cases[] = {
-        {L"1st", L"__L__1st"},  {L"-x", L"__L__-x"},   {L"a b", L"a__32__b"},     {L"plain_name", L"plain_name"},
-        {L"", L"__L__"},        {L"a/b", L"a__47__b"}, {L"__L__", L"__95___L__"}, {L"x.y-z:w", L"x.y-z:w"},
-        {L"\u00e9", L"\u00e9"}, {L"__", L"__"},
+        {L"1st", L"__L__1st"},
+        {L"-x", L"__L__-x"},
+        {L"a b", L"a__32__b"},
+        {L"plain_name", L"plain_name"},
+        {L"", L"__L__"},
+        {L"a/b", L"a__47__b"},
+        {L"__L__", L"__95___L__"},
+        {L"x.y-z:w", L"x.y-z:w"},
+        {L"\u00e9", L"\u00e9"},
+        {L"__", L"__"},
+        // Only a "_" that would begin an escape of the result is escaped, however long its run.
+        {L"___1__", L"___95___1__"},
+        {L"__5 ", L"__95___5__32__"},
+        {L"a__L__b", L"a__95___L__b"},
+        {L"____12__", L"____95___12__"},
+        {L"__1114112__", L"__1114112__"},
+        {L"__0__", L"__0__"},
+        {L"_1__", L"_1__"},
+        {L"x__55296__", L"x__55296__"},
+        {L"__12", L"__12"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.escaped, wideOf(CXmlValueStore::escapeName(String(c.name)))) << wideOf(String(c.name));
         EXPECT_EQ(c.name, wideOf(CXmlValueStore::unescapeName(String(c.escaped)))) << wideOf(String(c.escaped));
     }
+    std::wstring longName;
+    for (int i = 0; i < 20000; ++i)
+        longName += L"__7 _L__";
+    const String escaped = CXmlValueStore::escapeName(String::fromUTF16(longName.c_str(), int(longName.size())));
+    EXPECT_EQ(longName, wideOf(CXmlValueStore::unescapeName(escaped)));
 }
 
 TEST_F(CXmlValueStoreTest, NamesOfExistingFilesReadAsBefore) {
