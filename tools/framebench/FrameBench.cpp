@@ -23,9 +23,12 @@
 #include "core/win32/CScopedHandle.h"
 #include "core/win32/TScopedGdiObject.h"
 #include "filter/TarveloLoader.h"
+#include "tools/support/Bench.h"
 
 namespace {
 
+using kavu::bench::benchLine;
+using kavu::bench::nowMs;
 using kavu::win32::CScopedHandle;
 using kavu::win32::TScopedGdiObject;
 using tarvelo::fileUriOf;
@@ -33,10 +36,6 @@ using Filter = tarvelo::TarveloLoader;
 
 // Set by "--hashes".
 bool hashing = false;
-
-void printBench(const char* name, double value, const char* unit, const char* goal) {
-    std::printf("BENCH %s|%.6g|%s|%s\n", name, value, unit, goal);
-}
 
 // FNV-1a over the width x height pixels, row by row.
 uint64_t pictureHash(const void* data, int stride, int width, int height) {
@@ -47,17 +46,6 @@ uint64_t pictureHash(const void* data, int stride, int width, int height) {
             hash = (hash ^ row[i]) * 1099511628211ull;
     }
     return hash;
-}
-
-double nowMs() {
-    static const double msPerTick = [] {
-        LARGE_INTEGER frequency;
-        QueryPerformanceFrequency(&frequency);
-        return 1000.0 / static_cast<double>(frequency.QuadPart);
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * msPerTick;
 }
 
 SIZE_T privateBytes() {
@@ -231,9 +219,9 @@ void frameCosts(const Filter& filter, const std::string& uri, int width, int hei
                 changeGoal);
     char name[64];
     std::snprintf(name, sizeof name, "frame.change.%dx%d", width, height);
-    printBench(name, change / memset, "x memset", changeGoal);
+    benchLine(name, change / memset, "x memset", changeGoal);
     if (width == 640 && height == 360)
-        printBench("frame.keep.640x360", keep / memset, "x memset", "<= 0.0003");
+        benchLine("frame.keep.640x360", keep / memset, "x memset", "<= 0.0003");
 }
 
 // A file of 100,000 subtitles: how long reading it takes (a frame after the last subtitle renders
@@ -284,8 +272,8 @@ void largeFile(const Filter& filter, const std::wstring& folder) {
     std::printf("  first frame at 1920 x 1080, reading and rendering: %.1f ms  (goal: within 200 ms)\n", firstMs);
     std::printf("  held per instance: %.1f MB, %.2f x the file's size  (goal: within 2)\n", heldBytes / 1048576.0,
                 heldBytes / static_cast<double>(text.size()));
-    printBench("first-frame.100000-cues", firstMs / 1000, "s", "<= 0.2");
-    printBench("cues-held.100000-cues", heldBytes / static_cast<double>(text.size()), "x file size", "<= 2");
+    benchLine("first-frame.100000-cues", firstMs / 1000, "s", "<= 0.2");
+    benchLine("cues-held.100000-cues", heldBytes / static_cast<double>(text.size()), "x file size", "<= 2");
     DeleteFileW(path.c_str());
 }
 
