@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -268,16 +267,7 @@ TEST(KilledMoveChild, MoveUntilKilled) {
     const P<IURI> onDisk = New<CURI>(folderURI->toString() + "/disk/moved.bin");
     const P<IURI> onMirror = New<CURI>(String("mirror:/moved.bin"));
 
-    std::thread killer([delayUs] {
-        LARGE_INTEGER frequency, start, now;
-        QueryPerformanceFrequency(&frequency);
-        QueryPerformanceCounter(&start);
-        do
-            QueryPerformanceCounter(&now);
-        while ((now.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart < delayUs);
-        TerminateProcess(GetCurrentProcess(), 9);
-    });
-    killer.detach();
+    testing::killThisProcessAfter(delayUs);
     if (toMirror)
         manager->moveFile(onDisk.get(), onMirror.get(), true);
     else

@@ -23,6 +23,7 @@
 #include "data/uri/WindowsPathOf.h"
 #include "filesystem/ICopyProgress.h"
 #include "filesystem/IFileSystemManager.h"
+#include "system/CMersenneTwisterRandomNumberGenerator.h"
 #include "system/ISystem.h"
 #include "tests/data/store/TempFiles.h"
 #include "tests/filesystem/TestFileSystem.h"
@@ -287,6 +288,23 @@ TEST_F(SystemFileOperationsTest, UniqueFileNamesNeverCollide) {
     EXPECT_EQ(0, system->getFileSize(one));
     EXPECT_THROW(system->createUniqueFileName(base, String("a/"), String("")), CInvalidArgError);
     EXPECT_THROW(system->createUniqueFileName(foreign("/d/"), String("x"), String("")), CURITypeNotSupportedError);
+}
+
+// A failure other than a name that exists ends the search at the first name: one number is drawn.
+TEST_F(SystemFileOperationsTest, UniqueNamesTryAgainOnlyWhileTheNameExists) {
+    P<CMersenneTwisterRandomNumberGenerator> random = getGlobal<CMersenneTwisterRandomNumberGenerator>();
+    P<IURI> base = folder.uriOf(L"made\\");
+    for (const bool asFolder : {false, true}) {
+        random->seed(4711);
+        random->next();
+        const uint32_t second = random->next();
+        random->seed(4711);
+        EXPECT_THROW(asFolder ? system->createUniqueFolderName(base, String("bad<"), String(""))
+                              : system->createUniqueFileName(base, String("bad<"), String("")),
+                     CError);
+        EXPECT_EQ(second, random->next()) << (asFolder ? "folder" : "file");
+    }
+    EXPECT_EQ(0, folder.countFiles(L"made"));
 }
 
 TEST_F(SystemFileOperationsTest, TemporaryFilesAreRememberedAndDeleted) {
