@@ -1,21 +1,21 @@
 # Fails naming every include that goes up the folder layers. From the top down:
-#   tools, filter, subtitle, gui, filesystem, then data and system (one level), then core.
-# A file may include headers of its own folder and of any folder below it. data and system may include
-# each other: the system object hands out URIs, paths and streams (system -> data), and the value stores
-# find files and registry roots through the system object (data -> system). tests/ may include anything.
+#   tools, filter, subtitle, gui, filesystem, system, data, core.
+# A file may include headers of its own folder and of any folder below it. tests/ may include anything.
 # The few upward includes that the framework's design needs are listed below, each with its reason.
+# One of them is a two-way tie: the system object owns a Windows file system, and that file system
+# asks the system object back for paths, folders and names; every other exception goes one way.
 #
 # Run as: cmake -DSOURCE_DIR=<root> -P CheckLayers.cmake
 # (-DFILES=<list of paths below SOURCE_DIR> checks those files instead of git's tracked *.h and *.cpp.)
 cmake_policy(SET CMP0007 NEW)
 
-set(layer_tools 6)
-set(layer_filter 5)
-set(layer_subtitle 4)
-set(layer_gui 3)
-set(layer_filesystem 2)
+set(layer_tools 7)
+set(layer_filter 6)
+set(layer_subtitle 5)
+set(layer_gui 4)
+set(layer_filesystem 3)
+set(layer_system 2)
 set(layer_data 1)
-set(layer_system 1)
 set(layer_core 0)
 
 # The allowed upward includes: a regular expression for the including file, one for the included header,
@@ -43,6 +43,7 @@ allow("^core/threads/CWorkerManager\\.cpp$" "^system/ITimeManager\\.h$"
     "the worker manager times its workers by the time manager's clock")
 allow("^core/memory/" "^data/stream/(ISerializable|IInStream|IOutStream)\\.h$"
     "memory blocks serialise themselves over streams")
+# The two-way tie between system/ and filesystem/ (see the top).
 allow("^system/(ISystem\\.h|win32/IWin32System\\.h|win32/CSystem[^/]*\\.(h|cpp))$" "^filesystem/"
     "the system object owns the Windows file system and hands out file times, file information, item id lists and shell folders")
 
@@ -92,6 +93,6 @@ endforeach()
 if(upward)
     list(JOIN upward "\n  " names)
     message(FATAL_ERROR "includes that go up the folder layers (tools, filter, subtitle, gui, filesystem, "
-        "data and system, core):\n  ${names}")
+        "system, data, core):\n  ${names}")
 endif()
 message(STATUS "${checked} files include only downward or as listed")

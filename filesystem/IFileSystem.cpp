@@ -7,7 +7,8 @@
 namespace kavu {
 
 void IFileSystem::copyFile(IURI*, IURI*, bool, ICopyProgress*) {
-    throw CMethodNotImplementedError(String("IFileSystem::copyFile"), this);
+    // No object and no class: the text names the interface's method alone.
+    throw CMethodNotImplementedError(String("IFileSystem::copyFile"));
 }
 
 }  // namespace kavu

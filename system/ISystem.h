@@ -68,7 +68,9 @@ public:
 
     // Asks the shell to open the URI as a user's double click would: a "file" URI with the program
     // associated with its kind, any other URI by its text with the program of its scheme. Only the
-    // URI goes to the shell, never a command line; whether a program started is not told.
+    // URI goes to the shell, never a command line; whether a program started is not told. A path
+    // holding what no Windows name holds (" < > | ? * or a control character), or a URI's text holding
+    // a quote or a control character unescaped, goes nowhere.
     virtual void shellOpen(IURI* uri) = 0;
 
     // Sub-systems: objects registered under a type name, compared without regard to letter case.
@@ -212,13 +214,15 @@ public:
     // Names that Windows accepts. Each character below 32, DEL and each of < > : " / \ | ? * becomes
     // the replacement, or its percent escape ("%3A") for a null replacement. Names that Windows would
     // still refuse or change are mended the same way: a trailing run of dots and blanks (so "." and
-    // "..") has each character replaced, and a device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to
-    // LPT9, also before an extension) gets the replacement after it, or its last letter escaped. Those
-    // two mends use the escapes also for an empty replacement or one ending with a dot or blank, which
-    // would not mend them. A replacement holding a character invalid in names raises CInvalidArgError.
+    // "..") has each character replaced, and a device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM
+    // and LPT with a digit 0 to 9 or a superscript one to three, also before an extension) gets the
+    // replacement after it, or its last character escaped. Those two mends use the escapes also for
+    // an empty replacement or one ending with a dot or blank, which would not mend them. A
+    // replacement holding a character invalid in names raises CInvalidArgError.
     virtual String toValidFileName(const String& name, const String& replacement) = 0;
     // The same for each "/"-separated segment of a path, "/" being kept; a ":" right after a drive
-    // letter (at index 1, or 2 after a leading "/") is kept when allowDriveColon is set.
+    // letter (at index 1, or 2 after a leading "/") is kept when allowDriveColon is set, and what
+    // follows it is mended as a name of its own ("C:nul" names the device).
     virtual String toValidPathName(const String& name, const String& replacement, bool allowDriveColon) = 0;
     // 2 keeps the request in force (ES_CONTINUOUS), 4 keeps the display on, 8 the system; other
     // bits do nothing. False when Windows refuses.

@@ -1,11 +1,14 @@
-// TSimpleArray<T>: a growable block of T with a count, growing by a fixed step. The object arrays keep
-// their elements in it, the stream manager its factories and the drawing code its clip stacks.
+// TSimpleArray<T>: a growable block of T with a count, growing by at least its step and by half its
+// capacity. The object arrays keep their elements in it, the stream manager its factories and the
+// drawing code its clip stacks.
 // It takes no lock and checks no index: its owner guards it and keeps indexes in range.
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
+#include "core/memory/CheckedSize.h"
 #include "core/object/CObject.h"
 
 namespace kavu {
@@ -41,10 +44,16 @@ public:
         count = keep;
     }
 
-    // Grows to max(capacity + growStep, needed) when the block is smaller than needed.
+    // Grows to max(capacity + growStep, capacity * 3 / 2, needed) when the block is smaller than
+    // needed: growing by half the capacity keeps adding n elements one by one linear in n, where a
+    // fixed step alone copies the block n / step times. The extra room stops at the largest block an
+    // int byte count can hold; needed itself is always given.
     void grow(int needed) {
-        if (capacity < needed)
-            setCapacity(std::max(capacity + growStep, needed));
+        if (capacity >= needed)
+            return;
+        const int64_t larger = std::max<int64_t>(int64_t{capacity} + growStep, int64_t{capacity} + capacity / 2);
+        const int64_t slotLimit = kMaxBufferBytes / static_cast<int64_t>(sizeof(T));
+        setCapacity(static_cast<int>(std::max<int64_t>(needed, std::min(larger, slotLimit))));
     }
 
     void add(const T& value) {

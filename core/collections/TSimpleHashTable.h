@@ -6,6 +6,8 @@
 // dependent lookup (the String forms are declared below).
 #pragma once
 
+#include <memory>
+
 #include "core/object/CObject.h"
 #include "core/text/String.h"
 
@@ -90,9 +92,8 @@ public:
 
     // Destroys every node and the bucket array; the next insertion starts again with 10 buckets.
     void clear() {
-        Node** buckets = m_buckets;
+        std::unique_ptr<Node*[]> buckets = std::move(m_buckets);
         int bucketCount = m_bucketCount;
-        m_buckets = nullptr;
         m_bucketCount = 0;
         m_count = 0;
         for (int i = 0; i < bucketCount; ++i) {
@@ -103,7 +104,6 @@ public:
                 node = next;
             }
         }
-        delete[] buckets;
     }
 
     // Relinks every node into a larger bucket array; no node is copied and no hash recomputed.
@@ -114,7 +114,7 @@ public:
             if (newCount <= m_bucketCount)
                 newCount = m_bucketCount + 1;
         }
-        Node** buckets = new Node*[newCount]();
+        std::unique_ptr<Node*[]> buckets(new Node*[newCount]());
         for (int i = 0; i < m_bucketCount; ++i) {
             Node* node = m_buckets[i];
             while (node) {
@@ -125,19 +125,18 @@ public:
                 node = next;
             }
         }
-        delete[] m_buckets;
-        m_buckets = buckets;
+        m_buckets = std::move(buckets);
         m_bucketCount = newCount;
     }
 
-    Node* const* getBuckets() const { return m_buckets; }
+    Node* const* getBuckets() const { return m_buckets.get(); }
     int getBucketCount() const { return m_bucketCount; }
     int getCount() const { return m_count; }
 
 private:
     double m_loadFactor = 0.8;
     double m_growthFactor = 2.0;
-    Node** m_buckets = nullptr;
+    std::unique_ptr<Node*[]> m_buckets;
     int m_bucketCount = 0;
     int m_count = 0;
 };

@@ -1,10 +1,9 @@
 #include "core/globals/CGlobalObjFactory.h"
 
-#include <windows.h>
-
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/globals/win32/CreationWait.h"
 #include "core/object/New.h"
 #include "core/threads/Mutex.h"
 
@@ -82,8 +81,8 @@ CGlobalObjFactory* CGlobalObjFactory::getInstance() {
         createInstance();
     while (!isLive()) {
         if (isDestroyed())
-            DebugBreak();
-        Sleep(1);
+            win32::breakOnFatalRequest();
+        win32::waitForCreation();
     }
     return s_record.factory;
 }

@@ -14,8 +14,7 @@ CMemoryBlock::CMemoryBlock(int32_t size, const void* initialBytes) {
 }
 
 CMemoryBlock::~CMemoryBlock() {
-    if (m_owns)
-        delete[] m_data;
+    delete[] m_data;
 }
 
 void CMemoryBlock::setCapacity(int32_t capacity) {
@@ -24,12 +23,9 @@ void CMemoryBlock::setCapacity(int32_t capacity) {
         m_size = capacity > 0 ? capacity : 0;
     if (m_size > 0)
         std::memcpy(buffer, m_data, static_cast<size_t>(m_size));
-    if (m_owns)
-        delete[] m_data;
+    delete[] m_data;
     m_data = buffer;
     m_capacity = capacity > 0 ? capacity : 0;
-    m_owns = true;
-    m_keeper = nullptr;
 }
 
 void CMemoryBlock::assign(const void* bytes, int32_t length) {
@@ -47,9 +43,6 @@ void CMemoryBlock::assign(const void* bytes, int32_t length) {
         std::memcpy(m_data, source, static_cast<size_t>(length));
 }
 
-void CMemoryBlock::makeOwned() {
-    if (!m_owns)
-        setCapacity(m_capacity);
-}
+void CMemoryBlock::makeOwned() {}
 
 }  // namespace kavu

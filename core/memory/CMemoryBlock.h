@@ -6,8 +6,6 @@
 #include <cstdint>
 
 #include "core/memory/CMemoryBlockBase.h"
-#include "core/object/IBase.h"
-#include "core/object/P.h"
 
 namespace kavu {
 
@@ -21,13 +19,8 @@ public:
     // The buffer is obtained before anything changes, so std::bad_alloc leaves the block as it was.
     void setCapacity(int32_t capacity) override;
     void assign(const void* bytes, int32_t length) override;
+    // Nothing: a heap block always owns its bytes.
     void makeOwned() override;
-
-private:
-    // An object that keeps borrowed bytes alive; null while the block owns its bytes. Every block the
-    // system makes owns them: the borrowing state is never entered.
-    P<IBase> m_keeper;
-    bool m_owns = true;
 };
 
 }  // namespace kavu

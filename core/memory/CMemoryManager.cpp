@@ -25,7 +25,6 @@ CMemoryManager::CMemoryManager(int classCount)
 
 CMemoryManager::~CMemoryManager() {
     flush();
-    delete[] m_classes;
 }
 
 int CMemoryManager::sizeClassOf(int32_t size) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/memory/IMemoryManager.h"
 #include "core/object/CObject.h"
@@ -46,7 +47,7 @@ private:
     uint32_t m_limit = 0xFFFFFFFFu;
     // Changed only by interlocked add and subtract, read without a lock.
     int32_t m_cachedBytes = 0;
-    ClassEntry* m_classes;
+    std::unique_ptr<ClassEntry[]> m_classes;
     int m_classCount;
 };
 

@@ -1,11 +1,12 @@
 #include "core/object/TypeName.h"
 
-#include <windows.h>
 #include <cxxabi.h>
 
 #include <cstdlib>
 #include <map>
 #include <string>
+
+#include "core/object/win32/CProcessLock.h"
 
 namespace kavu {
 
@@ -19,10 +20,8 @@ struct CNames {
 // Never destroyed: descriptions are handed out as raw text and asked for by destructors that run
 // during teardown, after ordinary statics may be gone.
 struct CNameCache {
-    CRITICAL_SECTION lock;
+    win32::CProcessLock lock;
     std::map<const char*, CNames> names;  // keyed by the mangled name's address
-
-    CNameCache() { InitializeCriticalSection(&lock); }
 };
 
 CNameCache& cache() {
@@ -46,23 +45,16 @@ bool isClassType(const std::type_info& type) {
 
 const CNames& namesOf(const std::type_info& type) {
     CNameCache& names = cache();
-    EnterCriticalSection(&names.lock);
+    win32::CProcessLockHold hold(names.lock);
     auto found = names.names.find(type.name());
     if (found == names.names.end()) {
-        try {
-            CNames entry;
-            entry.name = isClassType(type) ? "class " + demangle(type) : demangle(type);
-            entry.description = entry.name + " object";
-            found = names.names.emplace(type.name(), std::move(entry)).first;
-        } catch (...) {
-            LeaveCriticalSection(&names.lock);
-            throw;
-        }
+        CNames entry;
+        entry.name = isClassType(type) ? "class " + demangle(type) : demangle(type);
+        entry.description = entry.name + " object";
+        found = names.names.emplace(type.name(), std::move(entry)).first;
     }
     // Map nodes never move, so the texts stay where they are after the lock is left.
-    const CNames& result = found->second;
-    LeaveCriticalSection(&names.lock);
-    return result;
+    return found->second;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // edit reads text, and the kernels those families share.
 #pragma once
 
+#include <cstdint>
+
 #include "core/object/CObject.h"
 #include "core/object/P.h"
 #include "core/text/ICharEncoding.h"
@@ -324,6 +326,11 @@ public:
     int compareFrom(Position at, Cursor& other, int count, bool prefix, bool ignoreCase) const;
 
     Position findText(Cursor& needle, Position from, bool ignoreCase) const;
+    // Whether findUnits can search from from: a UTF-16 text whose every unit is a character (no
+    // surrogates), so that unit and character indexes are the same.
+    bool isUnitSearchable(Position from) const;
+    // findText of count units that are each a character, where isUnitSearchable holds.
+    Position findUnits(const uint16_t* needle, int count, Position from) const;
     Position findChar(unsigned int codePoint, Position from, bool ignoreCase) const;
     Position findInSet(Cursor& set, Position from, int* which, bool ignoreCase) const;
     Position findLastText(Cursor& needle, Position upTo, bool ignoreCase) const;

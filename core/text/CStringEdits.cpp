@@ -3,6 +3,7 @@
 // text holds a character that this encoding cannot hold.
 
 #include <cstring>
+#include <vector>
 
 #include "core/errors/CInvalidArgError.h"
 #include "core/text/CString.h"
@@ -88,11 +89,20 @@ namespace {
 // A text; the empty text matches nothing.
 class TextMatcher final : public CString::Matcher {
 public:
-    explicit TextMatcher(Cursor& needle) : m_needle(needle), m_length(needle.getTotal()) {}
+    explicit TextMatcher(Cursor& needle)
+        : m_needle(needle), m_length(needle.getTotal()), m_singleUnits(m_units.read(needle)) {}
 
     bool find(const CString& s, Position from, bool ignoreCase, Position& match, Position& end) override {
         if (m_length == 0)
             return false;
+        // The needle is read once for all the matches of a UTF-16 text.
+        if (m_singleUnits && !ignoreCase && s.isUnitSearchable(from)) {
+            match = s.findUnits(m_units.data(), m_units.count(), from);
+            if (match.isNone())
+                return false;
+            end = Position(match.charIndex + m_length, match.byteOffset + 2 * m_length);
+            return true;
+        }
         match = s.findText(m_needle, from, ignoreCase);
         if (match.isNone())
             return false;
@@ -103,6 +113,8 @@ public:
 private:
     Cursor& m_needle;
     int m_length;
+    NeedleUnits m_units;
+    bool m_singleUnits;
 };
 
 class CharMatcher final : public CString::Matcher {
@@ -259,6 +271,10 @@ P<IString> CString::replaceMatches(Matcher& matcher, Replacement& replacement, b
     const int64_t newChars = int64_t(m_charCount) + matches * withChars - removedChars;
     const int terminator = m_encoding->getEncodedSize(0);
     TextBuffer<unsigned char> buffer(allocateResult(newBytes, terminator));
+    // Encoded once, copied to every match.
+    const int with = static_cast<int>(withBytes);
+    std::vector<unsigned char> encoded(static_cast<size_t>(with));
+    replacement.encodeInto(m_encoding.get(), encoded.data(), with, 0);
     // The second pass finds the same matches again and fills the buffer; inserted text is never
     // searched.
     int offset = 0;
@@ -267,7 +283,9 @@ P<IString> CString::replaceMatches(Matcher& matcher, Replacement& replacement, b
         const int kept = match.byteOffset - from.byteOffset;
         std::memcpy(buffer.get() + offset, m_bytes + from.byteOffset, kept);
         offset += kept;
-        offset = replacement.encodeInto(m_encoding.get(), buffer.get(), offset + static_cast<int>(withBytes), offset);
+        if (with > 0)
+            std::memcpy(buffer.get() + offset, encoded.data(), with);
+        offset += with;
         from = end;
     }
     std::memcpy(buffer.get() + offset, m_bytes + from.byteOffset, m_byteLength - from.byteOffset);

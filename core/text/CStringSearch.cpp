@@ -10,12 +10,40 @@ using namespace stringImpl;
 
 // ---- Kernels.
 
+bool CString::isUnitSearchable(Position from) const {
+    return m_encoding->getId() == ICharEncoding::ID_UTF16 && int64_t{m_charCount} * 2 == m_byteLength &&
+           from.charIndex >= 0 && from.charIndex <= m_charCount;
+}
+
+IString::Position CString::findUnits(const uint16_t* needle, int count, Position from) const {
+    // Every unit is a character here, so unit and character indexes are the same.
+    const int units = m_byteLength / 2;
+    const unsigned int first = needle[0];
+    for (int i = from.charIndex; i <= units - count; ++i) {
+        if (utf16UnitAt(m_bytes, 2 * i) != first)
+            continue;
+        int k = 1;
+        while (k < count && utf16UnitAt(m_bytes, 2 * (i + k)) == needle[k])
+            ++k;
+        if (k == count)
+            return Position(i, 2 * i);
+    }
+    return Position::none();
+}
+
 IString::Position CString::findText(Cursor& needle, Position from, bool ignoreCase) const {
     if (needle.isEndKnown() && charsFrom(m_charCount, from) < needle.getTotal())
         return Position::none();
     needle.rewind();
     if (!needle.next())
         return from;
+    if (!ignoreCase && isUnitSearchable(from)) {
+        NeedleUnits units;
+        if (units.read(needle))
+            return findUnits(units.data(), units.count(), from);
+        needle.rewind();
+        needle.next();
+    }
     const unsigned int first = needle.get();
     Cursor text = cursor(from);
     while (text.next()) {

@@ -19,12 +19,9 @@ CUnicodeTables::~CUnicodeTables() {
 
 void CUnicodeTables::clear() {
     m_limit = 0;
-    delete[] m_lower;
-    delete[] m_upper;
-    delete[] m_pool;
-    m_lower = nullptr;
-    m_upper = nullptr;
-    m_pool = nullptr;
+    m_lower.reset();
+    m_upper.reset();
+    m_pool.reset();
 }
 
 bool CUnicodeTables::unpack(const unsigned char* stream, int length, int width, int count, std::uint16_t* out) {
@@ -73,16 +70,16 @@ bool CUnicodeTables::build(int limit, const unsigned char* lowerIndex, int lower
     const int blocks = static_cast<int>((static_cast<long long>(limit) + PAGE_SIZE - 1) / PAGE_SIZE);
     const int poolCount = PAGE_SIZE * pageCount;
 
-    m_pool = new (std::nothrow) std::int16_t[poolCount];
-    std::uint16_t* lowerPages = new (std::nothrow) std::uint16_t[blocks];
-    std::uint16_t* upperPages = new (std::nothrow) std::uint16_t[blocks];
-    m_lower = new (std::nothrow) const std::int16_t*[blocks];
-    m_upper = new (std::nothrow) const std::int16_t*[blocks];
+    m_pool.reset(new (std::nothrow) std::int16_t[poolCount]);
+    std::unique_ptr<std::uint16_t[]> lowerPages(new (std::nothrow) std::uint16_t[blocks]);
+    std::unique_ptr<std::uint16_t[]> upperPages(new (std::nothrow) std::uint16_t[blocks]);
+    m_lower.reset(new (std::nothrow) const std::int16_t*[blocks]);
+    m_upper.reset(new (std::nothrow) const std::int16_t*[blocks]);
 
     bool ok = m_pool && lowerPages && upperPages && m_lower && m_upper &&
-              unpack(pool, poolLength, 2, poolCount, reinterpret_cast<std::uint16_t*>(m_pool)) &&
-              unpack(lowerIndex, lowerIndexLength, 1, blocks, lowerPages) &&
-              unpack(upperIndex, upperIndexLength, 1, blocks, upperPages);
+              unpack(pool, poolLength, 2, poolCount, reinterpret_cast<std::uint16_t*>(m_pool.get())) &&
+              unpack(lowerIndex, lowerIndexLength, 1, blocks, lowerPages.get()) &&
+              unpack(upperIndex, upperIndexLength, 1, blocks, upperPages.get());
     // A page number beyond the pool would make a mapping read outside it.
     for (int i = 0; ok && i < blocks; ++i) {
         ok = lowerPages[i] < pageCount && upperPages[i] < pageCount;
@@ -94,13 +91,11 @@ bool CUnicodeTables::build(int limit, const unsigned char* lowerIndex, int lower
             m_pool[i] = static_cast<std::int16_t>((v & 0x4000) ? v - 0x8000 : v);
         }
         for (int i = 0; i < blocks; ++i) {
-            m_lower[i] = m_pool + PAGE_SIZE * lowerPages[i];
-            m_upper[i] = m_pool + PAGE_SIZE * upperPages[i];
+            m_lower[i] = m_pool.get() + PAGE_SIZE * lowerPages[i];
+            m_upper[i] = m_pool.get() + PAGE_SIZE * upperPages[i];
         }
         m_limit = limit;
     }
-    delete[] lowerPages;
-    delete[] upperPages;
     if (!ok)
         clear();
     return ok;

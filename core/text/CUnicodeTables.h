@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace kavu {
 
@@ -25,8 +26,8 @@ public:
     // Frees every array; afterwards every code point maps to itself.
     void clear();
 
-    unsigned lower(unsigned c) const { return map(m_lower, c); }
-    unsigned upper(unsigned c) const { return map(m_upper, c); }
+    unsigned lower(unsigned c) const { return map(m_lower.get(), c); }
+    unsigned upper(unsigned c) const { return map(m_upper.get(), c); }
 
     int getLimit() const { return m_limit; }
     // The page of deltas that serves block (c >> 9); null while the tables are empty.
@@ -53,9 +54,9 @@ private:
     int blockCount() const { return (m_limit + PAGE_SIZE - 1) / PAGE_SIZE; }
 
     int m_limit = 0;
-    std::int16_t* m_pool = nullptr;
-    const std::int16_t** m_lower = nullptr;
-    const std::int16_t** m_upper = nullptr;
+    std::unique_ptr<std::int16_t[]> m_pool;
+    std::unique_ptr<const std::int16_t*[]> m_lower;
+    std::unique_ptr<const std::int16_t*[]> m_upper;
 
     // Defined among the load-time statics (core/globals/LoadTimeGlobals.cpp), whose order makes the
     // tables outlive every global object.

@@ -247,6 +247,11 @@ String String::trim(unsigned int codePoint) const {
     return String(m_string->trim(codePoint));
 }
 
+String String::trimAnyOf(const unsigned int* set) const {
+    IString::CharSet<unsigned int> chars(set);
+    return String(m_string->trimAnyOf(chars));
+}
+
 String String::toLowerCase() const {
     return String(m_string->toLowerCase());
 }

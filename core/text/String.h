@@ -119,6 +119,8 @@ public:
     String substring(int from, int to = -1) const;
     String substring(IString::Position from, IString::Position to) const;
     String trim(unsigned int codePoint) const;
+    // Without the characters of set (a NUL-terminated UTF-32 text) at either end.
+    String trimAnyOf(const unsigned int* set) const;
     String toLowerCase() const;
     String toNullTerminated() const;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <vector>
 
 #include "core/object/New.h"
 #include "core/object/P.h"
@@ -14,6 +15,7 @@
 #include "core/text/ICharEncoding.h"
 #include "core/text/IString.h"
 #include "core/text/TextBuffer.h"
+#include "core/text/UTF16Codec.h"
 
 namespace kavu {
 namespace stringImpl {
@@ -93,6 +95,43 @@ inline P<IString> adoptText(TextBuffer<unsigned char>& buffer, int64_t byteLengt
     buffer.release();
     return result;
 }
+
+// The units of a needle whose characters are each one UTF-16 unit; a short one stays on the stack.
+class NeedleUnits {
+public:
+    // Reads the needle from its start; false when one of its characters is no single unit.
+    bool read(Cursor& needle) {
+        needle.rewind();
+        while (needle.next()) {
+            const unsigned int c = needle.get();
+            if (c > 0xFFFF || isSurrogate(c))
+                return false;
+            push(static_cast<uint16_t>(c));
+        }
+        return true;
+    }
+
+    const uint16_t* data() const { return m_heap.empty() ? m_stack : m_heap.data(); }
+    int count() const { return m_count; }
+
+private:
+    static const int kStackUnits = 64;
+
+    void push(uint16_t unit) {
+        if (m_count < kStackUnits && m_heap.empty()) {
+            m_stack[m_count] = unit;
+        } else {
+            if (m_heap.empty())
+                m_heap.assign(m_stack, m_stack + m_count);
+            m_heap.push_back(unit);
+        }
+        ++m_count;
+    }
+
+    uint16_t m_stack[kStackUnits];
+    std::vector<uint16_t> m_heap;
+    int m_count = 0;
+};
 
 }  // namespace stringImpl
 }  // namespace kavu

@@ -23,8 +23,7 @@ CThreadLocalStorageManager::~CThreadLocalStorageManager() {
         m_nodes = node->next;
         freeNode(node);
     }
-    delete[] m_released;
-    m_released = nullptr;
+    m_released.reset();
     m_releasedSize = 0;
     m_threadManager.release();
     m_mutex.release();
@@ -46,12 +45,11 @@ int CThreadLocalStorageManager::allocateSlot() {
     if (m_slotCount >= m_releasedSize) {
         const int64_t doubled = 2 * static_cast<int64_t>(m_releasedSize);
         const int size = static_cast<int>(doubled < 16 ? 16 : doubled > INT_MAX ? INT_MAX : doubled);
-        unsigned char* grown = new unsigned char[static_cast<size_t>(size)];
+        std::unique_ptr<unsigned char[]> grown(new unsigned char[static_cast<size_t>(size)]);
         if (m_releasedSize > 0)
-            std::memcpy(grown, m_released, static_cast<size_t>(m_releasedSize));
-        std::memset(grown + m_releasedSize, 0, static_cast<size_t>(size - m_releasedSize));
-        delete[] m_released;
-        m_released = grown;
+            std::memcpy(grown.get(), m_released.get(), static_cast<size_t>(m_releasedSize));
+        std::memset(grown.get() + m_releasedSize, 0, static_cast<size_t>(size - m_releasedSize));
+        m_released = std::move(grown);
         m_releasedSize = size;
     }
     m_lowestReleased = m_slotCount + 1;
@@ -104,11 +102,10 @@ CThreadLocalStorageManager::Node* CThreadLocalStorageManager::getNode(int slot) 
         CScopedLock lock(m_mutex);
         // An index that was never allocated must still not write past the entries.
         const int capacity = m_slotCount > slot ? m_slotCount : slot + 1;
-        Entry* entries = new Entry[capacity]();
+        std::unique_ptr<Entry[]> entries(new Entry[capacity]());
         if (node->capacity > 0)
-            std::memcpy(entries, node->entries, sizeof(Entry) * node->capacity);
-        delete[] node->entries;
-        node->entries = entries;
+            std::memcpy(entries.get(), node->entries.get(), sizeof(Entry) * node->capacity);
+        node->entries = std::move(entries);
         node->capacity = capacity;
     }
     return node;
@@ -198,15 +195,13 @@ void CThreadLocalStorageManager::unlink(Node* node) {
 }
 
 void CThreadLocalStorageManager::emptyNode(Node* node) {
-    Entry* entries = node->entries;
+    std::unique_ptr<Entry[]> entries = std::move(node->entries);
     const int capacity = node->capacity;
-    node->entries = nullptr;
     node->capacity = 0;
     for (int i = 0; i < capacity; ++i) {
         if (entries[i].object)
             entries[i].object->release();
     }
-    delete[] entries;
 }
 
 void CThreadLocalStorageManager::freeNode(Node* node) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/object/CObject.h"
 #include "core/object/P.h"
@@ -57,12 +58,11 @@ private:
     struct Node {
         uint64_t threadId;
         int capacity;
-        Entry* entries;
+        std::unique_ptr<Entry[]> entries;
         Node* next;
     };
 
     Node* getNode(int slot);
-    Node* findNode();
     static void freeNode(Node* node);
     static void emptyNode(Node* node);
     void unlink(Node* node);
@@ -74,7 +74,7 @@ private:
     int m_slotCount = 0;
     // One byte per index below m_releasedSize: 1 = released while below m_slotCount. Grown ahead by
     // allocateSlot, so that releaseSlot never needs memory.
-    unsigned char* m_released = nullptr;
+    std::unique_ptr<unsigned char[]> m_released;
     int m_releasedSize = 0;
     // No released index lies below this one.
     int m_lowestReleased = 0;

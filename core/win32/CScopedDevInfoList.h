@@ -4,53 +4,33 @@
 
 #include <windows.h>
 
+#include "core/win32/TScopedResource.h"
+
 namespace kavu {
 namespace win32 {
 
-class CScopedDevInfoList {
+class CScopedDevInfoListTraits {
 public:
-    using Handle = void*;  // HDEVINFO
-    using DestroyFunction = BOOL(WINAPI*)(Handle);
+    using Type = void*;  // HDEVINFO
+    using DestroyFunction = BOOL(WINAPI*)(Type);
 
-    CScopedDevInfoList() noexcept : m_set(INVALID_HANDLE_VALUE), m_destroy(nullptr) {}
+    // Without a function nothing is destroyed.
+    CScopedDevInfoListTraits(DestroyFunction destroy = nullptr) noexcept : m_destroy(destroy) {}
+
     // INVALID_HANDLE_VALUE, as SetupDiGetClassDevsW fails, holds nothing.
-    CScopedDevInfoList(Handle set, DestroyFunction destroy) noexcept : m_set(set), m_destroy(destroy) {}
-    CScopedDevInfoList(CScopedDevInfoList&& other) noexcept : m_set(other.m_set), m_destroy(other.m_destroy) {
-        other.m_set = INVALID_HANDLE_VALUE;
-    }
-    CScopedDevInfoList& operator=(CScopedDevInfoList&& other) noexcept {
-        if (this != &other) {
-            reset();
-            m_set = other.m_set;
-            m_destroy = other.m_destroy;
-            other.m_set = INVALID_HANDLE_VALUE;
-        }
-        return *this;
-    }
-    CScopedDevInfoList(const CScopedDevInfoList&) = delete;
-    CScopedDevInfoList& operator=(const CScopedDevInfoList&) = delete;
-    ~CScopedDevInfoList() { reset(); }
-
-    Handle get() const noexcept { return m_set; }
-    bool isValid() const noexcept { return m_set != INVALID_HANDLE_VALUE && m_set != nullptr; }
-    explicit operator bool() const noexcept { return isValid(); }
-
-    void reset() noexcept {
-        if (isValid() && m_destroy)
-            m_destroy(m_set);
-        m_set = INVALID_HANDLE_VALUE;
-    }
-
-    Handle detach() noexcept {
-        Handle set = m_set;
-        m_set = INVALID_HANDLE_VALUE;
-        return set;
+    static Type none() noexcept { return INVALID_HANDLE_VALUE; }
+    static bool isValid(Type value) noexcept { return value != INVALID_HANDLE_VALUE && value != nullptr; }
+    void free(Type value) const noexcept {
+        if (m_destroy)
+            m_destroy(value);
     }
 
 private:
-    Handle m_set;
     DestroyFunction m_destroy;
 };
+
+// Made as CScopedDevInfoList(set, destroy).
+using CScopedDevInfoList = TScopedResource<CScopedDevInfoListTraits>;
 
 }  // namespace win32
 }  // namespace kavu

@@ -1,51 +1,41 @@
 // A device context borrowed from a window or the screen (GetDC, GetWindowDC), given back with ReleaseDC
-// to the window it came from.
+// to the window it came from, which the traits carry.
 #pragma once
 
 #include <windows.h>
 
+#include "core/win32/TScopedResource.h"
+
 namespace kavu {
 namespace win32 {
 
-class CScopedWindowDC {
+class CScopedWindowDCTraits {
 public:
-    CScopedWindowDC() noexcept : m_window(nullptr), m_dc(nullptr) {}
-    // Takes a DC that GetDC(window) or GetWindowDC(window) returned; a null window means the screen.
-    CScopedWindowDC(HWND window, HDC dc) noexcept : m_window(window), m_dc(dc) {}
-    CScopedWindowDC(CScopedWindowDC&& other) noexcept : m_window(other.m_window), m_dc(other.m_dc) {
-        other.m_dc = nullptr;
-    }
-    CScopedWindowDC& operator=(CScopedWindowDC&& other) noexcept {
-        if (this != &other) {
-            reset();
-            m_window = other.m_window;
-            m_dc = other.m_dc;
-            other.m_dc = nullptr;
-        }
-        return *this;
-    }
-    CScopedWindowDC(const CScopedWindowDC&) = delete;
-    CScopedWindowDC& operator=(const CScopedWindowDC&) = delete;
-    ~CScopedWindowDC() { reset(); }
+    using Type = HDC;
 
-    // GetDC of the window (null: the screen); holds nothing when that fails.
-    static CScopedWindowDC ofClientArea(HWND window) noexcept { return CScopedWindowDC(window, GetDC(window)); }
-    static CScopedWindowDC ofWindow(HWND window) noexcept { return CScopedWindowDC(window, GetWindowDC(window)); }
+    // The window the DC came from; null means the screen.
+    CScopedWindowDCTraits(HWND window = nullptr) noexcept : m_window(window) {}
 
-    HDC get() const noexcept { return m_dc; }
-    bool isValid() const noexcept { return m_dc != nullptr; }
-    explicit operator bool() const noexcept { return isValid(); }
-
-    void reset() noexcept {
-        if (m_dc)
-            ReleaseDC(m_window, m_dc);
-        m_dc = nullptr;
-    }
+    static Type none() noexcept { return nullptr; }
+    static bool isValid(Type value) noexcept { return value != nullptr; }
+    void free(Type value) const noexcept { ReleaseDC(m_window, value); }
+    HWND window() const noexcept { return m_window; }
 
 private:
     HWND m_window;
-    HDC m_dc;
 };
+
+// Takes a DC that GetDC(window) or GetWindowDC(window) returned: CScopedWindowDC(dc, window).
+using CScopedWindowDC = TScopedResource<CScopedWindowDCTraits>;
+
+// GetDC of the window (null: the screen); holds nothing when that fails.
+inline CScopedWindowDC clientAreaDC(HWND window) noexcept {
+    return CScopedWindowDC(GetDC(window), window);
+}
+// GetWindowDC of the window (null: the screen); holds nothing when that fails.
+inline CScopedWindowDC wholeWindowDC(HWND window) noexcept {
+    return CScopedWindowDC(GetWindowDC(window), window);
+}
 
 }  // namespace win32
 }  // namespace kavu

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/errors/CParseError.h"
@@ -14,7 +15,6 @@
 #include "data/json/CVariantMap.h"
 #include "data/json/CVariantNull.h"
 #include "data/json/CVariantString.h"
-#include "data/stream/CStringInStream.h"
 #include "data/text/CStringFormat.h"
 #include "data/text/CTextFileReader.h"
 #include "data/text/RoundTripDouble.h"
@@ -34,8 +34,8 @@ const int64_t kExponentLimit = 100000000;
 P<IVariant> CJsonParser::parse(const String& text) {
     if (text->getLength() == 0)
         return P<IVariant>();
-    const String wide = text.toUTF16();
-    return parseStream(New<CStringInStream>(wide.wideChars()));
+    beginText(text.toUTF16());
+    return parseDocument();
 }
 
 P<IVariant> CJsonParser::parseFile(P<IURI> uri) {
@@ -45,6 +45,41 @@ P<IVariant> CJsonParser::parseFile(P<IURI> uri) {
 
 P<IVariant> CJsonParser::parseStream(P<IInStream> stream) {
     beginInput(stream);
+    return parseDocument();
+}
+
+String CJsonParser::keyOf(const wchar_t* begin, const wchar_t* end) {
+    const int length = static_cast<int>(end - begin);
+    if (length > kMaxSharedKeyUnits)
+        return String::fromUTF16(begin, length);
+    const auto found = m_keys.find(std::wstring_view(begin, static_cast<size_t>(length)));
+    if (found != m_keys.end())
+        return found->second;
+    const String key = String::fromUTF16(begin, length);
+    if (m_keys.size() < kMaxSharedKeys)
+        m_keys.emplace(std::wstring_view(key.wideChars(), static_cast<size_t>(length)), key);
+    return key;
+}
+
+P<IVariant> CJsonParser::literal(P<IVariant>& shared, P<IVariant> (*make)()) {
+    if (!shared)
+        shared = make();
+    return shared;
+}
+
+P<IVariant> CJsonParser::parseDocument() {
+    // What one document shares is dropped when it is done, or before the next one after an error.
+    struct Sharing {
+        explicit Sharing(CJsonParser& parser) : parser(parser) { clear(); }
+        ~Sharing() { clear(); }
+        void clear() {
+            parser.m_keys.clear();
+            parser.m_true = nullptr;
+            parser.m_false = nullptr;
+            parser.m_null = nullptr;
+        }
+        CJsonParser& parser;
+    } sharing(*this);
     m_depth = 0;
     P<IVariant> result;
     for (;;) {
@@ -103,7 +138,7 @@ P<IVariant> CJsonParser::parseObject() {
     }
     for (;;) {
         skipWhitespace();
-        const String key = parseStringText();
+        const String key = parseStringText(true);
         skipWhitespace();
         expect(L':');
         skipWhitespace();
@@ -141,16 +176,16 @@ P<IVariant> CJsonParser::parseArray() {
         skipWhitespace();
     }
     expect(L']');
-    array->addAll(items);
+    array->addAll(std::move(items));
     --m_depth;
     return array;
 }
 
 P<IVariant> CJsonParser::parseString() {
-    return New<CVariantString>(parseStringText());
+    return New<CVariantString>(parseStringText(false));
 }
 
-String CJsonParser::parseStringText() {
+String CJsonParser::parseStringText(bool key) {
     skipWhitespace();
     expect(L'"');
     if (peek() == L'"') {
@@ -158,6 +193,22 @@ String CJsonParser::parseStringText() {
         return String::fromUTF16(L"", 0);
     }
     std::wstring text;
+    // From a text in memory, the units up to the first quote or backslash are taken at once: a
+    // string without escapes is made from them directly.
+    if (const wchar_t* units = textUnits()) {
+        const wchar_t* end = textEnd();
+        const wchar_t* stop = units;
+        while (stop != end && *stop != L'"' && *stop != L'\\')
+            ++stop;
+        if (stop != end && *stop == L'"') {
+            skipTextTo(stop + 1);
+            return key ? keyOf(units, stop) : String::fromUTF16(units, static_cast<int>(stop - units));
+        }
+        if (stop != end) {
+            text.assign(units, stop);
+            skipTextTo(stop);
+        }
+    }
     bool escaped = false;
     for (;;) {
         const wchar_t unit = peek();
@@ -218,25 +269,24 @@ wchar_t CJsonParser::parseUnicodeEscape() {
 }
 
 P<IVariant> CJsonParser::parseNumber() {
-    bool negative = false;
+    return numberOf(scanNumber());
+}
+
+CJsonParser::NumberText CJsonParser::scanNumber() {
+    NumberText number;
     if (peek() == L'-') {
         advance(1);
-        negative = true;
+        number.negative = true;
     }
-
-    // The digits without leading zeros, and how many of them come before the decimal point.
-    std::string digits;
-    int64_t integerDigits = 0;
-    bool droppedNonZero = false;
-    auto addDigit = [&](wchar_t unit, bool beforePoint) {
-        if (digits.empty() && unit == L'0')
+    auto addDigit = [&number](wchar_t unit, bool beforePoint) {
+        if (number.digits.empty() && unit == L'0')
             return;
-        if (digits.size() < kMaxSignificantDigits)
-            digits += static_cast<char>(unit);
+        if (number.digits.size() < kMaxSignificantDigits)
+            number.digits += static_cast<char>(unit);
         else if (unit != L'0')
-            droppedNonZero = true;
+            number.droppedNonZero = true;
         if (beforePoint)
-            ++integerDigits;
+            ++number.integerDigits;
     };
 
     // A leading zero stands alone: digits after it are not part of the number.
@@ -248,37 +298,31 @@ P<IVariant> CJsonParser::parseNumber() {
             advance(1);
         }
     }
-    // Zeros after the point that come before the first significant digit only move the point.
-    int64_t leadingFractionZeros = 0;
-    bool hasFraction = false;
-    bool nonZeroFraction = false;
     if (!isAtEnd() && peek() == L'.') {
         advance(1);
-        hasFraction = true;
+        number.hasFraction = true;
         while (isDigit()) {
             const wchar_t unit = peek();
             advance(1);
             if (unit != L'0')
-                nonZeroFraction = true;
-            if (digits.empty() && unit == L'0')
-                ++leadingFractionZeros;
+                number.nonZeroFraction = true;
+            if (number.digits.empty() && unit == L'0')
+                ++number.leadingFractionZeros;
             else
                 addDigit(unit, false);
         }
     }
-    bool negativeExponent = false;
-    int64_t exponent = 0;
     if (!isAtEnd() && (peek() == L'e' || peek() == L'E')) {
         advance(1);
         if (!isAtEnd() && peek() == L'-') {
             advance(1);
-            negativeExponent = true;
+            number.negativeExponent = true;
         }
         if (!isAtEnd() && peek() == L'+')
             advance(1);
         while (isDigit()) {
-            if (exponent < kExponentLimit)
-                exponent = exponent * 10 + digitValue(peek());
+            if (number.exponent < kExponentLimit)
+                number.exponent = number.exponent * 10 + digitValue(peek());
             advance(1);
         }
     }
@@ -287,18 +331,24 @@ P<IVariant> CJsonParser::parseNumber() {
     // the end here means the text was cut off inside the number.
     if (isAtEnd())
         throw CParseError(String("unexpected end of stream"));
+    return number;
+}
 
+P<IVariant> CJsonParser::numberOf(const NumberText& number) {
+    const std::string& digits = number.digits;
+    const bool negative = number.negative;
+    const int64_t exponent = number.exponent;
     // An integer when nothing after the point counts and the exponent keeps the value whole (1e1 is
     // 10; larger exponents make doubles), as long as the value fits 64 bits. Only a zero with a
     // fraction keeps its minus ("-0.0"); "-0" and "-0e0" are the integer 0.
-    const bool whole = !nonZeroFraction && (exponent == 0 || (exponent == 1 && !negativeExponent));
-    const bool negativeZero = negative && digits.empty() && hasFraction;
-    if (whole && !negativeZero && !droppedNonZero) {
+    const bool whole = !number.nonZeroFraction && (exponent == 0 || (exponent == 1 && !number.negativeExponent));
+    const bool negativeZero = negative && digits.empty() && number.hasFraction;
+    if (whole && !negativeZero && !number.droppedNonZero) {
         // The fraction is all zeros: only the integer digits count.
         uint64_t magnitude = 0;
-        bool fits = integerDigits <= 20;
-        for (int64_t i = 0; fits && i < integerDigits; ++i) {
-            const uint64_t digit = static_cast<uint64_t>(digits[i] - '0');
+        bool fits = number.integerDigits <= 20;
+        for (int64_t i = 0; fits && i < number.integerDigits; ++i) {
+            const uint64_t digit = static_cast<uint64_t>(digits[static_cast<size_t>(i)] - '0');
             if (magnitude > (UINT64_MAX - digit) / 10)
                 fits = false;
             else
@@ -320,12 +370,13 @@ P<IVariant> CJsonParser::parseNumber() {
     // value = 0.digits x 10^(integerDigits - leadingFractionZeros + exponent)
     if (digits.empty())
         return New<CVariantDouble>(negativeZero ? -0.0 : 0.0);
-    if (droppedNonZero)
-        digits += '1';
-    const int64_t signedExponent = negativeExponent ? -exponent : exponent;
-    const int64_t scale = integerDigits - leadingFractionZeros + signedExponent - static_cast<int64_t>(digits.size());
     std::string text = negative ? "-" : "";
     text += digits;
+    if (number.droppedNonZero)
+        text += '1';
+    const int64_t signedExponent = number.negativeExponent ? -exponent : exponent;
+    const int64_t kept = static_cast<int64_t>(digits.size()) + (number.droppedNonZero ? 1 : 0);
+    const int64_t scale = number.integerDigits - number.leadingFractionZeros + signedExponent - kept;
     text += 'e';
     text += std::to_string(scale);
     return New<CVariantDouble>(asciiToDouble(text.c_str()));
@@ -336,10 +387,10 @@ P<IVariant> CJsonParser::parseBoolean() {
     wchar_t word[4];
     readUnitsFully(word, 4);
     if (word[0] == L't' && word[1] == L'r' && word[2] == L'u' && word[3] == L'e')
-        return New<CVariantBoolean>(true);
+        return literal(m_true, [] { return P<IVariant>(New<CVariantBoolean>(true)); });
     if (word[0] == L'f' && word[1] == L'a' && word[2] == L'l' && word[3] == L's' && !isAtEnd() && peek() == L'e') {
         advance(1);
-        return New<CVariantBoolean>(false);
+        return literal(m_false, [] { return P<IVariant>(New<CVariantBoolean>(false)); });
     }
     throw CJsonParserError(String("could not parse boolean value"));
 }
@@ -353,7 +404,7 @@ P<IVariant> CJsonParser::parseNull() {
     } catch (const CParseError& error) {
         throw CJsonParserError(error.getDescription());
     }
-    return New<CVariantNull>();
+    return literal(m_null, [] { return P<IVariant>(New<CVariantNull>()); });
 }
 
 }  // namespace kavu

@@ -10,6 +10,11 @@
 // kMaxDepth levels, so no text can exhaust the stack.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 #include "core/object/P.h"
 #include "core/text/String.h"
 #include "data/json/CParserBase.h"
@@ -42,10 +47,46 @@ protected:
     wchar_t parseUnicodeEscape();
 
 private:
-    String parseStringText();
+    // What the text of a number says, read without converting anything: its sign, its significant
+    // digits (without leading zeros, as many as a correctly rounded double needs), how many of those come
+    // before the point, and its exponent.
+    struct NumberText {
+        bool negative = false;
+        std::string digits;
+        int64_t integerDigits = 0;
+        // A digit other than 0 came after the kept significant digits.
+        bool droppedNonZero = false;
+        // Zeros after the point before the first significant digit: they only move the point.
+        int64_t leadingFractionZeros = 0;
+        bool hasFraction = false;
+        bool nonZeroFraction = false;
+        bool negativeExponent = false;
+        int64_t exponent = 0;
+    };
+
+    // Reads a number's text up to the first unit that is not part of it.
+    NumberText scanNumber();
+    // The integer or double the text stands for.
+    static P<IVariant> numberOf(const NumberText& number);
+    // The document of the input begun: text before the first "{" or "[" is skipped.
+    P<IVariant> parseDocument();
+    // A key's text is shared by the keys of the same text in one document.
+    String parseStringText(bool key);
+    String keyOf(const wchar_t* begin, const wchar_t* end);
+    // The variants of true, false and null are immutable: one of each serves a whole document.
+    static P<IVariant> literal(P<IVariant>& shared, P<IVariant> (*make)());
     void enterNesting();
 
+    // Keys up to this length are shared, up to this many different ones per document.
+    static const int kMaxSharedKeyUnits = 64;
+    static const size_t kMaxSharedKeys = 4096;
+
     int m_depth = 0;
+    // The shared keys by their text, which the keys themselves hold.
+    std::unordered_map<std::wstring_view, String> m_keys;
+    P<IVariant> m_true;
+    P<IVariant> m_false;
+    P<IVariant> m_null;
 };
 
 }  // namespace kavu

@@ -1,6 +1,8 @@
 #include "data/json/CJsonPrinter.h"
 
 #include <cmath>
+#include <cstdint>
+#include <typeinfo>
 
 #include "core/object/Cast.h"
 #include "core/object/New.h"
@@ -11,7 +13,6 @@
 #include "data/json/CVariantMap.h"
 #include "data/json/CVariantNull.h"
 #include "data/json/CVariantString.h"
-#include "data/text/NumberConversion.h"
 #include "data/text/RoundTripDouble.h"
 
 namespace kavu {
@@ -31,6 +32,59 @@ String doubleText(double value) {
     return doubleToRoundTripString(value);
 }
 
+// The kinds of value the printer writes; kNone for an object that is no variant.
+enum class Kind { kMap, kArray, kString, kInt64, kBoolean, kDouble, kNull, kNone };
+
+Kind kindOf(const IBase* base) {
+    // The variant classes are told by their class at once, the most frequent first; any other
+    // object goes through the framework's casts, where a delegate may answer for it.
+    static const struct {
+        const std::type_info* type;
+        Kind kind;
+    } kExact[] = {
+        {&typeid(CVariantString), Kind::kString}, {&typeid(CVariantInt64), Kind::kInt64},
+        {&typeid(CVariantDouble), Kind::kDouble}, {&typeid(CVariantMap), Kind::kMap},
+        {&typeid(CVariantArray), Kind::kArray},   {&typeid(CVariantBoolean), Kind::kBoolean},
+        {&typeid(CVariantNull), Kind::kNull},
+    };
+    const std::type_info& type = typeid(*base);
+    for (const auto& exact : kExact) {
+        if (type == *exact.type)
+            return exact.kind;
+    }
+    if (cast<CVariantMap>(base))
+        return Kind::kMap;
+    if (cast<CVariantArray>(base))
+        return Kind::kArray;
+    if (cast<CVariantString>(base))
+        return Kind::kString;
+    if (cast<CVariantInt64>(base))
+        return Kind::kInt64;
+    if (cast<CVariantBoolean>(base))
+        return Kind::kBoolean;
+    if (cast<CVariantDouble>(base))
+        return Kind::kDouble;
+    if (cast<CVariantNull>(base))
+        return Kind::kNull;
+    return Kind::kNone;
+}
+
+// The escape written for a unit, or null for a unit written as it is.
+const wchar_t* escapeOf(wchar_t unit) {
+    switch (unit) {
+    case L'\\': return L"\\\\";
+    case L'"': return L"\\\"";
+    case 0x08: return L"\\b";
+    case 0x0C: return L"\\f";
+    case L'\n': return L"\\n";
+    case L'\r': return L"\\r";
+    case L'\t': return L"\\t";
+    // The reading side ends a text at its first NUL: written raw, it would cut the file short.
+    case 0: return L"\\u0000";
+    default: return nullptr;
+    }
+}
+
 }  // namespace
 
 CJsonPrinter::CJsonPrinter(bool pretty) : m_pretty(pretty) {}
@@ -38,12 +92,7 @@ CJsonPrinter::CJsonPrinter(bool pretty) : m_pretty(pretty) {}
 String CJsonPrinter::print(IVariant* value) {
     m_text.clear();
     m_indent.clear();
-    if (!value)
-        return null;
-    const IBase* base = value;
-    if (!cast<CVariantMap>(base) && !cast<CVariantArray>(base) && !cast<CVariantString>(base) &&
-        !cast<CVariantInt64>(base) && !cast<CVariantBoolean>(base) && !cast<CVariantDouble>(base) &&
-        !cast<CVariantNull>(base))
+    if (!value || kindOf(value) == Kind::kNone)
         return null;
     printValue(value);
     String result = String::fromUTF16(m_text.c_str(), static_cast<int>(m_text.size()));
@@ -59,83 +108,94 @@ void CJsonPrinter::appendText(const String& text) {
 void CJsonPrinter::appendEscaped(const String& text) {
     const String wide = text.toUTF16();
     const wchar_t* units = wide.wideChars();
-    const int count = wide->getByteLength() / 2;
+    const wchar_t* end = units + wide->getByteLength() / 2;
     m_text += L'"';
-    for (int i = 0; i < count; ++i) {
-        const wchar_t unit = units[i];
-        switch (unit) {
-        case L'\\': m_text += L"\\\\"; break;
-        case L'"': m_text += L"\\\""; break;
-        case 0x08: m_text += L"\\b"; break;
-        case 0x0C: m_text += L"\\f"; break;
-        case L'\n': m_text += L"\\n"; break;
-        case L'\r': m_text += L"\\r"; break;
-        case L'\t': m_text += L"\\t"; break;
-        // The reading side ends a text at its first NUL: written raw, it would cut the file short.
-        case 0: m_text += L"\\u0000"; break;
-        default: m_text += unit; break;
+    // Runs of units without escapes are copied whole.
+    const wchar_t* run = units;
+    for (const wchar_t* unit = units; unit != end; ++unit) {
+        if (const wchar_t* escape = escapeOf(*unit)) {
+            m_text.append(run, unit);
+            m_text += escape;
+            run = unit + 1;
         }
     }
+    m_text.append(run, end);
     m_text += L'"';
+}
+
+void CJsonPrinter::appendInt64(int64_t value) {
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    wchar_t digits[20];
+    int count = 0;
+    // 32-bit steps where the value allows: a 64-bit division is a library call here.
+    for (; magnitude > 0xFFFFFFFFu; magnitude /= 10)
+        digits[count++] = static_cast<wchar_t>(L'0' + magnitude % 10);
+    for (uint32_t small = static_cast<uint32_t>(magnitude); count == 0 || small > 0; small /= 10)
+        digits[count++] = static_cast<wchar_t>(L'0' + small % 10);
+    if (value < 0)
+        m_text += L'-';
+    while (count > 0)
+        m_text += digits[--count];
+}
+
+void CJsonPrinter::openNesting(wchar_t bracket) {
+    m_text += bracket;
+    if (m_pretty) {
+        m_text += L'\n';
+        m_indent += L'\t';
+    }
+}
+
+void CJsonPrinter::beginItem(bool first) {
+    if (!first)
+        m_text += m_pretty ? L",\n" : L",";
+    if (m_pretty)
+        m_text += m_indent;
+}
+
+void CJsonPrinter::closeNesting(wchar_t bracket) {
+    if (m_pretty) {
+        m_indent.pop_back();
+        m_text += L'\n';
+        m_text += m_indent;
+    }
+    m_text += bracket;
 }
 
 void CJsonPrinter::printValue(IVariant* value) {
     const IBase* base = value;
-    if (const CVariantMap* map = cast<CVariantMap>(base)) {
-        m_text += L'{';
-        if (m_pretty) {
-            m_text += L'\n';
-            m_indent += L'\t';
-        }
-        P<IArray> keys = map->getKeys();
-        const int count = keys->getCount();
-        for (int i = 0; i < count; ++i) {
-            const String key(cast<IString>(keys->get(i)));
-            if (i > 0)
-                m_text += m_pretty ? L",\n" : L",";
-            if (m_pretty)
-                m_text += m_indent;
+    // null, and inside a list or map anything that is no variant, so the text stays JSON.
+    switch (base ? kindOf(base) : Kind::kNone) {
+    case Kind::kMap: {
+        openNesting(L'{');
+        bool first = true;
+        cast<CVariantMap>(base)->forEachEntry([&](const String& key, IVariant* item) {
+            beginItem(first);
+            first = false;
             appendEscaped(key);
             m_text += m_pretty ? L": " : L":";
-            printValue(map->get(key));
-        }
-        if (m_pretty) {
-            m_indent.pop_back();
-            m_text += L'\n';
-            m_text += m_indent;
-        }
-        m_text += L'}';
-    } else if (const CVariantArray* array = cast<CVariantArray>(base)) {
-        m_text += L'[';
-        if (m_pretty) {
-            m_text += L'\n';
-            m_indent += L'\t';
-        }
+            printValue(item);
+        });
+        closeNesting(L'}');
+        break;
+    }
+    case Kind::kArray: {
+        openNesting(L'[');
+        const CVariantArray* array = cast<CVariantArray>(base);
         const int count = array->getCount();
         for (int i = 0; i < count; ++i) {
-            if (i > 0)
-                m_text += m_pretty ? L",\n" : L",";
-            if (m_pretty)
-                m_text += m_indent;
-            printValue(array->get(i));
+            beginItem(i == 0);
+            printValue(array->get(i).get());
         }
-        if (m_pretty) {
-            m_indent.pop_back();
-            m_text += L'\n';
-            m_text += m_indent;
-        }
-        m_text += L']';
-    } else if (const CVariantString* text = cast<CVariantString>(base)) {
-        appendEscaped(text->getValue());
-    } else if (const CVariantInt64* integer = cast<CVariantInt64>(base)) {
-        appendText(int64ToString(integer->getValue()));
-    } else if (const CVariantBoolean* flag = cast<CVariantBoolean>(base)) {
-        m_text += flag->getValue() ? L"true" : L"false";
-    } else if (const CVariantDouble* number = cast<CVariantDouble>(base)) {
-        appendText(doubleText(number->getValue()));
-    } else {
-        // null, and inside a list or map anything that is no variant, so the text stays JSON.
-        m_text += L"null";
+        closeNesting(L']');
+        break;
+    }
+    case Kind::kString: appendEscaped(cast<CVariantString>(base)->getValue()); break;
+    case Kind::kInt64: appendInt64(cast<CVariantInt64>(base)->getValue()); break;
+    case Kind::kBoolean: m_text += cast<CVariantBoolean>(base)->getValue() ? L"true" : L"false"; break;
+    case Kind::kDouble: appendText(doubleText(cast<CVariantDouble>(base)->getValue())); break;
+    case Kind::kNull:
+    case Kind::kNone: m_text += L"null"; break;
     }
 }
 

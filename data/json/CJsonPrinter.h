@@ -3,6 +3,7 @@
 // it, and the JSON parser reads them back. One printer serves one document; printJson does both.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/object/CObject.h"
@@ -24,6 +25,12 @@ private:
     void printValue(IVariant* value);
     void appendEscaped(const String& text);
     void appendText(const String& text);
+    void appendInt64(int64_t value);
+    // The bracket that opens an object or array, the separator and indent before each of its
+    // members or elements, and the bracket that closes it.
+    void openNesting(wchar_t bracket);
+    void beginItem(bool first);
+    void closeNesting(wchar_t bracket);
 
     const bool m_pretty;
     // One TAB per object or array being printed, in pretty mode.

@@ -1,7 +1,9 @@
 #include "data/json/CParserBase.h"
 
+#include <cwchar>
 #include <cwctype>
 
+#include "core/errors/CEndOfStreamError.h"
 #include "core/errors/CParseError.h"
 #include "core/object/New.h"
 #include "data/text/CStringFormat.h"
@@ -10,13 +12,23 @@ namespace kavu {
 
 void CParserBase::beginInput(P<IInStream> source) {
     m_input = New<CPeekableInStream>(source);
+    m_text = String();
+    m_units = nullptr;
+    m_unitsEnd = nullptr;
     m_hasNext = false;
     m_ended = false;
 }
 
-bool CParserBase::fill() {
-    if (m_hasNext)
-        return true;
+void CParserBase::beginText(const String& utf16Text) {
+    m_input = nullptr;
+    m_text = utf16Text;
+    m_units = m_text.wideChars();
+    m_unitsEnd = m_units + std::wcslen(m_units);
+    m_hasNext = false;
+    m_ended = false;
+}
+
+bool CParserBase::fillFromStream() {
     if (m_ended || !m_input)
         return false;
     uint8_t bytes[2];
@@ -30,19 +42,8 @@ bool CParserBase::fill() {
     return true;
 }
 
-bool CParserBase::isAtEnd() {
-    return !fill();
-}
-
-void CParserBase::advance(int n) {
-    for (; n > 0 && fill(); --n)
-        m_hasNext = false;
-}
-
-wchar_t CParserBase::peek() {
-    if (!fill())
-        throw CParseError(String("unexpected end of stream"));
-    return m_next;
+void CParserBase::throwEndOfStream() {
+    throw CParseError(String("unexpected end of stream"));
 }
 
 void CParserBase::expect(wchar_t c) {
@@ -71,22 +72,6 @@ void CParserBase::expectIgnoreCase(wchar_t c) {
         expect(c);
 }
 
-bool CParserBase::isDigit() {
-    return fill() && m_next >= L'0' && m_next <= L'9';
-}
-
-bool CParserBase::isZero() {
-    return fill() && m_next == L'0';
-}
-
-bool CParserBase::isNonZeroDigit() {
-    return fill() && m_next >= L'1' && m_next <= L'9';
-}
-
-int CParserBase::digitValue(wchar_t unit) {
-    return unit - L'0';
-}
-
 void CParserBase::skipWhitespace() {
     for (;;) {
         if (!fill())
@@ -102,6 +87,16 @@ int CParserBase::takeUnits(wchar_t* units, int count, bool fully) {
     if (m_hasNext && count > 0) {
         units[done++] = m_next;
         m_hasNext = false;
+    }
+    if (m_units) {
+        const int left = static_cast<int>(m_unitsEnd - m_units);
+        const int now = count - done < left ? count - done : left;
+        // As a stream of the units would: readFully takes none when too few are left.
+        if (fully && now < count - done)
+            throw CEndOfStreamError();
+        std::wmemcpy(units + done, m_units, static_cast<size_t>(now));
+        m_units += now;
+        return done + now;
     }
     uint8_t bytes[16];
     while (done < count) {

@@ -1,58 +1,56 @@
 #include "data/json/CVariantArray.h"
 
-#include "core/collections/CArray.h"
-#include "core/object/Cast.h"
+#include <iterator>
+#include <utility>
+
 #include "core/object/New.h"
 #include "data/text/CWideTextBuilder.h"
 
 namespace kavu {
 
-CVariantArray::CVariantArray() : m_items(New<CArray>()) {}
-
 String CVariantArray::asString() const {
-    const int count = m_items->getCount();
-    if (count == 0)
+    if (m_items.empty())
         return String();
     CWideTextBuilder text;
-    for (int i = 0; i < count; ++i) {
+    for (size_t i = 0; i < m_items.size(); ++i) {
         if (i > 0)
             text.append(L", ");
-        if (IVariant* item = cast<IVariant>(m_items->get(i)))
-            text.append(item->asString());
+        if (m_items[i])
+            text.append(m_items[i]->asString());
     }
     return text.toString();
 }
 
 P<IVariant> CVariantArray::clone() const {
-    const int count = m_items->getCount();
-    std::vector<P<IVariant>> items;
-    items.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        IVariant* item = cast<IVariant>(m_items->get(i));
-        items.push_back(item ? item->clone() : P<IVariant>());
-    }
     P<CVariantArray> copy = New<CVariantArray>();
-    copy->addAll(items);
+    copy->m_items.reserve(m_items.size());
+    for (const P<IVariant>& item : m_items)
+        copy->m_items.push_back(item ? item->clone() : P<IVariant>());
     return copy;
 }
 
 void CVariantArray::add(IVariant* item) {
-    m_items->add(item);
+    m_items.emplace_back(item);
 }
 
 void CVariantArray::addAll(const std::vector<P<IVariant>>& items) {
-    const int first = m_items->getCount();
-    m_items->setCount(first + static_cast<int>(items.size()));
-    for (size_t i = 0; i < items.size(); ++i)
-        m_items->set(first + static_cast<int>(i), items[i].get());
+    m_items.insert(m_items.end(), items.begin(), items.end());
+}
+
+void CVariantArray::addAll(std::vector<P<IVariant>>&& items) {
+    if (m_items.empty()) {
+        m_items = std::move(items);
+        return;
+    }
+    m_items.insert(m_items.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
 }
 
 int CVariantArray::getCount() const {
-    return m_items->getCount();
+    return static_cast<int>(m_items.size());
 }
 
 P<IVariant> CVariantArray::get(int index) const {
-    return cast<IVariant>(m_items->get(index));
+    return m_items[static_cast<size_t>(index)];
 }
 
 }  // namespace kavu

@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "core/collections/IArray.h"
 #include "core/object/CObject.h"
 #include "core/object/P.h"
 #include "core/text/String.h"
@@ -13,7 +12,7 @@ namespace kavu {
 
 class CVariantArray : public CObject, public virtual IVariant {
 public:
-    CVariantArray();
+    CVariantArray() = default;
     CVariantArray(const CVariantArray&) = delete;
     CVariantArray& operator=(const CVariantArray&) = delete;
 
@@ -24,15 +23,15 @@ public:
 
     // Appends the item, with a reference.
     void add(IVariant* item);
-    // Appends the items in order, growing the storage once: one add after another grows it in steps
-    // of ten elements, which takes quadratic time for long arrays.
+    // Appends the items in order, growing the storage once.
     void addAll(const std::vector<P<IVariant>>& items);
+    void addAll(std::vector<P<IVariant>>&& items);
     int getCount() const;
     // The caller keeps the index within 0 .. count - 1.
     P<IVariant> get(int index) const;
 
 private:
-    P<IArray> m_items;
+    std::vector<P<IVariant>> m_items;
 };
 
 }  // namespace kavu

@@ -1,9 +1,14 @@
 #include "data/json/CVariantMap.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/collections/CArray.h"
 #include "core/errors/CInvalidArgError.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/text/ICharEncoding.h"
+#include "core/text/UTF16Codec.h"
 #include "data/json/CVariantBoolean.h"
 #include "data/json/CVariantDouble.h"
 #include "data/json/CVariantInt64.h"
@@ -11,6 +16,37 @@
 #include "data/text/CWideTextBuilder.h"
 
 namespace kavu {
+
+namespace {
+
+// Whether every UTF-16 unit of the text is a character of its own: no surrogates, so that the
+// order of the units is the order of the code points.
+bool hasSingleUnits(const IString* text) {
+    return text->getEncodingId() == ICharEncoding::ID_UTF16 &&
+           int64_t{text->getLength()} * 2 == int64_t{text->getByteLength()};
+}
+
+}  // namespace
+
+bool CVariantMap::KeyOrder::operator()(const String& a, const String& b) const {
+    // The parser shares the texts of equal keys.
+    if (a.get() == b.get())
+        return false;
+    // Keys read from JSON text are UTF-16: compared unit by unit, without decoding.
+    if (hasSingleUnits(a.get()) && hasSingleUnits(b.get())) {
+        const unsigned char* x = static_cast<const unsigned char*>(a->getData());
+        const unsigned char* y = static_cast<const unsigned char*>(b->getData());
+        const int length = std::min(a->getByteLength(), b->getByteLength());
+        for (int offset = 0; offset < length; offset += 2) {
+            const unsigned ux = utf16UnitAt(x, offset);
+            const unsigned uy = utf16UnitAt(y, offset);
+            if (ux != uy)
+                return ux < uy;
+        }
+        return a->getByteLength() < b->getByteLength();
+    }
+    return a->compare(b.get()) < 0;
+}
 
 String CVariantMap::asString() const {
     if (m_entries.empty())
@@ -55,7 +91,7 @@ void CVariantMap::remove(const String& key) {
 
 P<IArray> CVariantMap::getKeys() const {
     P<IArray> keys = New<CArray>();
-    // Sized once: adding key after key grows the array in steps of ten, in quadratic time.
+    // Sized once: the count is known.
     keys->setCount(static_cast<int>(m_entries.size()));
     int index = 0;
     for (const auto& entry : m_entries)

@@ -48,9 +48,16 @@ public:
     void setInt64(const String& key, int64_t value);
     void setDouble(const String& key, double value);
 
+    // Calls f(key, value) for every entry in key order.
+    template <class F>
+    void forEachEntry(F f) const {
+        for (const auto& entry : m_entries)
+            f(entry.first, entry.second.get());
+    }
+
 private:
     struct KeyOrder {
-        bool operator()(const String& a, const String& b) const { return a->compare(b.get()) < 0; }
+        bool operator()(const String& a, const String& b) const;
     };
 
     std::map<String, P<IVariant>, KeyOrder> m_entries;

@@ -241,7 +241,7 @@ P<IConstEnum> CJsonValueStore::getChildNames() {
         if (hasChild(key))
             children.push_back(key);
     }
-    // Sized once: adding name after name grows the array in steps of ten, in quadratic time.
+    // Sized once: the count is known.
     P<IArray> names = New<CArray>();
     names->setCount(static_cast<int>(children.size()));
     for (size_t i = 0; i < children.size(); ++i)

@@ -50,8 +50,7 @@ std::vector<unsigned int> codePointsOf(const String& text) {
     return points;
 }
 
-// The names as an enumeration, their array sized once: adding name after name grows it in steps of
-// ten, in quadratic time.
+// The names as an enumeration, their array sized once.
 P<IConstEnum> enumOf(const std::vector<String>& names) {
     P<IArray> array = New<CArray>();
     array->setCount(static_cast<int>(names.size()));
@@ -371,38 +370,45 @@ String CXmlValueStore::escapeName(const String& name) {
     const std::vector<unsigned int> in = codePointsOf(name);
     if (in.empty())
         return String("__L__");
-    // One token per character of the name (an escape or the character itself), after the prefix.
-    std::vector<std::vector<unsigned int>> tokens;
+    // The prefix, then each character of the name as it is or as its escape; where each "_" of the
+    // name stands in that text.
+    std::vector<unsigned int> text;
+    std::vector<size_t> underscores;
+    text.reserve(in.size());
     const bool prefixed = !isNameChar(in[0], true) && isNameChar(in[0], false);
-    if (prefixed)
-        tokens.push_back({'_', '_', 'L', '_', '_'});
+    if (prefixed) {
+        const unsigned int prefix[] = {'_', '_', 'L', '_', '_'};
+        text.insert(text.end(), prefix, prefix + 5);
+    }
     for (size_t i = 0; i < in.size(); ++i) {
         const unsigned int c = in[i];
-        std::vector<unsigned int> token;
-        if (c != ' ' && !isByteOrderMarkLike(c) && isNameChar(c, i == 0 && !prefixed))
-            token.push_back(c);
-        else
-            appendEscape(token, c);
-        tokens.push_back(token);
+        if (c != ' ' && !isByteOrderMarkLike(c) && isNameChar(c, i == 0 && !prefixed)) {
+            if (c == '_')
+                underscores.push_back(text.size());
+            text.push_back(c);
+        } else {
+            appendEscape(text, c);
+        }
     }
-    // From the end, so that what follows each "_" is final: a "_" that would begin an escape there is
-    // escaped itself.
-    std::vector<unsigned int> suffix;
-    for (size_t k = tokens.size(); k-- > 0;) {
-        std::vector<unsigned int> token = tokens[k];
-        if (token.size() == 1 && token[0] == '_') {
-            std::vector<unsigned int> candidate = token;
-            candidate.insert(candidate.end(), suffix.begin(), suffix.end());
+    // A "_" of the name that would begin an escape is escaped itself. Only the second to last "_" of a
+    // run can, and the "_" after it stays, so what follows it reads the same in this text as in the
+    // result: one pass decides every "_".
+    std::vector<unsigned int> out;
+    out.reserve(text.size());
+    size_t next = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (next < underscores.size() && underscores[next] == at) {
+            ++next;
             size_t length;
             unsigned int character;
-            if (matchEscape(candidate, 0, &length, &character)) {
-                token.clear();
-                appendEscape(token, '_');
+            if (matchEscape(text, at, &length, &character)) {
+                appendEscape(out, '_');
+                continue;
             }
         }
-        suffix.insert(suffix.begin(), token.begin(), token.end());
+        out.push_back(text[at]);
     }
-    return fromCodePoints(suffix);
+    return fromCodePoints(out);
 }
 
 String CXmlValueStore::unescapeName(const String& name) {

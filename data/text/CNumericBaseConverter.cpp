@@ -7,24 +7,22 @@
 
 namespace kavu {
 
-CNumericBaseConverter::CNumericBaseConverter(const char* alphabet) : m_alphabet(nullptr), m_base(0) {
+CNumericBaseConverter::CNumericBaseConverter(const char* alphabet) : m_base(0) {
     const size_t length = alphabet ? std::strlen(alphabet) : 0;
     if (length < 2)
         throw CInvalidArgError(String("the alphabet must hold at least two characters"),
                                String("CNumericBaseConverter::CNumericBaseConverter"));
-    m_alphabet = new char[length + 1];
-    std::memcpy(m_alphabet, alphabet, length + 1);
+    m_alphabet.reset(new char[length + 1]);
+    std::memcpy(m_alphabet.get(), alphabet, length + 1);
     m_base = static_cast<int>(length);
 }
 
-CNumericBaseConverter::~CNumericBaseConverter() {
-    delete[] m_alphabet;
-}
+CNumericBaseConverter::~CNumericBaseConverter() = default;
 
 int CNumericBaseConverter::charToValue(char c) const {
-    const char* found = c ? std::strchr(m_alphabet, c) : nullptr;
+    const char* found = c ? std::strchr(m_alphabet.get(), c) : nullptr;
     if (found)
-        return static_cast<int>(found - m_alphabet);
+        return static_cast<int>(found - m_alphabet.get());
     const char text[] = {c, 0};
     CStringFormat message(String("Character '%s' unsupported or not value of base '%d'"));
     message.doString(String::fromCodePage(text, c ? 1 : 0));

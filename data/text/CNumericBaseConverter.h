@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/object/CObject.h"
 #include "core/text/String.h"
@@ -27,7 +28,7 @@ public:
     String valueToString(uint64_t value) const;
 
 private:
-    char* m_alphabet;
+    std::unique_ptr<char[]> m_alphabet;
     int m_base;
 };
 

@@ -67,29 +67,60 @@ CStringFormat::CStringFormat(const String& format) : m_format(format), m_cursor(
     goToNextFormatField();
 }
 
-CStringFormat::~CStringFormat() {
-    delete[] m_buffer;
-}
+CStringFormat::~CStringFormat() = default;
 
 void CStringFormat::raise(const char* argumentText, const char* method) const {
     throw CInvalidArgError(String(argumentText) + m_format + "'", String(method));
 }
 
+// Reads a field one character at a time: c is the character at pos, behind the position after it.
+class CStringFormat::Scan {
+public:
+    Scan(IString* format, IString::Position at) : pos(at), m_format(format) { look(); }
+
+    // Steps over c and reads the next character.
+    void step() {
+        pos = behind;
+        look();
+    }
+
+    IString::Position pos;
+    IString::Position behind;
+    unsigned int c = 0;
+
+private:
+    void look() {
+        behind = pos;
+        c = m_format->nextChar(behind);
+    }
+
+    IString* m_format;
+};
+
 void CStringFormat::goToNextFormatField() {
     if (m_cursor.isNone())
         return;
-    m_kind = kNone;
-    m_conversion = 0;
-    m_wideValue = false;
-    m_widthFromArgument = false;
-    m_precisionFromArgument = false;
-    m_width = -1;
-    m_precision = -1;
-    m_zeroFlag = m_leftFlag = m_alternateFlag = m_plusFlag = m_spaceFlag = false;
-    m_spec[0] = '%';
-    m_spec[1] = 0;
-    m_specLength = 1;
+    m_field = Field();
+    IString::Position found = copyLiteralText();
+    if (found.isNone()) {
+        m_cursor = IString::Position::none();
+        return;
+    }
+    Scan scan(m_format.get(), found);
+    scan.step();
+    readFlags(scan);
+    if (scan.c == '*' || isDigit(scan.c))
+        readCount(scan, m_field.widthFromArgument, m_field.width);
+    if (scan.c == '.') {
+        scan.step();
+        readCount(scan, m_field.precisionFromArgument, m_field.precision);
+    }
+    readLengthLetters(scan);
+    readConversion(scan);
+    m_cursor = scan.behind;
+}
 
+IString::Position CStringFormat::copyLiteralText() {
     IString* format = m_format.get();
     const unsigned int percent = '%';
     IString::Position start = m_cursor;
@@ -108,135 +139,103 @@ void CStringFormat::goToNextFormatField() {
         found = format->find(percent, m_cursor);
     }
     m_result += m_format.substring(start, found);
-    if (found.isNone()) {
-        m_cursor = IString::Position::none();
-        return;
-    }
+    return found;
+}
 
-    IString::Position pos = found;
-    format->nextChar(pos);
-    // Reads the character at pos without stepping over it.
-    auto peek = [&](IString::Position& behind) {
-        behind = pos;
-        return format->nextChar(behind);
-    };
-    IString::Position behind;
-    unsigned int c = peek(behind);
-
-    for (;; c = peek(behind)) {
-        bool* flag = c == ' '   ? &m_spaceFlag
-                     : c == '#' ? &m_alternateFlag
-                     : c == '+' ? &m_plusFlag
-                     : c == '-' ? &m_leftFlag
-                     : c == '0' ? &m_zeroFlag
-                                : nullptr;
+void CStringFormat::readFlags(Scan& scan) {
+    for (;; scan.step()) {
+        bool* flag = scan.c == ' '   ? &m_field.spaceFlag
+                     : scan.c == '#' ? &m_field.alternateFlag
+                     : scan.c == '+' ? &m_field.plusFlag
+                     : scan.c == '-' ? &m_field.leftFlag
+                     : scan.c == '0' ? &m_field.zeroFlag
+                                     : nullptr;
         if (!flag)
-            break;
-        if (m_specLength == 6)
+            return;
+        if (m_field.textLength == 6)
             raise(kTooManyFlags, kGoToNext);
         *flag = true;
-        m_spec[m_specLength++] = static_cast<char>(c);
-        m_spec[m_specLength] = 0;
-        pos = behind;
+        m_field.text[m_field.textLength++] = static_cast<char>(scan.c);
+        m_field.text[m_field.textLength] = 0;
     }
+}
 
-    if (c == '*') {
-        m_widthFromArgument = true;
-        pos = behind;
-        c = peek(behind);
-    } else if (isDigit(c)) {
-        m_width = 0;
-        for (; isDigit(c); c = peek(behind)) {
-            if (!accumulate(m_width, c - '0'))
-                raise(kInvalidFormat, kGoToNext);
-            pos = behind;
-        }
+void CStringFormat::readCount(Scan& scan, bool& fromArgument, int& value) {
+    if (scan.c == '*') {
+        fromArgument = true;
+        scan.step();
+        return;
     }
-
-    if (c == '.') {
-        pos = behind;
-        c = peek(behind);
-        if (c == '*') {
-            m_precisionFromArgument = true;
-            pos = behind;
-            c = peek(behind);
-        } else {
-            m_precision = 0;
-            for (; isDigit(c); c = peek(behind)) {
-                if (!accumulate(m_precision, c - '0'))
-                    raise(kInvalidFormat, kGoToNext);
-                pos = behind;
-            }
-        }
-    }
-
-    if (c == 'l' || c == 'h') {
-        const unsigned int letter = c;
-        pos = behind;
-        c = peek(behind);
-        if (c == letter) {
-            m_wideValue = letter == 'l';
-            pos = behind;
-            c = peek(behind);
-        }
-    } else if (c == 'L' || c == 'j' || c == 't' || c == 'z') {
-        pos = behind;
-        c = peek(behind);
-    } else if (c == 'I') {
-        pos = behind;
-        if (peek(behind) != '6')
+    value = 0;
+    for (; isDigit(scan.c); scan.step()) {
+        if (!accumulate(value, scan.c - '0'))
             raise(kInvalidFormat, kGoToNext);
-        pos = behind;
-        if (peek(behind) != '4')
-            raise(kInvalidFormat, kGoToNext);
-        pos = behind;
-        c = peek(behind);
-        m_wideValue = true;
     }
+}
 
-    int kind;
-    switch (c) {
+void CStringFormat::readLengthLetters(Scan& scan) {
+    if (scan.c == 'l' || scan.c == 'h') {
+        const unsigned int letter = scan.c;
+        scan.step();
+        if (scan.c == letter) {
+            m_field.wideValue = letter == 'l';
+            scan.step();
+        }
+    } else if (scan.c == 'L' || scan.c == 'j' || scan.c == 't' || scan.c == 'z') {
+        scan.step();
+    } else if (scan.c == 'I') {
+        scan.step();
+        if (scan.c != '6')
+            raise(kInvalidFormat, kGoToNext);
+        scan.step();
+        if (scan.c != '4')
+            raise(kInvalidFormat, kGoToNext);
+        scan.step();
+        m_field.wideValue = true;
+    }
+}
+
+void CStringFormat::readConversion(Scan& scan) {
+    switch (scan.c) {
     case 'd':
     case 'i':
     case 'o':
     case 'u':
     case 'x':
-    case 'X': kind = kInteger; break;
+    case 'X': m_field.kind = kInteger; break;
     case 'e':
     case 'E':
     case 'f':
     case 'g':
-    case 'G': kind = kFloating; break;
+    case 'G': m_field.kind = kFloating; break;
     case 'c':
-    case 'C': kind = kCharacter; break;
+    case 'C': m_field.kind = kCharacter; break;
     case 's':
-    case 'S': kind = kString; break;
+    case 'S': m_field.kind = kString; break;
     default: raise(kInvalidFormat, kGoToNext);
     }
-    m_cursor = behind;
-    m_kind = kind;
-    m_conversion = static_cast<char>(c);
+    m_field.conversion = static_cast<char>(scan.c);
 }
 
 void CStringFormat::checkNoPendingStar(const char* method) const {
-    if (m_widthFromArgument)
+    if (m_field.widthFromArgument)
         raise(kWidthExpected, method);
-    if (m_precisionFromArgument)
+    if (m_field.precisionFromArgument)
         raise(kPrecisionExpected, method);
 }
 
 void CStringFormat::doInt(int64_t value, bool isSigned) {
-    if (m_widthFromArgument) {
-        m_width = starValue(value, isSigned);
-        m_widthFromArgument = false;
+    if (m_field.widthFromArgument) {
+        m_field.width = starValue(value, isSigned);
+        m_field.widthFromArgument = false;
         return;
     }
-    if (m_precisionFromArgument) {
-        m_precision = starValue(value, isSigned);
-        m_precisionFromArgument = false;
+    if (m_field.precisionFromArgument) {
+        m_field.precision = starValue(value, isSigned);
+        m_field.precisionFromArgument = false;
         return;
     }
-    switch (m_kind) {
+    switch (m_field.kind) {
     case kFloating:
         doDouble(isSigned ? static_cast<double>(value) : static_cast<double>(static_cast<uint64_t>(value)));
         return;
@@ -247,11 +246,11 @@ void CStringFormat::doInt(int64_t value, bool isSigned) {
 }
 
 void CStringFormat::formatInteger(uint64_t value, bool isSigned) {
-    const bool hex = m_conversion == 'x' || m_conversion == 'X';
-    const unsigned int base = hex ? 16 : m_conversion == 'o' ? 8 : 10;
+    const bool hex = m_field.conversion == 'x' || m_field.conversion == 'X';
+    const unsigned int base = hex ? 16 : m_field.conversion == 'o' ? 8 : 10;
     // x, X, o and u read the value as unsigned at the field's width, as printf does.
-    const bool unsignedField = m_conversion != 'd' && m_conversion != 'i';
-    if (unsignedField && !m_wideValue)
+    const bool unsignedField = m_field.conversion != 'd' && m_field.conversion != 'i';
+    if (unsignedField && !m_field.wideValue)
         value = static_cast<uint32_t>(value);
     const bool signedValue = !unsignedField && isSigned;
     const bool negative = signedValue && static_cast<int64_t>(value) < 0;
@@ -260,32 +259,32 @@ void CStringFormat::formatInteger(uint64_t value, bool isSigned) {
     int64_t numberDigits = 0;
     for (uint64_t rest = magnitude; rest != 0; rest /= base)
         ++numberDigits;
-    int64_t field = std::max<int64_t>(numberDigits, m_precision == -1 ? 1 : m_precision);
-    const int prefixLength = !m_alternateFlag ? 0 : base == 16 ? 2 : base == 8 ? 1 : 0;
+    int64_t field = std::max<int64_t>(numberDigits, m_field.precision == -1 ? 1 : m_field.precision);
+    const int prefixLength = !m_field.alternateFlag ? 0 : base == 16 ? 2 : base == 8 ? 1 : 0;
     field += prefixLength;
 
     int64_t leftPadding = 0;
     int64_t rightPadding = 0;
-    if (field < m_width) {
-        if (m_leftFlag)
-            rightPadding = m_width - field;
-        else if (m_zeroFlag)
-            field = m_width;
+    if (field < m_field.width) {
+        if (m_field.leftFlag)
+            rightPadding = m_field.width - field;
+        else if (m_field.zeroFlag)
+            field = m_field.width;
         else
-            leftPadding = m_width - field;
+            leftPadding = m_field.width - field;
     }
 
     ensureBuffer(leftPadding + rightPadding + field + 2);
-    char* out = m_buffer;
+    char* out = m_buffer.get();
     out = std::fill_n(out, leftPadding, ' ');
-    if (signedValue && (negative || m_plusFlag || m_spaceFlag))
-        *out++ = negative ? '-' : m_plusFlag ? '+' : ' ';
+    if (signedValue && (negative || m_field.plusFlag || m_field.spaceFlag))
+        *out++ = negative ? '-' : m_field.plusFlag ? '+' : ' ';
     if (prefixLength > 0) {
         *out++ = '0';
         if (base == 16)
-            *out++ = m_conversion;
+            *out++ = m_field.conversion;
     }
-    const char* digitChars = m_conversion == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+    const char* digitChars = m_field.conversion == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
     char* digitsEnd = out + (field - prefixLength);
     uint64_t rest = magnitude;
     for (char* d = digitsEnd; d != out;) {
@@ -295,21 +294,21 @@ void CStringFormat::formatInteger(uint64_t value, bool isSigned) {
     out = std::fill_n(digitsEnd, rightPadding, ' ');
     *out = 0;
 
-    m_result += String::fromLatin1(m_buffer, static_cast<int>(out - m_buffer));
+    m_result += String::fromLatin1(m_buffer.get(), static_cast<int>(out - m_buffer.get()));
     goToNextFormatField();
 }
 
 void CStringFormat::completeSpec(char conversion) {
-    int length = m_specLength;
-    if (m_zeroFlag)
-        m_spec[length++] = '0';
-    if (m_width != -1)
-        length += std::snprintf(m_spec + length, sizeof m_spec - length, "%d", m_width);
-    if (m_precision != -1)
-        length += std::snprintf(m_spec + length, sizeof m_spec - length, ".%d", m_precision);
-    m_spec[length++] = conversion;
-    m_spec[length] = 0;
-    m_specLength = length;
+    int length = m_field.textLength;
+    if (m_field.zeroFlag)
+        m_field.text[length++] = '0';
+    if (m_field.width != -1)
+        length += std::snprintf(m_field.text + length, sizeof m_field.text - length, "%d", m_field.width);
+    if (m_field.precision != -1)
+        length += std::snprintf(m_field.text + length, sizeof m_field.text - length, ".%d", m_field.precision);
+    m_field.text[length++] = conversion;
+    m_field.text[length] = 0;
+    m_field.textLength = length;
 }
 
 void CStringFormat::ensureBuffer(int64_t size) {
@@ -318,55 +317,54 @@ void CStringFormat::ensureBuffer(int64_t size) {
     if (size > INT_MAX)
         throw COutOfmemoryException(String("CStringFormat: the field is too large to be formatted"),
                                     static_cast<uint64_t>(size));
-    char* buffer = new char[static_cast<size_t>(size)];
-    delete[] m_buffer;
-    m_buffer = buffer;
+    m_buffer.reset(new char[static_cast<size_t>(size)]);
     m_bufferSize = static_cast<int>(size);
 }
 
 template <class T>
 void CStringFormat::appendFromRuntime(T value, int64_t size) {
     ensureBuffer(size);
-    int length = std::snprintf(m_buffer, static_cast<size_t>(m_bufferSize), m_spec, value);
+    int length = std::snprintf(m_buffer.get(), static_cast<size_t>(m_bufferSize), m_field.text, value);
     if (length >= m_bufferSize) {
         ensureBuffer(static_cast<int64_t>(length) + 1);
-        length = std::snprintf(m_buffer, static_cast<size_t>(m_bufferSize), m_spec, value);
+        length = std::snprintf(m_buffer.get(), static_cast<size_t>(m_bufferSize), m_field.text, value);
     }
     if (length < 0)
         throw COutOfmemoryException(String("CStringFormat: the runtime could not format the field"),
                                     static_cast<uint64_t>(m_bufferSize));
-    if (m_kind == kFloating)
-        length = useDotAsDecimalPoint(m_buffer, length);
-    m_result += String::fromLatin1(m_buffer, length);
+    if (m_field.kind == kFloating)
+        length = useDotAsDecimalPoint(m_buffer.get(), length);
+    m_result += String::fromLatin1(m_buffer.get(), length);
 }
 
 void CStringFormat::doDouble(double value) {
     checkNoPendingStar("CStringFormat::doDouble");
-    if (m_kind != kFloating)
+    if (m_field.kind != kFloating)
         raise(kMismatch, "CStringFormat::doDouble");
-    completeSpec(m_conversion);
-    const bool exponent = m_conversion == 'e' || m_conversion == 'E';
-    int64_t size = 21 + std::max<int64_t>(m_width, exponent ? 1 : 308) +
-                   (m_precision != -1 ? static_cast<int64_t>(m_precision) + 1 : 21) + (m_conversion != 'f' ? 21 : 0);
+    completeSpec(m_field.conversion);
+    const bool exponent = m_field.conversion == 'e' || m_field.conversion == 'E';
+    int64_t size = 21 + std::max<int64_t>(m_field.width, exponent ? 1 : 308) +
+                   (m_field.precision != -1 ? static_cast<int64_t>(m_field.precision) + 1 : 21) +
+                   (m_field.conversion != 'f' ? 21 : 0);
     appendFromRuntime(value, size);
     goToNextFormatField();
 }
 
 void CStringFormat::doString(const String& value) {
     checkNoPendingStar("CStringFormat::doString");
-    if (m_kind != kString)
+    if (m_field.kind != kString)
         raise(kMismatch, "CStringFormat::doString");
     const int length = value->getLength();
-    if (m_precision != -1 && length > m_precision) {
-        m_result += value.substring(0, m_precision);
-    } else if (m_width != -1 && m_width > length) {
-        const int64_t padding = m_width - length;
+    if (m_field.precision != -1 && length > m_field.precision) {
+        m_result += value.substring(0, m_field.precision);
+    } else if (m_field.width != -1 && m_field.width > length) {
+        const int64_t padding = m_field.width - length;
         ensureBuffer(padding + 1);
-        std::fill_n(m_buffer, padding, m_zeroFlag ? '0' : ' ');
-        const String pad = String::fromLatin1(m_buffer, static_cast<int>(padding));
+        std::fill_n(m_buffer.get(), padding, m_field.zeroFlag ? '0' : ' ');
+        const String pad = String::fromLatin1(m_buffer.get(), static_cast<int>(padding));
         // Each piece goes straight into the result, whose encoding holds every character.
-        m_result += m_leftFlag ? value : pad;
-        m_result += m_leftFlag ? pad : value;
+        m_result += m_field.leftFlag ? value : pad;
+        m_result += m_field.leftFlag ? pad : value;
     } else {
         m_result += value;
     }
@@ -374,25 +372,25 @@ void CStringFormat::doString(const String& value) {
 }
 
 void CStringFormat::doChar(unsigned int codePoint) {
-    if (m_kind == kInteger || m_widthFromArgument || m_precisionFromArgument) {
+    if (m_field.kind == kInteger || m_field.widthFromArgument || m_field.precisionFromArgument) {
         doInt(codePoint, true);
         return;
     }
-    if (m_kind != kCharacter)
+    if (m_field.kind != kCharacter)
         raise(kMismatch, "CStringFormat::doChar");
     if (codePoint <= 0x7F) {
         completeSpec('c');
-        appendFromRuntime(static_cast<int>(codePoint), 21 + std::max<int64_t>(m_width, 1));
+        appendFromRuntime(static_cast<int>(codePoint), 21 + std::max<int64_t>(m_field.width, 1));
         goToNextFormatField();
         return;
     }
     const unsigned int text[] = {codePoint, 0};
-    m_kind = kString;
+    m_field.kind = kString;
     doString(String::fromUTF32(text, 1));
 }
 
 String CStringFormat::toString() const {
-    if (m_kind != kNone || m_widthFromArgument || m_precisionFromArgument)
+    if (m_field.kind != kNone || m_field.widthFromArgument || m_field.precisionFromArgument)
         throw CInvalidObjectStateError(String("CStringFormat: not all parameters have been pushed in yet."));
     return m_result;
 }

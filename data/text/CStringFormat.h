@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/object/CObject.h"
 #include "core/text/String.h"
@@ -59,6 +60,36 @@ public:
 private:
     enum Kind { kNone = 0, kInteger = 1, kFloating = 2, kCharacter = 3, kString = 4 };
 
+    // What the current field asks for; a new field starts from a fresh record.
+    struct Field {
+        int kind = kNone;
+        char conversion = 0;
+        // The field names a 64-bit value ("ll" or "I64"); otherwise x, X, o and u read the low 32 bits.
+        bool wideValue = false;
+        bool widthFromArgument = false;
+        bool precisionFromArgument = false;
+        int width = -1;
+        int precision = -1;
+        bool zeroFlag = false;
+        bool leftFlag = false;
+        bool alternateFlag = false;
+        bool plusFlag = false;
+        bool spaceFlag = false;
+        // The field text handed to the runtime: "%", the flags, then what completeSpec adds.
+        char text[47] = {'%'};
+        int textLength = 1;
+    };
+    class Scan;
+
+    // Copies the literal text up to the next field ("%%" as one "%") into the result; the field's
+    // "%", or none at the end of the format.
+    IString::Position copyLiteralText();
+    void readFlags(Scan& scan);
+    // A "*" (the value comes as an argument) or the digits of a width or precision (none reads 0).
+    void readCount(Scan& scan, bool& fromArgument, int& value);
+    void readLengthLetters(Scan& scan);
+    void readConversion(Scan& scan);
+
     void formatInteger(uint64_t value, bool isSigned);
     // Appends the width, precision and conversion letter to the field text handed to the runtime.
     void completeSpec(char conversion);
@@ -74,22 +105,8 @@ private:
     String m_format;
     IString::Position m_cursor;
     String m_result;
-    int m_kind = kNone;
-    char m_conversion = 0;
-    // The field names a 64-bit value ("ll" or "I64"); otherwise x, X, o and u read the low 32 bits.
-    bool m_wideValue = false;
-    bool m_widthFromArgument = false;
-    bool m_precisionFromArgument = false;
-    int m_width = -1;
-    int m_precision = -1;
-    bool m_zeroFlag = false;
-    bool m_leftFlag = false;
-    bool m_alternateFlag = false;
-    bool m_plusFlag = false;
-    bool m_spaceFlag = false;
-    char m_spec[47] = {};
-    int m_specLength = 0;
-    char* m_buffer = nullptr;
+    Field m_field;
+    std::unique_ptr<char[]> m_buffer;
     int m_bufferSize = 0;
 };
 

@@ -1,13 +1,16 @@
 #include "data/uri/CURI.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/collections/CArray.h"
 #include "core/errors/CParseError.h"
+#include "core/memory/CheckedSize.h"
 #include "core/object/New.h"
+#include "core/text/CWCharString.h"
 #include "core/text/UTF8Codec.h"
 #include "data/text/CStringTokenizerEnum.h"
 #include "data/text/NumberConversion.h"
@@ -211,32 +214,35 @@ struct CURI::RawParts {
     }
 };
 
-// Every component starts absent: a default String would be the empty text instead.
-CURI::CURI()
-    : m_scheme(null),
-      m_rawSchemeSpecificPart(null),
-      m_schemeSpecificPart(null),
-      m_rawAuthority(null),
-      m_authority(null),
-      m_rawUserInfo(null),
-      m_userInfo(null),
-      m_host(null),
-      m_portText(null),
+// Every component starts absent: a default String would be the empty text instead. The null string
+// is looked up once and shared by all of them.
+CURI::CURI() : CURI(Absent(), String(null)) {}
+
+CURI::CURI(Absent, const String& absent)
+    : m_scheme(absent),
+      m_rawSchemeSpecificPart(absent),
+      m_schemeSpecificPart(absent),
+      m_rawAuthority(absent),
+      m_authority(absent),
+      m_rawUserInfo(absent),
+      m_userInfo(absent),
+      m_host(absent),
+      m_portText(absent),
       m_port(-1),
-      m_rawPath(null),
-      m_path(null),
-      m_rawFileName(null),
-      m_fileName(null),
-      m_rawName(null),
-      m_name(null),
-      m_rawExtension(null),
-      m_extension(null),
-      m_rawParentPath(null),
-      m_parentPath(null),
-      m_rawQuery(null),
-      m_query(null),
-      m_rawFragment(null),
-      m_fragment(null),
+      m_rawPath(absent),
+      m_path(absent),
+      m_rawFileName(absent),
+      m_fileName(absent),
+      m_rawName(absent),
+      m_name(absent),
+      m_rawExtension(absent),
+      m_extension(absent),
+      m_rawParentPath(absent),
+      m_parentPath(absent),
+      m_rawQuery(absent),
+      m_query(absent),
+      m_rawFragment(absent),
+      m_fragment(absent),
       m_relative(true),
       m_hierarchical(true) {}
 
@@ -466,6 +472,135 @@ void CURI::setQuery(const String& query) {
     RawParts parts = rawParts();
     parts.rawQuery = quote(optTextOf(query), kQueryAllowed);
     store(parts);
+}
+
+namespace {
+
+// Whether text holds what a dot segment or a separator may hide: ".", "..", a backslash, or the
+// escapes of ".", "/" and the backslash.
+bool mayHideSegments(const Text& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c == U'\\')
+            return true;
+        if (c == U'.' && (i == 0 || text[i - 1] == U'/') &&
+            (i + 1 == text.size() || text[i + 1] == U'/' ||
+             (text[i + 1] == U'.' && (i + 2 == text.size() || text[i + 2] == U'/'))))
+            return true;
+        if (c == U'%' && i + 2 < text.size()) {
+            const char32_t high = text[i + 1];
+            const char32_t low = text[i + 2] | 0x20;
+            if ((high == U'2' && (low == U'e' || low == U'f')) || (high == U'5' && low == U'c'))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether the units are a name that resolves as one plain segment: no separator, no surrogate (so
+// every unit is its own character), and neither "." nor "..".
+bool isPlainName(const wchar_t* units, size_t count) {
+    if (count == 0 || (units[0] == L'.' && (count == 1 || (count == 2 && units[1] == L'.'))))
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        const wchar_t c = units[i];
+        if (c == L'/' || c == L'\\' || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+    }
+    return true;
+}
+
+std::wstring wideOf(const String& text) {
+    const String wide = text.toUTF16();
+    return std::wstring(wide.wideChars(), static_cast<size_t>(wide->getByteLength() / 2));
+}
+
+}  // namespace
+
+CURI::CChildren::CChildren(const CURI& folder) : m_folder(folder) {
+    const Text rawPath = textOf(folder.m_rawPath);
+    m_derivable = !folder.m_relative && folder.m_hierarchical && folder.m_rawQuery->isNull() &&
+                  folder.m_rawFragment->isNull() && folder.m_rawFileName->isNull() && folder.m_rawExtension->isNull() &&
+                  !rawPath.empty() && rawPath.back() == U'/' && !mayHideSegments(rawPath);
+    if (!m_derivable)
+        return;
+    m_rawPath = wideOf(folder.m_rawPath);
+    m_path = wideOf(folder.m_path);
+    m_rawSchemeSpecificPart = wideOf(folder.m_rawSchemeSpecificPart);
+    m_schemeSpecificPart = wideOf(folder.m_schemeSpecificPart);
+}
+
+P<CURI> CURI::CChildren::resolved(const String& name, bool isFolder) const {
+    P<CURI> child = New<CURI>(String(null), isFolder ? name + "/" : name, String(null), String(null), String(null),
+                              String(null), String(null));
+    child->resolve(m_folder);
+    return child;
+}
+
+P<CURI> CURI::CChildren::of(const String& name, bool isFolder) const {
+    const String wide = name.toUTF16();
+    const wchar_t* units = wide.wideChars();
+    const size_t count = static_cast<size_t>(wide->getByteLength() / 2);
+    if (!m_derivable || !isPlainName(units, count))
+        return resolved(name, isFolder);
+    // The path's quoting: ASCII that is neither unreserved nor allowed in a path becomes "%XX".
+    static const wchar_t kHex[] = L"0123456789ABCDEF";
+    const size_t allowedCount = std::char_traits<char32_t>::length(kPathAllowed);
+    std::wstring quoted;
+    quoted.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const wchar_t c = units[i];
+        if (c >= 0x80 || isUnreserved(c) || std::char_traits<char32_t>::find(kPathAllowed, allowedCount, c)) {
+            quoted += c;
+        } else {
+            quoted += L'%';
+            quoted += kHex[(c >> 4) & 0xF];
+            quoted += kHex[c & 0xF];
+        }
+    }
+    // Every unit of the name and its quoting is a character: the lengths are known. One buffer
+    // serves the four texts.
+    std::wstring text;
+    auto joined = [&](const std::wstring& head, const String& headText, const wchar_t* tail, size_t tailLength) {
+        text.assign(head).append(tail, tailLength);
+        if (isFolder)
+            text += L'/';
+        const int characters = headText->getLength() + static_cast<int>(tailLength) + (isFolder ? 1 : 0);
+        return String(New<CWCharString>(text.c_str(), checkedSize(2 * int64_t(text.size()), "URI text"), characters,
+                                        CString::COPY));
+    };
+    auto whole = [](const wchar_t* part, size_t length) {
+        const int bytes = checkedSize(2 * int64_t(length), "URI text");
+        return String(New<CWCharString>(part, bytes, static_cast<int>(length), CString::COPY));
+    };
+    // Made over the null string this maker holds, then given the folder's components.
+    P<CURI> child = P<CURI>::adopt(new CURI(Absent(), m_folder.m_rawQuery));
+    child->assign(m_folder);
+    child->m_rawSchemeSpecificPart =
+        joined(m_rawSchemeSpecificPart, m_folder.m_rawSchemeSpecificPart, quoted.c_str(), quoted.size());
+    child->m_schemeSpecificPart = joined(m_schemeSpecificPart, m_folder.m_schemeSpecificPart, units, count);
+    child->m_rawPath = joined(m_rawPath, m_folder.m_rawPath, quoted.c_str(), quoted.size());
+    child->m_path = joined(m_path, m_folder.m_path, units, count);
+    child->m_rawName = whole(quoted.c_str(), quoted.size());
+    child->m_name = wide;
+    child->m_rawParentPath = m_folder.m_rawPath;
+    child->m_parentPath = m_folder.m_path;
+    // A folder's URI has no file name or extension: a child folder keeps those absent.
+    if (isFolder)
+        return child;
+    child->m_rawFileName = child->m_rawName;
+    child->m_fileName = wide;
+    // The last "." of the name is the last of its quoted form: escapes hold none.
+    size_t dot = count;
+    while (dot > 0 && units[dot - 1] != L'.')
+        --dot;
+    if (dot > 0) {
+        --dot;
+        const size_t rawDot = quoted.rfind(L'.');
+        child->m_rawExtension = whole(quoted.c_str() + rawDot, quoted.size() - rawDot);
+        child->m_extension = whole(units + dot, count - dot);
+    }
+    return child;
 }
 
 String CURI::escapeCodePoint(unsigned int codePoint) {

@@ -3,6 +3,8 @@
 // and the shell and icon URIs of the file system are CURIs; the icon handle URI derives from it.
 #pragma once
 
+#include <string>
+
 #include "core/collections/IEnum.h"
 #include "core/object/CObject.h"
 #include "core/object/P.h"
@@ -13,6 +15,9 @@ namespace kavu {
 
 class CURI : public CObject, public virtual IURI {
 public:
+    // Makes the URIs of the entries of one folder (defined below).
+    class CChildren;
+
     // The empty URI: every component absent, port -1, relative and hierarchical.
     CURI();
     // Parses the text by the generic URI syntax. Whatever does not fit a rule is simply not split
@@ -97,6 +102,9 @@ public:
 private:
     // The raw components from which every other field is derived; the in-place operations edit
     // these and store them again, so the URI is consistent after each of them.
+    // Every component absent (the given null string), port -1, relative and hierarchical.
+    struct Absent {};
+    CURI(Absent, const String& absent);
     struct RawParts;
 
     RawParts rawParts() const;
@@ -129,6 +137,29 @@ private:
     String m_fragment;
     bool m_relative;
     bool m_hierarchical;
+};
+
+// Makes the URIs of the entries of one folder URI: for an entry's name (a file, or a folder whose
+// URI then ends with "/") the URI that resolving that decoded path against the folder gives. A
+// folder listing makes one per entry, so what the folder gives every child is taken apart once,
+// and where resolving could change nothing but the path, a child is derived from it directly.
+class CURI::CChildren {
+public:
+    explicit CChildren(const CURI& folder);
+
+    P<CURI> of(const String& name, bool isFolder) const;
+
+private:
+    P<CURI> resolved(const String& name, bool isFolder) const;
+
+    CURI m_folder;
+    // The folder has a scheme, no query, fragment or file name, and a path that ends with "/" and
+    // hides no dot segment or separator: a child adds its quoted name to the path and nothing else.
+    bool m_derivable;
+    std::wstring m_rawPath;
+    std::wstring m_path;
+    std::wstring m_rawSchemeSpecificPart;
+    std::wstring m_schemeSpecificPart;
 };
 
 }  // namespace kavu

@@ -18,6 +18,9 @@
 #include "core/object/New.h"
 #include "core/object/PFrail.h"
 #include "core/threads/CScopedLock.h"
+#include "core/win32/ProcAddress.h"
+#include "data/files/win32/TreeRemoval.h"
+#include "data/files/win32/WindowsPathText.h"
 #include "data/uri/WindowsPathOf.h"
 #include "data/uri/win32/CPathes.h"
 #include "filesystem/icons/IIconFactory.h"
@@ -25,7 +28,6 @@
 #include "filesystem/shell/win32/ShellItemURIs.h"
 #include "filesystem/volumes/win32/CFileSystemVolume.h"
 #include "filesystem/volumes/win32/IWin32FileSystemVolume.h"
-#include "filesystem/win32/WindowsPathText.h"
 #include "system/SystemWindowsPathOf.h"
 #include "system/services/win32/CService.h"
 
@@ -47,14 +49,9 @@ using RegisterFunction = ULONG(WINAPI*)(HWND, int, LONG, UINT, int, const Notify
 using DeregisterFunction = BOOL(WINAPI*)(ULONG);
 
 // The two registration calls are exported by ordinal only on the oldest shells.
-FARPROC shell32Ordinal(int ordinal) {
-    HMODULE shell32 = GetModuleHandleW(L"shell32.dll");
-    return shell32 ? GetProcAddress(shell32, MAKEINTRESOURCEA(ordinal)) : nullptr;
-}
-
 template <class F>
-F functionOf(FARPROC address) {
-    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(address));
+F shell32Ordinal(int ordinal) {
+    return procAddress<F>(GetModuleHandleW(L"shell32.dll"), MAKEINTRESOURCEA(ordinal));
 }
 
 // A fixed drive keeps a recycle bin; where shell32 can say (4.71 and later), it has to say so too.
@@ -72,9 +69,7 @@ bool fixedDriveWithRecycleBin(const wchar_t* path) {
     if (GetDriveTypeW(root.c_str()) != DRIVE_FIXED)
         return false;
     using QueryFunction = HRESULT(WINAPI*)(LPCWSTR, SHQUERYRBINFO*);
-    HMODULE shell32 = GetModuleHandleW(L"shell32.dll");
-    const auto query =
-        shell32 ? functionOf<QueryFunction>(GetProcAddress(shell32, "SHQueryRecycleBinW")) : QueryFunction(nullptr);
+    const auto query = procAddress<QueryFunction>(GetModuleHandleW(L"shell32.dll"), "SHQueryRecycleBinW");
     if (!query)
         return true;
     SHQUERYRBINFO info = {};
@@ -113,7 +108,7 @@ P<IConstEnum> enumOf(const P<CConstArray>& array) {
 }  // namespace
 
 const CFileSystem::Api& CFileSystem::windowsApi() {
-    static const Api api = {CopyFileExW, fixedDriveWithRecycleBin};
+    static const Api api = {CopyFileExW, fixedDriveWithRecycleBin, openFolderHeld};
     return api;
 }
 
@@ -129,7 +124,7 @@ CFileSystem::~CFileSystem() {
         Sleep(1);
     if (m_messageWindow) {
         if (m_notificationRegistration != 0) {
-            if (const auto deregister = functionOf<DeregisterFunction>(shell32Ordinal(4)))
+            if (const auto deregister = shell32Ordinal<DeregisterFunction>(4))
                 deregister(m_notificationRegistration);
             m_notificationRegistration = 0;
         }
@@ -215,7 +210,7 @@ void CFileSystem::registerShellNotification() {
         return;
     if (New<CService>(String("ShellHWDetection"))->isRunning() != 1)
         return;
-    const auto registerNotification = functionOf<RegisterFunction>(shell32Ordinal(2));
+    const auto registerNotification = shell32Ordinal<RegisterFunction>(2);
     if (!registerNotification)
         return;
     const NotifyEntry entry = {nullptr, TRUE};

@@ -6,6 +6,7 @@
 
 #include "core/errors/win32/SystemError.h"
 #include "core/globals/CGlobalObjFactory.h"
+#include "core/text/WideText.h"
 #include "core/win32/CScopedHandle.h"
 #include "filesystem/filetypes/IFileTypesManager.h"
 #include "filesystem/win32/DiskEntry.h"
@@ -60,7 +61,7 @@ void CFileSystemFileObject::readDriveRoot(const String& path, IURI* uri) {
     if (m_data.dwFileAttributes == INVALID_FILE_ATTRIBUTES)
         throwSystemError(GetLastError(), null, uri);
 
-    const std::wstring drive = uri->getName().toUTF16().wideChars();
+    const std::wstring drive = wideNameOf(uri->getName(), "drive name holding U+0000", "CFileSystemFileObject");
     wchar_t label[MAX_PATH + 1] = {};
     std::wstring name = drive;
     if (GetVolumeInformationW((drive + L"\\").c_str(), label, MAX_PATH, nullptr, nullptr, nullptr, nullptr, 0) &&
@@ -87,7 +88,7 @@ void CFileSystemFileObject::readDriveRoot(const String& path, IURI* uri) {
 }
 
 void CFileSystemFileObject::readEntry(const String& path, IURI* uri) {
-    std::wstring entry = path.wideChars();
+    std::wstring entry = wideNameOf(path, "path holding U+0000", "CFileSystemFileObject");
     if (!entry.empty() && (entry.back() == L'\\' || entry.back() == L'/'))
         entry.pop_back();
     WIN32_FILE_ATTRIBUTE_DATA found;

@@ -7,6 +7,7 @@
 #include "core/errors/CInvalidArgError.h"
 #include "core/errors/Localize.h"
 #include "core/object/New.h"
+#include "core/text/WideText.h"
 #include "data/uri/WindowsPathOf.h"
 #include "filesystem/win32/DiskEntry.h"
 #include "system/win32/TimeBase.h"
@@ -24,18 +25,22 @@ CURI folderFormOf(IURI* folder) {
                 folder->getUserInfo(), folder->getQuery(), folder->getFragment());
 }
 
+// A pattern of dots and blanks alone names the folder itself (".", and what Windows trims to it by
+// dropping trailing dots and blanks) or its parent, never a child.
 bool reachesOutside(const std::wstring& pattern) {
-    return pattern.find_first_of(L"\\/") != std::wstring::npos || pattern.find(L"..") != std::wstring::npos;
+    return pattern.find_first_of(L"\\/") != std::wstring::npos || pattern.find(L"..") != std::wstring::npos ||
+           (!pattern.empty() && pattern.find_first_not_of(L". ") == std::wstring::npos);
 }
 
 }  // namespace
 
-CFileSystemFolderCursor::CFileSystemFolderCursor(IURI* folder, const String& pattern) : m_folder(folderFormOf(folder)) {
+CFileSystemFolderCursor::CFileSystemFolderCursor(IURI* folder, const String& pattern)
+    : m_folder(folderFormOf(folder)), m_children(m_folder) {
     std::memset(&m_data, 0, sizeof(m_data));
-    const std::wstring filter = pattern->isNull() ? std::wstring() : pattern.toUTF16().wideChars();
+    const std::wstring filter = wideNameOf(pattern, "pattern holding U+0000", "CFileSystemFolderCursor");
     if (reachesOutside(filter))
         throw CInvalidArgError(String("pattern"), String("CFileSystemFolderCursor"));
-    std::wstring path = windowsPathOf(folder, false).toUTF16().wideChars();
+    std::wstring path = wideNameOf(windowsPathOf(folder, false), "path holding U+0000", "CFileSystemFolderCursor");
     if (path.empty() || (path.back() != L'/' && path.back() != L'\\'))
         path += L'\\';
     path += filter.empty() ? std::wstring(L"*") : filter;
@@ -125,12 +130,7 @@ void CFileSystemFolderCursor::setAttributes(int bits) {
 }
 
 P<IURI> CFileSystemFolderCursor::getURI() {
-    String path = String::fromUTF16(m_data.cFileName);
-    if (isFolder())
-        path = path + "/";
-    P<CURI> child = New<CURI>(String(null), path, String(null), String(null), String(null), String(null), String(null));
-    child->resolve(m_folder);
-    return child;
+    return m_children.of(String::fromUTF16(m_data.cFileName), isFolder());
 }
 
 P<IURI> CFileSystemFolderCursor::getIconURI(bool open) {

@@ -18,8 +18,9 @@ namespace win32 {
 class CFileSystemFolderCursor : public CObject, public virtual IFileObjectCursor {
 public:
     // An empty or null pattern walks every entry. A missing or unreadable folder gives an empty cursor,
-    // but a pattern holding a separator or ".." raises CInvalidArgError: it would reach outside the
-    // folder. A folder URI written without its trailing "/" is taken as if it had one.
+    // but a pattern holding a separator or "..", or made of dots and blanks alone ("."), raises
+    // CInvalidArgError: it would reach outside the folder or name the folder itself. A folder URI
+    // written without its trailing "/" is taken as if it had one.
     CFileSystemFolderCursor(IURI* folder, const String& pattern);
 
     // IFileObjectCursor
@@ -51,6 +52,8 @@ private:
     void skipDotEntries();
 
     CURI m_folder;
+    // The URIs of the entries, made from the folder's.
+    CURI::CChildren m_children;
     WIN32_FIND_DATAW m_data;
     CScopedFindHandle m_search;
     bool m_first = true;

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "core/errors/CInvalidArgError.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/text/WideText.h"
+#include "core/win32/ProcAddress.h"
+#include "core/win32/SystemLibrary.h"
 #include "filesystem/icons/win32/IWin32Icon.h"
 #include "gui/COpacityFactorTable.h"
 #include "gui/CRGBAPixelFormat.h"
@@ -24,6 +28,7 @@ namespace win32 {
 using kavu::win32::CScopedMemoryDC;
 using kavu::win32::CScopedSelectObject;
 using kavu::win32::CScopedWindowDC;
+using kavu::win32::selectObject;
 using kavu::win32::TScopedGdiObject;
 
 namespace {
@@ -41,17 +46,6 @@ void copyClipStack(TSimpleArray<CRect>& target, const TSimpleArray<CRect>& sourc
     if (target.capacity > target.count)
         target.setCapacity(target.count);
 }
-
-// The text as GDI takes it: UTF-16 with its length in code units.
-struct WideText {
-    explicit WideText(const String& text) : text(text.toUTF16()) {
-        length = this->text->isNull() ? 0 : this->text->getByteLength() / int(sizeof(wchar_t));
-    }
-    const wchar_t* chars() const { return text.wideChars(); }
-
-    String text;
-    int length;
-};
 
 // A clip pushed for a scope and popped again when it ends, also when an error leaves it.
 class CPushedClip {
@@ -119,9 +113,6 @@ const TSimpleArray<CRect>& CDCDrawBase::CDCDrawBaseState::getClipStack() const {
 
 CDCDrawBase::CDCDrawBase()
     : m_dc(nullptr),
-      m_window(nullptr),
-      m_ownsDC(false),
-      m_dcFromWindow(false),
       m_textColor(0),
       m_baseOpacity(1.0),
       m_opacity(1.0),
@@ -139,12 +130,8 @@ CDCDrawBase::CDCDrawBase()
 CDCDrawBase::AlphaBlendFunction CDCDrawBase::processAlphaBlend() {
     // Loaded once for the process and kept: loading and freeing msimg32 with every drawing context
     // costs more than most drawings do. A missing library or function leaves the address null.
-    static const AlphaBlendFunction function = [] {
-        HMODULE library = LoadLibraryW(L"msimg32.dll");
-        return library ? reinterpret_cast<AlphaBlendFunction>(
-                             reinterpret_cast<void*>(GetProcAddress(library, "AlphaBlend")))
-                       : nullptr;
-    }();
+    static const AlphaBlendFunction function = kavu::win32::procAddress<AlphaBlendFunction>(
+        kavu::win32::loadSystemLibrary(L"msimg32.dll").detach(), "AlphaBlend");
     return function;
 }
 
@@ -152,7 +139,7 @@ void CDCDrawBase::attach(HDC dc, HWND window, bool ownsDC) {
     // Owned from here on, so that whatever fails below, the context's end releases it.
     if (ownsDC) {
         if (window)
-            m_windowDC = CScopedWindowDC(window, dc);
+            m_windowDC = CScopedWindowDC(dc, window);
         else
             m_memoryDC.reset(dc);
     }
@@ -179,10 +166,7 @@ void CDCDrawBase::attach(HDC dc, HWND window, bool ownsDC) {
 
     m_clipStack.add(m_currentClip);
 
-    m_window = window;
     m_dc = dc;
-    m_dcFromWindow = window != nullptr;
-    m_ownsDC = ownsDC;
 
     SetBkMode(dc, TRANSPARENT);
     SetMapMode(dc, MM_TEXT);
@@ -192,8 +176,8 @@ void CDCDrawBase::attach(HDC dc, HWND window, bool ownsDC) {
     // A device context that lives on must not keep a font this context may delete: selecting the
     // font it has now makes the scope object select it again at the end.
     if (!ownsDC)
-        m_attachedFont = CScopedSelectObject(dc, attachedFont);
-    m_font = New<CFont>(static_cast<HFONT>(attachedFont), dc, false);
+        m_attachedFont = selectObject(dc, attachedFont);
+    m_font = New<CFont>(static_cast<HFONT>(attachedFont), dc);
 
     m_baseOpacity = 1.0;
     m_opacity = 1.0;
@@ -227,7 +211,7 @@ void CDCDrawBase::selectPen(int width) {
         return;
     dropPen();
     m_pen.reset(CreatePen(PS_SOLID, width, m_textColor));
-    m_penSelection = CScopedSelectObject(m_dc, m_pen.get());
+    m_penSelection = selectObject(m_dc, m_pen.get());
     m_penWidth = width;
 }
 
@@ -235,7 +219,7 @@ void CDCDrawBase::makeBrush() {
     if (m_brush)
         return;
     m_brush.reset(CreateSolidBrush(m_textColor));
-    m_brushSelection = CScopedSelectObject(m_dc, m_brush.get());
+    m_brushSelection = selectObject(m_dc, m_brush.get());
 }
 
 // State
@@ -401,9 +385,9 @@ HDC CDCDrawBase::getDC() const {
 // Measuring
 
 CSize CDCDrawBase::getTextExtent(const String& text) {
-    WideText wide(text);
+    const std::wstring wide = wideTextOf(text);
     SIZE size = {};
-    GetTextExtentPoint32W(m_dc, wide.chars(), wide.length, &size);
+    GetTextExtentPoint32W(m_dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     return CSize(size.cx, size.cy);
 }
 
@@ -537,7 +521,7 @@ void CDCDrawBase::drawEllipse(const CRect& bounds, int penWidth) {
         selectPen(penWidth);
         RECT r = toGdiRect(bounds);
         {
-            CScopedSelectObject hollow(m_dc, GetStockObject(NULL_BRUSH));
+            CScopedSelectObject hollow = selectObject(m_dc, GetStockObject(NULL_BRUSH));
             Ellipse(m_dc, r.left, r.top, r.right, r.bottom);
         }
         finishDirect(ink);
@@ -565,8 +549,8 @@ void CDCDrawBase::drawText(const CPoint& topLeft, const String& text) {
         return;
     CRect ink = getTextInkBounds(topLeft, text);
     if (canDrawDirect(ink)) {
-        WideText wide(text);
-        TextOutW(m_dc, topLeft.x, topLeft.y, wide.chars(), wide.length);
+        const std::wstring wide = wideTextOf(text);
+        TextOutW(m_dc, topLeft.x, topLeft.y, wide.c_str(), static_cast<int>(wide.size()));
         finishDirect(ink);
     } else {
         drawTextBlended(topLeft, text);
@@ -744,7 +728,7 @@ void CDCDrawBase::drawImageThroughGdi(const CRect& q, IImage* image, const CRect
     TScopedGdiObject<HBITMAP> section(CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!section || !bits)
         throw gdiObjectError("DIBSection");
-    CScopedSelectObject selection(memory.get(), section.get());
+    CScopedSelectObject selection = selectObject(memory.get(), section.get());
 
     P<IImageScan> scan = scanIn(CRGBAPixelFormat::dibLayout());
     uint8_t* pixels = static_cast<uint8_t*>(bits);

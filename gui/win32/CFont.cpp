@@ -1,6 +1,7 @@
 #include "gui/win32/CFont.h"
 
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 #include "core/errors/CError.h"
@@ -14,20 +15,15 @@ namespace kavu {
 namespace gui {
 namespace win32 {
 
-CFont::CFont(HFONT font, HDC dc, bool ownsHandle)
-    : m_font(font),
-      m_ownsHandle(ownsHandle),
-      m_ownedFont(ownsHandle ? font : nullptr),
-      m_name(),
-      m_style(0),
-      m_quality(-1),
-      m_size(0),
-      m_ascent(0),
-      m_descent(0),
-      m_externalLeading(0) {
+CFont::CFont(kavu::win32::TScopedGdiObject<HFONT> font, HDC dc) : CFont(font.get(), dc) {
+    m_ownedFont = std::move(font);
+}
+
+CFont::CFont(HFONT font, HDC dc)
+    : m_font(font), m_name(), m_style(0), m_quality(-1), m_size(0), m_ascent(0), m_descent(0), m_externalLeading(0) {
     kavu::win32::CScopedWindowDC screen;
     if (!dc) {
-        screen = kavu::win32::CScopedWindowDC::ofWindow(nullptr);
+        screen = kavu::win32::wholeWindowDC(nullptr);
         dc = screen.get();
     }
 
@@ -37,7 +33,7 @@ CFont::CFont(HFONT font, HDC dc, bool ownsHandle)
     TEXTMETRICW metrics = {};
     int resolution = 0;
     {
-        kavu::win32::CScopedSelectObject selection(dc, font);
+        const kavu::win32::CScopedSelectObject selection = kavu::win32::selectObject(dc, font);
         GetTextMetricsW(dc, &metrics);
 
         int length = GetTextFaceW(dc, 0, nullptr);
@@ -116,12 +112,12 @@ P<IFont> CFont::createDerivedFont(int size, int style, PFrail<IBase>) const {
     LOGFONTW own = {};
     GetObjectW(m_font, sizeof(own), &own);
     LOGFONTW description = describeDerivedFont(own, m_size, size, style, CFontFactory::screenResolution());
-    HFONT font = CreateFontIndirectW(&description);
+    kavu::win32::TScopedGdiObject<HFONT> font(CreateFontIndirectW(&description));
     if (!font) {
         throw CError(localize("kavu.gui.win32.CFont.createDerivedFont", "Error creating a derived font from '%NAME%'.")
                          .replace("%NAME%", m_name));
     }
-    return New<CFont>(font, nullptr, true);
+    return New<CFont>(std::move(font), nullptr);
 }
 
 }  // namespace win32

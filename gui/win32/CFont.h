@@ -15,9 +15,11 @@ namespace win32 {
 
 class CFont : public CObject, public virtual IWin32Font {
 public:
-    // Reads the metrics through dc, or through the screen's device context when dc is null. The
-    // handle is deleted at destruction when ownsHandle is set.
-    CFont(HFONT font, HDC dc, bool ownsHandle);
+    // Both read the metrics through dc, or through the screen's device context when dc is null. This
+    // one owns the font and deletes it at destruction.
+    CFont(kavu::win32::TScopedGdiObject<HFONT> font, HDC dc);
+    // Borrows the font, which stays its owner's.
+    CFont(HFONT font, HDC dc);
     ~CFont() override;
 
     CFont(const CFont&) = delete;
@@ -43,7 +45,6 @@ public:
 
 private:
     HFONT m_font;
-    bool m_ownsHandle;
     // The font again when it is owned, so that it is deleted with this object.
     kavu::win32::TScopedGdiObject<HFONT> m_ownedFont;
     String m_name;

@@ -1,10 +1,13 @@
 #include "gui/win32/CFontFactory.h"
 
 #include <atomic>
+#include <string>
+#include <utility>
 
 #include "core/errors/CError.h"
 #include "core/errors/Localize.h"
 #include "core/object/New.h"
+#include "core/text/WideText.h"
 #include "core/win32/CScopedWindowDC.h"
 #include "gui/win32/CFont.h"
 
@@ -16,13 +19,9 @@ namespace {
 
 // GDI keeps face names in 32 units with the terminating NUL.
 void copyFaceName(const String& name, LOGFONTW& description) {
-    String text = name.toUTF16();
-    int length = text->isNull() ? 0 : text->getByteLength() / int(sizeof(wchar_t));
-    if (length > LF_FACESIZE - 1)
-        length = LF_FACESIZE - 1;
-    const wchar_t* chars = length > 0 ? text.wideChars() : nullptr;
-    for (int i = 0; i < length; ++i)
-        description.lfFaceName[i] = chars[i];
+    const std::wstring text = wideTextOf(name);
+    const size_t length = text.size() < LF_FACESIZE - 1 ? text.size() : LF_FACESIZE - 1;
+    text.copy(description.lfFaceName, length);
     description.lfFaceName[length] = 0;
 }
 
@@ -33,7 +32,7 @@ int CALLBACK noteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found
 }
 
 int queryScreenResolution() {
-    kavu::win32::CScopedWindowDC screen = kavu::win32::CScopedWindowDC::ofClientArea(nullptr);
+    kavu::win32::CScopedWindowDC screen = kavu::win32::clientAreaDC(nullptr);
     return GetDeviceCaps(screen.get(), LOGPIXELSX);
 }
 
@@ -87,11 +86,11 @@ P<IFont> CFontFactory::createFont(const String& name, int size, int style, int q
 
 P<IFont> CFontFactory::createFontAtResolution(const String& name, int size, int style, int quality, int resolution) {
     LOGFONTW description = describeFont(name, size, style, quality, resolution);
-    HFONT font = CreateFontIndirectW(&description);
+    kavu::win32::TScopedGdiObject<HFONT> font(CreateFontIndirectW(&description));
     if (!font)
         throw CError(
             localize("kavu.gui.win32.CFont.createFont", "Error creating font '%NAME%'.").replace("%NAME%", name));
-    return New<CFont>(font, nullptr, true);
+    return New<CFont>(std::move(font), nullptr);
 }
 
 bool CFontFactory::hasFontFamily(const String& name) {
@@ -99,7 +98,7 @@ bool CFontFactory::hasFontFamily(const String& name) {
     description.lfCharSet = DEFAULT_CHARSET;
     copyFaceName(name, description);
     bool found = false;
-    kavu::win32::CScopedWindowDC screen = kavu::win32::CScopedWindowDC::ofWindow(nullptr);
+    kavu::win32::CScopedWindowDC screen = kavu::win32::wholeWindowDC(nullptr);
     EnumFontFamiliesExW(screen.get(), &description, noteFamily, reinterpret_cast<LPARAM>(&found), 0);
     return found;
 }

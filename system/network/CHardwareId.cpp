@@ -1,5 +1,6 @@
 #include "system/network/CHardwareId.h"
 
+#include "core/errors/CInvalidArgError.h"
 #include "core/object/New.h"
 #include "data/text/CStringFormat.h"
 
@@ -54,6 +55,8 @@ uint32_t CHardwareId::mix(const String& text) {
 
 CHardwareId::CHardwareId(const CMacAddress* first, const CMacAddress* second, IProcessorInformation* processor)
     : m_converter(New<CNumericBaseConverter>(kAlphabet)) {
+    if (!processor)
+        throw CInvalidArgError(String("processor"), String("CHardwareId"));
     const String digits = sixDigits(mix(addressText(first))) + sixDigits(mix(addressText(second))) +
                           sixDigits(mix(processorText(processor)));
     int sum = 0;

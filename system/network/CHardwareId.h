@@ -22,7 +22,7 @@ public:
     // modulus itself, which in base 36 is "100": three digits at most.
     static const int kCheckModulus = 36 * 36;
 
-    // A null address counts as the all-zero address.
+    // A null address counts as the all-zero address; a null processor raises CInvalidArgError.
     CHardwareId(const CMacAddress* first, const CMacAddress* second, IProcessorInformation* processor);
 
     // The 31-bit mix of the text's UTF-8 bytes that each part of the identifier is made of.

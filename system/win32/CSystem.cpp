@@ -10,6 +10,7 @@
 #include "core/object/New.h"
 #include "core/object/PFrail.h"
 #include "core/threads/CScopedLock.h"
+#include "core/win32/ProcAddress.h"
 #include "core/win32/WindowsVersion.h"
 #include "filesystem/win32/CFileSystem.h"
 
@@ -22,8 +23,7 @@ namespace {
 void addToErrorMode(UINT flags) {
     // GetErrorMode came with Vista; importing it would keep the library from loading before that.
     using GetErrorModeFunction = UINT(WINAPI*)();
-    const auto getErrorMode = reinterpret_cast<GetErrorModeFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetErrorMode")));
+    const auto getErrorMode = procAddress<GetErrorModeFunction>(GetModuleHandleW(L"kernel32.dll"), "GetErrorMode");
     if (getErrorMode) {
         SetErrorMode(getErrorMode() | flags);
         return;

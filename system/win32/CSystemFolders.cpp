@@ -3,18 +3,19 @@
 
 #include <shlobj.h>
 
-#include <cstdint>
 #include <vector>
 
 #include "core/errors/CException.h"
 #include "core/errors/win32/SystemError.h"
 #include "core/object/New.h"
+#include "core/text/win32/GrowingText.h"
 #include "core/win32/CScopedTaskMemory.h"
 #include "data/store/win32/CRegistryValueStore.h"
 #include "filesystem/shell/win32/CItemIDList.h"
 #include "filesystem/shell/win32/ShellItemURIs.h"
 #include "system/ValidNames.h"
 #include "system/win32/CSystem.h"
+#include "system/win32/TemporaryPath.h"
 
 namespace kavu {
 namespace win32 {
@@ -54,25 +55,24 @@ String readShellFolder(const char* valueName) {
     }
 }
 
-// Calls read (size, buffer) until the text fits its buffer. Those calls return the text's length, or
-// the size they need when the buffer is too small, or 0 on failure, which raises the system's error.
-template <class Read>
-String readGrowingText(DWORD size, Read read) {
-    // Paths stop at 32767 characters; a size past that is an answer not to trust.
-    const DWORD kMaxSize = 0x10000;
-    for (;;) {
-        std::vector<wchar_t> buffer(static_cast<size_t>(size) + 1, L'\0');
-        const DWORD length = read(size, buffer.data());
-        if (length == 0)
-            throwSystemError(GetLastError(), null, nullptr);
-        if (length < size)
-            return String::fromUTF16(buffer.data(), static_cast<int>(length));
-        if (size >= kMaxSize)
-            throwSystemError(ERROR_BUFFER_OVERFLOW, null, nullptr);
-        // Twice the size, or more when Windows asks for more; the text may grow between two calls.
-        const uint64_t wanted = uint64_t(length) + 1 > uint64_t(size) * 2 ? uint64_t(length) + 1 : uint64_t(size) * 2;
-        size = wanted > kMaxSize ? kMaxSize : static_cast<DWORD>(wanted);
-    }
+// Paths stop at 32767 characters; a size past that is an answer not to trust.
+const DWORD kMaxPathUnits = 0x10000;
+
+// The text of a call that answers as GetWindowsDirectoryW does: the text's length, the size it needs
+// when the buffer is too small, or 0 on failure, which raises the system's error.
+template <class Call>
+String readPath(DWORD size, Call call) {
+    DWORD error = ERROR_SUCCESS;
+    const String text = readGrowingText(
+        size, kMaxPathUnits,
+        [&call](DWORD capacity, wchar_t* buffer, DWORD* answer) {
+            *answer = call(capacity, buffer);
+            return *answer != 0;
+        },
+        &error);
+    if (text->isNull())
+        throwSystemError(error, null, nullptr);
+    return text;
 }
 
 }  // namespace
@@ -157,15 +157,14 @@ P<IURI> CSystem::getFolderItem(int kind) {
 }
 
 P<IURI> CSystem::getWindowsFolder() {
-    const String path =
-        readGrowingText(520, [](DWORD size, wchar_t* buffer) { return GetWindowsDirectoryW(buffer, size); });
+    const String path = readPath(520, [](DWORD size, wchar_t* buffer) { return GetWindowsDirectoryW(buffer, size); });
     return fromWindowsPath(withSeparator(path, "\\"));
 }
 
 P<IURI> CSystem::readApplicationURI() {
     // No module handle: the process's executable, not this library.
     return fromWindowsPath(
-        readGrowingText(1000, [](DWORD size, wchar_t* buffer) { return GetModuleFileNameW(nullptr, buffer, size); }));
+        readPath(1000, [](DWORD size, wchar_t* buffer) { return GetModuleFileNameW(nullptr, buffer, size); }));
 }
 
 P<IURI> CSystem::getApplicationURI() {
@@ -173,16 +172,15 @@ P<IURI> CSystem::getApplicationURI() {
 }
 
 P<IURI> CSystem::getTempFolder() {
-    const String path = readGrowingText(200, [](DWORD size, wchar_t* buffer) { return GetTempPathW(size, buffer); });
-    return fromWindowsPath(withSeparator(path, "/"));
+    return fromWindowsPath(withSeparator(readTemporaryPath(GetTempPathW), "/"));
 }
 
 P<IURI> CSystem::getCurrentFolder() {
-    const String current = String::toUTF16(
-        readGrowingText(520, [](DWORD size, wchar_t* buffer) { return GetCurrentDirectoryW(size, buffer); }));
+    const String current =
+        String::toUTF16(readPath(520, [](DWORD size, wchar_t* buffer) { return GetCurrentDirectoryW(size, buffer); }));
     const wchar_t* name = current.wideChars();
-    const String full = readGrowingText(
-        520, [name](DWORD size, wchar_t* buffer) { return GetFullPathNameW(name, size, buffer, nullptr); });
+    const String full =
+        readPath(520, [name](DWORD size, wchar_t* buffer) { return GetFullPathNameW(name, size, buffer, nullptr); });
     return fromWindowsPath(withSeparator(full, "\\"));
 }
 

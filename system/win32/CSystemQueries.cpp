@@ -8,12 +8,12 @@
 
 #include <iphlpapi.h>
 
-#include <vector>
-
 #include "core/collections/CArray.h"
-#include "core/errors/COutOfmemoryException.h"
 #include "core/errors/win32/SystemError.h"
 #include "core/object/New.h"
+#include "core/text/win32/GrowingText.h"
+#include "core/win32/ProcAddress.h"
+#include "core/win32/SystemLibrary.h"
 #include "core/win32/WindowsVersion.h"
 #include "filesystem/win32/CFileTimes.h"
 #include "system/info/win32/CDisplayInformation.h"
@@ -27,25 +27,36 @@ namespace win32 {
 namespace {
 
 const int kNameSamCompatible = 2;
-const ULONG kUnknownNameSize = 1000;
-const uint64_t kNameSlack = 10;
+// The room tried when a call asked with none answers without telling what it needs.
+const DWORD kUnknownNameSize = 1000;
+// Far more than any user name.
+const DWORD kMaxNameSize = 0x10000;
 
-// A buffer of size + slack + 1 elements, counted so that it cannot wrap.
-template <class T>
-std::vector<T> nameBuffer(uint64_t size) {
-    const uint64_t count = size + kNameSlack + 1;
-    if (count > 0x7FFFFFFFu / sizeof(T))
-        throw COutOfmemoryException("Not enough memory for the user name", count * sizeof(T));
-    return std::vector<T>(static_cast<size_t>(count), T());
-}
-
-// The text up to the first NUL, never past the buffer.
-template <class T>
-int textLength(const std::vector<T>& buffer) {
-    int length = 0;
-    while (length < static_cast<int>(buffer.size()) && buffer[length] != T())
-        ++length;
-    return length;
+// The text of a user name call (call (buffer or null, &size)), which takes the room in size and,
+// failing with more data, stores the size it needs there.
+template <class Unit, class Call>
+String readName(DWORD moreData, Call call) {
+    DWORD error = ERROR_SUCCESS;
+    const String name = readGrowingText<Unit>(
+        0, kMaxNameSize,
+        [moreData, &call](DWORD size, Unit* buffer, DWORD* answer) {
+            DWORD room = size;
+            if (call(size == 0 ? nullptr : buffer, &room)) {
+                // On success the call stores the name's length; asked with no room, it tells nothing.
+                *answer = size == 0 ? kUnknownNameSize : room;
+                return true;
+            }
+            if (GetLastError() != moreData)
+                return false;
+            *answer = room > size ? room : size;
+            return true;
+        },
+        &error);
+    if (name->isNull())
+        throwSystemError(error, null, nullptr);
+    // The name up to its first NUL, never past what the call wrote.
+    const IString::Position nul = name->find(0u, 0);
+    return nul.isNone() ? name : String(name->substring(0, nul.charIndex));
 }
 
 }  // namespace
@@ -53,11 +64,8 @@ int textLength(const std::vector<T>& buffer) {
 void CSystem::loadGetUserNameEx() {
     if (!isWindowsVersionAtLeast(5, 0, 0xFFFFFFFFu, 0xFFFFFFFFu))
         return;
-    m_secur32.reset(LoadLibraryA("secur32.dll"));
-    if (!m_secur32.isValid())
-        return;
-    m_getUserNameEx = reinterpret_cast<GetUserNameExWFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(m_secur32.get(), "GetUserNameExW")));
+    m_secur32 = loadSystemLibrary(L"secur32.dll");
+    m_getUserNameEx = procAddress<GetUserNameExWFunction>(m_secur32.get(), "GetUserNameExW");
     if (!m_getUserNameEx)
         m_secur32.reset();
 }
@@ -92,31 +100,15 @@ P<IProcessorInformation> CSystem::getProcessorInformation() {
 
 String CSystem::getUserName() {
     if (m_getUserNameEx) {
-        ULONG size = 0;
-        if (m_getUserNameEx(kNameSamCompatible, nullptr, &size)) {
-            size = kUnknownNameSize;
-        } else {
-            const DWORD error = GetLastError();
-            if (error != ERROR_MORE_DATA)
-                throwSystemError(error, null, nullptr);
-        }
-        std::vector<wchar_t> buffer = nameBuffer<wchar_t>(size);
-        ULONG capacity = static_cast<ULONG>(size + kNameSlack);
-        if (!m_getUserNameEx(kNameSamCompatible, buffer.data(), &capacity))
-            throwSystemError(GetLastError(), null, nullptr);
-        return String::fromUTF16(buffer.data(), textLength(buffer));
+        return readName<wchar_t>(ERROR_MORE_DATA, [this](wchar_t* buffer, DWORD* size) {
+            ULONG room = *size;
+            const BOOLEAN done = m_getUserNameEx(kNameSamCompatible, buffer, &room);
+            *size = room;
+            return done != 0;
+        });
     }
-    DWORD size = 0;
-    if (!GetUserNameA(nullptr, &size)) {
-        const DWORD error = GetLastError();
-        if (error != ERROR_INSUFFICIENT_BUFFER)
-            throwSystemError(error, null, nullptr);
-    }
-    std::vector<char> buffer = nameBuffer<char>(size);
-    DWORD capacity = static_cast<DWORD>(size + kNameSlack);
-    if (!GetUserNameA(buffer.data(), &capacity))
-        throwSystemError(GetLastError(), null, nullptr);
-    return String::fromCodePage(buffer.data(), textLength(buffer));
+    return readName<char>(ERROR_INSUFFICIENT_BUFFER,
+                          [](char* buffer, DWORD* size) { return GetUserNameA(buffer, size) != FALSE; });
 }
 
 bool CSystem::isTouchEnabled() {

@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 
 #include "core/win32/CScopedTaskMemory.h"
 #include "core/win32/TScopedComPtr.h"
 #include "data/uri/WindowsPathOf.h"
+#include "filesystem/shell/win32/ShellItemURIs.h"
 #include "system/win32/CSystem.h"
 
 namespace kavu {
@@ -67,6 +69,36 @@ bool queryExecutable(const wchar_t* path, wchar_t* executable) {
     executable[0] = L'\0';
     return SUCCEEDED(
         AssocQueryStringW(ASSOCF_INIT_DEFAULTTOSTAR, ASSOCSTR_EXECUTABLE, path, L"open", executable, &size));
+}
+
+// What no Windows name holds. In a path handed to the shell, a quote would end the program
+// command's quoted "%1" early and make what follows the program's arguments.
+const wchar_t kNotInNames[] = L"\"<>|?*";
+// The long-path prefix is the one place a path holds a "?".
+const wchar_t kLongPathPrefix[] = L"\\\\?\\";
+
+bool isControl(wchar_t c) {
+    return c < 32 || c == 127;
+}
+
+bool holdsOnlyNameCharacters(const wchar_t* path) {
+    const size_t prefix = std::wcslen(kLongPathPrefix);
+    if (std::wcsncmp(path, kLongPathPrefix, prefix) == 0)
+        path += prefix;
+    for (; *path; ++path) {
+        if (isControl(*path) || std::wcschr(kNotInNames, *path))
+            return false;
+    }
+    return true;
+}
+
+// A URI's text holds quotes and control characters only escaped.
+bool holdsOnlyURICharacters(const wchar_t* text) {
+    for (; *text; ++text) {
+        if (isControl(*text) || *text == L'"')
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -178,9 +210,13 @@ String CSystem::getItemIDListPath(const ITEMIDLIST* list, bool resolveLink) {
     const bool isFolder =
         TScopedComPtr<IShellFolder>(static_cast<IShellFolder*>(bindToObject(list, IID_IShellFolder))).isValid();
     wchar_t buffer[521] = {};
-    if (!SHGetPathFromIDListW(list, buffer) || buffer[0] == L'\0')
+    if (!SHGetPathFromIDListW(list, buffer))
         return null;
     String path = String::copyOf(buffer);
+    // A virtual folder's parsing name ("::{clsid}"), which some shells answer as its path, and the
+    // empty or relative texts of crafted items name no place on the disk.
+    if (!isFullWindowsPath(path))
+        return null;
     if (isFolder && !path->endsWith("\\") && !path->endsWith("/"))
         path = path + "\\";
     return path;
@@ -216,6 +252,9 @@ void CSystem::shellOpen(IURI* uri) {
     if (!uri)
         return;
     const String target = String::toUTF16(toWindowsPath(uri, true));
+    const bool isPath = !uri->hasScheme() || uri->hasScheme("file");
+    if (!(isPath ? holdsOnlyNameCharacters(target.wideChars()) : holdsOnlyURICharacters(target.wideChars())))
+        return;
     ShellExecuteW(nullptr, L"open", target.wideChars(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 

@@ -5,7 +5,11 @@
 
 #include <shlwapi.h>
 
+#include <cwchar>
+
 #include "core/win32/CScopedModule.h"
+#include "core/win32/ProcAddress.h"
+#include "core/win32/SystemLibrary.h"
 #include "core/win32/WindowsVersion.h"
 #include "system/info/win32/WindowsVersionName.h"
 #include "system/win32/CSystem.h"
@@ -62,11 +66,14 @@ ISystem::OsVersion CSystem::getOsVersion() {
 }
 
 int CSystem::getDllVersion(const String& dllName) {
-    CScopedModule module(LoadLibraryW(dllName.toUTF16().wideChars()));
+    const String name = dllName.toUTF16();
+    // A bare name is a DLL of the system; a path names the very file the caller means.
+    CScopedModule module = loadSystemLibrary(name.wideChars());
+    if (!module.isValid() && std::wcspbrk(name.wideChars(), L"\\/:"))
+        module.reset(LoadLibraryW(name.wideChars()));
     if (!module.isValid())
         return 0;
-    const auto dllGetVersion = reinterpret_cast<DLLGETVERSIONPROC>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module.get(), "DllGetVersion")));
+    const auto dllGetVersion = procAddress<DLLGETVERSIONPROC>(module.get(), "DllGetVersion");
     if (!dllGetVersion)
         return 0;
     DLLVERSIONINFO info;

@@ -3,11 +3,11 @@
 #include <objbase.h>
 
 #include <cstdint>
-#include <vector>
 
 #include "core/errors/CInvalidArgError.h"
 #include "core/text/String.h"
-#include "core/win32/CScopedModule.h"
+#include "core/text/win32/GrowingText.h"
+#include "core/win32/ProcAddress.h"
 #include "core/win32/WindowsVersion.h"
 #include "system/win32/TimeBase.h"
 
@@ -52,6 +52,27 @@ int64_t fromSystemTimeRecord(const SYSTEMTIME& time) {
     return fileTimeToMicroseconds(fileTime);
 }
 
+// Far more than any date or clock text of a locale.
+constexpr DWORD kMaxFormattedUnits = 0x10000;
+
+// The text of GetDateFormatW or GetTimeFormatW (format (buffer, size)), which count the NUL in what
+// they answer and, asked with no room, tell the size they need; a failure gives the empty string.
+template <class Format>
+String formatted(Format format) {
+    DWORD error = ERROR_SUCCESS;
+    const String text = readGrowingText(
+        0, kMaxFormattedUnits,
+        [&format](DWORD size, wchar_t* buffer, DWORD* answer) {
+            const int written = format(buffer, static_cast<int>(size));
+            if (written <= 0)
+                return false;
+            *answer = size == 0 ? static_cast<DWORD>(written) : static_cast<DWORD>(written - 1);
+            return true;
+        },
+        &error);
+    return text->isNull() ? String() : text;
+}
+
 // The part of a time below its millisecond, which SYSTEMTIME cannot carry.
 int64_t belowMillisecond(int64_t time) {
     const int64_t rest = time % 1000;
@@ -91,29 +112,20 @@ bool isDaylight(const TIME_ZONE_INFORMATION& zone, int withDaylightStart, int wi
     return withDaylightStart >= 0 || withStandardStart < 0;
 }
 
-template <class Function>
-Function lookUp(HMODULE module, const char* name) {
-    if (!module)
-        return nullptr;
-    // Through the generic function type, which converts to any other without a warning.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
 }  // namespace
 
 CTimeManager::CTimeManager() {
-    // kernel32 stays loaded for the life of every process, so its entry points outlive this
-    // reference.
-    const CScopedModule kernel(LoadLibraryW(L"kernel32.dll"));
+    // kernel32 is loaded into every process for its whole life: borrowed, nothing to give back.
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     if (isWindowsVersionAtLeast(5, 1, kNever, kNever))
         m_tzSpecificLocalTimeToSystemTime =
-            lookUp<ZoneConversionFunction>(kernel.get(), "TzSpecificLocalTimeToSystemTime");
+            procAddress<ZoneConversionFunction>(kernel, "TzSpecificLocalTimeToSystemTime");
     if (isWindowsNT())
         m_systemTimeToTzSpecificLocalTime =
-            lookUp<ZoneConversionFunction>(kernel.get(), "SystemTimeToTzSpecificLocalTime");
+            procAddress<ZoneConversionFunction>(kernel, "SystemTimeToTzSpecificLocalTime");
     if (isWindowsVersionAtLeast(6, 0, kNever, kNever))
         m_getTimeZoneInformationForYear =
-            lookUp<GetTimeZoneInformationForYearFunction>(kernel.get(), "GetTimeZoneInformationForYear");
+            procAddress<GetTimeZoneInformationForYearFunction>(kernel, "GetTimeZoneInformationForYear");
 }
 
 bool CTimeManager::hasZoneFunctions() const {
@@ -322,13 +334,9 @@ String CTimeManager::formatDate(int64_t time) {
     date.wYear = static_cast<WORD>(split.year);
     date.wMonth = static_cast<WORD>(split.month);
     date.wDay = static_cast<WORD>(split.day);
-    const int length = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, nullptr, 0);
-    if (length <= 0)
-        return String();
-    std::vector<wchar_t> text(length + 3);
-    if (GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, text.data(), length + 1) == 0)
-        return String();
-    return String::fromUTF16(text.data());
+    return formatted([&date](wchar_t* buffer, int size) {
+        return GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, buffer, size);
+    });
 }
 
 String CTimeManager::formatTime(int64_t time) {
@@ -339,13 +347,9 @@ String CTimeManager::formatTime(int64_t time) {
     clock.wMinute = static_cast<WORD>(split.minute);
     clock.wSecond = static_cast<WORD>(split.second);
     clock.wMilliseconds = static_cast<WORD>(split.millisecond);
-    const int length = GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &clock, nullptr, nullptr, 0);
-    if (length <= 0)
-        return String();
-    std::vector<wchar_t> text(length + 3);
-    if (GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &clock, nullptr, text.data(), length + 1) == 0)
-        return String();
-    return String::fromUTF16(text.data());
+    return formatted([&clock](wchar_t* buffer, int size) {
+        return GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &clock, nullptr, buffer, size);
+    });
 }
 
 String CTimeManager::formatDateTime(int64_t time) {

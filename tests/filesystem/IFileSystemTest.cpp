@@ -20,6 +20,7 @@ TEST(IFileSystemTest, CopyFileLeavesTheCopyToTheCallerByDefault) {
         FAIL() << "copyFile returned";
     } catch (const CMethodNotImplementedError& error) {
         EXPECT_EQ("IFileSystem::copyFile", test::textOf(error.getMethod()));
+        EXPECT_EQ("Method not implemented (): IFileSystem::copyFile.", test::textOf(error.getDescription()));
     }
 }
 

@@ -1,6 +1,6 @@
 // How the tests see a kavu::String: GoogleTest prints one (and a P<IString>) as its text in a failed
-// assertion, and a test compares one (or a URI's) as the text a narrow runtime call, a UTF-8 reader or
-// a wide Windows call would get, and makes a URI of a text.
+// assertion, and a test compares one (or a URI's) as the text a narrow runtime call or a UTF-8 reader
+// would get (the wide text is core/text/WideText.h's), and makes a URI of a text.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include "core/object/P.h"
 #include "core/text/IString.h"
 #include "core/text/String.h"
+#include "core/text/WideText.h"
 #include "data/uri/CURI.h"
 #include "data/uri/IURI.h"
 
@@ -30,26 +31,20 @@ inline std::string textOf(const String& text) {
     return std::string(utf8.narrowChars(), static_cast<size_t>(utf8->getByteLength()));
 }
 
-// Every UTF-16 unit, a NUL among them too; the null string gives L"".
-inline std::wstring wideOf(const String& text) {
-    const String wide = String::toUTF16(text);
-    return std::wstring(wide.wideChars(), static_cast<size_t>(wide->getByteLength()) / sizeof(wchar_t));
-}
-
 // The URI of a text, parsed as CURI parses it.
 inline P<IURI> uriOf(const char* text) {
     return New<CURI>(String(text));
 }
 
-// A URI's text in the code page, or "<null>" for no URI, so that a missing URI fails a comparison
-// instead of the test.
+// A URI's text in UTF-8, so that characters outside the code page are compared too, or "<null>" for
+// no URI, so that a missing URI fails a comparison instead of the test.
 inline std::string uriTextOf(IURI* uri) {
-    return uri ? narrow(uri->toString()) : std::string("<null>");
+    return uri ? textOf(uri->toString()) : std::string("<null>");
 }
 
 // The UTF-16 text, or "<null>" for the null string, so that a null fails a comparison with "".
 inline std::wstring shown(const String& text) {
-    return text->isNull() ? std::wstring(L"<null>") : wideOf(text);
+    return text->isNull() ? std::wstring(L"<null>") : wideTextOf(text);
 }
 
 }  // namespace test

@@ -75,6 +75,9 @@ inline bool writeFile(const std::wstring& path, const void* bytes, size_t size) 
 inline bool writeFile(const std::wstring& path, const std::string& bytes) {
     return writeFile(path, bytes.data(), bytes.size());
 }
+inline bool writeFile(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+    return writeFile(path, bytes.data(), bytes.size());
+}
 
 // Appends the file's bytes; false when it cannot be opened.
 inline bool readFile(const std::wstring& path, std::string& bytes) {
@@ -125,11 +128,9 @@ public:
     bool write(const std::wstring& name, const void* bytes, size_t size) const {
         return writeFile(pathOf(name), bytes, size);
     }
-    bool write(const std::wstring& name, const std::string& bytes) const {
-        return write(name, bytes.data(), bytes.size());
-    }
+    bool write(const std::wstring& name, const std::string& bytes) const { return writeFile(pathOf(name), bytes); }
     bool write(const std::wstring& name, const std::vector<uint8_t>& bytes) const {
-        return write(name, bytes.data(), bytes.size());
+        return writeFile(pathOf(name), bytes);
     }
 
     // The file's bytes; empty when it cannot be read.

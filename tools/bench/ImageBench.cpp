@@ -15,9 +15,11 @@
 #include "gui/CRGBAPixelFormat.h"
 #include "gui/CScalingImageScan.h"
 #include "gui/PixelBlending.h"
+#include "tools/support/Bench.h"
 
 using namespace kavu;
 using namespace kavu::gui;
+using kavu::bench::nowMs;
 
 namespace {
 
@@ -25,18 +27,6 @@ const int kWidth = 1920;
 const int kHeight = 1080;
 const int kRuns = 31;
 
-double nowMs() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return double(counter.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
-// The best of several runs, so that a preempted run does not count.
 double bestOf(const std::function<void()>& body) {
     body();
     double best = 1e30;
@@ -61,8 +51,13 @@ void drain(IImageScan* scan, uint8_t* frame) {
     }
 }
 
-int report(const char* what, double ms, double copyMs, double goal) {
+// Prints the figure, and its line for the table under name; 1 when a goal was missed.
+int report(const char* name, const char* what, double ms, double copyMs, double goal) {
     double ratio = ms / copyMs;
+    char goalText[32] = "-";
+    if (goal > 0)
+        std::snprintf(goalText, sizeof goalText, "<= %g", goal);
+    kavu::bench::benchLine(name, ratio, "x memcpy", goalText);
     if (goal > 0) {
         bool met = ratio <= goal;
         std::printf("%-44s %8.3f ms  %6.2fx memcpy  (goal <= %.1fx: %s)\n", what, ms, ratio, goal,
@@ -93,30 +88,33 @@ int wmain() {
 
     int missed = 0;
     P<IImageScan> toRGBA = image->createScanOrThrow(&rgba, nullptr, false, nullptr);
-    missed += report("convert DIB -> RGBA (32 -> 32 bits)", bestOf([&] { drain(toRGBA, frame.data()); }), copyMs, 5.0);
-    report("  (lines converted, not copied)", bestOf([&] {
+    missed += report("image.convert.DIB_RGBA", "convert DIB -> RGBA (32 -> 32 bits)",
+                     bestOf([&] { drain(toRGBA, frame.data()); }), copyMs, 5.0);
+    report("image.convert.DIB_RGBA.lines", "  (lines converted, not copied)", bestOf([&] {
                toRGBA->reset();
                while (toRGBA->nextLine())
                    toRGBA->getLine(0);
            }),
            copyMs, 0);
     P<IImageScan> toRGB = image->createScanOrThrow(&rgb, nullptr, false, nullptr);
-    report("convert DIB -> RGB (32 -> 24 bits)", bestOf([&] { drain(toRGB, frame.data()); }), copyMs, 0);
+    report("image.convert.DIB_RGB", "convert DIB -> RGB (32 -> 24 bits)", bestOf([&] { drain(toRGB, frame.data()); }),
+           copyMs, 0);
     P<IImageScan> to565 = image->createScanOrThrow(&rgb565, nullptr, false, nullptr);
-    report("convert DIB -> RGB565 (32 -> 16 bits, tables)", bestOf([&] { drain(to565, frame.data()); }), copyMs, 0);
+    report("image.convert.DIB_RGB565", "convert DIB -> RGB565 (32 -> 16 bits, tables)",
+           bestOf([&] { drain(to565, frame.data()); }), copyMs, 0);
 
     P<IImageScan> plain = image->createScanOrThrow(&dib, nullptr, false, nullptr);
     P<IImageScan> same = New<CScalingImageScan>(plain, CSize(kWidth, kHeight));
-    missed += report("equal-size scan copied to a frame", bestOf([&] {
+    missed += report("image.scan.equalSize", "equal-size scan copied to a frame", bestOf([&] {
                          same->reset();
                          copyScanToBuffer(frame.data(), kWidth * 4, same, 0, kWidth, kHeight);
                      }),
                      copyMs, 1.5);
 
     P<IImageScan> down = New<CScalingImageScan>(plain, CSize(1280, 720));
-    report("scale to 1280x720", bestOf([&] { drain(down, frame.data()); }), copyMs, 0);
+    report("image.scale.1280x720", "scale to 1280x720", bestOf([&] { drain(down, frame.data()); }), copyMs, 0);
     P<IImageScan> up = New<CScalingImageScan>(plain, CSize(2560, 1440));
-    report("scale to 2560x1440", bestOf([&] { drain(up, frame.data()); }), copyMs, 0);
+    report("image.scale.2560x1440", "scale to 2560x1440", bestOf([&] { drain(up, frame.data()); }), copyMs, 0);
 
     // Keeps the copies observable.
     unsigned sum = 0;

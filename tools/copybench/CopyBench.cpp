@@ -1,12 +1,14 @@
 // Times the file system's copies against CopyFileExW and against a plain stream copy in the same
-// run: one file of 256 MB, and a tree of 10,000 small files in 100 folders. Prints each time and the
-// ratios; the copies of the file systems should stay within 1.3 times CopyFileExW for the large file
-// and within 2 times for the tree.
+// run: one file of 256 MB, and a tree of 10,000 small files in 100 folders. Every round runs the
+// copies in another order, so that none always comes first to a cold or a warm cache, and each
+// copy's best round counts. Prints each time and the ratios; the copies of the file systems should
+// stay within 1.3 times CopyFileExW for the large file, copyFolderTree within 1.6 times for the tree.
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,11 @@
 #include "filesystem/CFileSystemManager.h"
 #include "filesystem/CopyStream.h"
 #include "filesystem/win32/CFileSystem.h"
+#include "tools/support/Bench.h"
 
 using namespace kavu;
+using kavu::bench::benchLine;
+using kavu::bench::nowMs;
 
 namespace {
 
@@ -30,17 +35,7 @@ const int kFolders = 100;
 const int kFilesPerFolder = 100;
 const int kSmallSize = 1500;
 const int kRounds = 3;
-
-double nowMs() {
-    static const LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+const int kTreeRounds = 2;
 
 P<IURI> uriOf(const std::wstring& path) {
     return getGlobal<IPathes>()->fromWindowsPath(String::fromUTF16(path.c_str()));
@@ -68,6 +63,11 @@ bool writeFile(const std::wstring& path, int64_t size) {
     return ok;
 }
 
+// The framework's own recursive delete, which the tool links anyway, so the tool keeps no copy of one.
+void removeTree(const std::wstring& folder) {
+    New<win32::CFileSystem>()->deleteFolderRecursive(folderURIOf(folder).get(), false);
+}
+
 void streamCopy(const std::wstring& from, const std::wstring& to) {
     const P<IInStream> in = createInStream(uriOf(from).get(), 1);
     const P<IOutStream> out = createOutStream(uriOf(to).get(), 0, 2, false);
@@ -80,27 +80,32 @@ std::wstring treeFile(const std::wstring& root, int folder, int file) {
     return root + L"\\d" + std::to_wstring(folder) + L"\\f" + std::to_wstring(file) + L".dat";
 }
 
-// Each copy of the tree makes its folders and copies every file with the given call.
+// Makes the tree's folders and copies every file with the given call.
 template <class F>
-double timeTreeCopy(const std::wstring& source, const std::wstring& target, F copy) {
-    const double start = nowMs();
+void copyTree(const std::wstring& source, const std::wstring& target, F copy) {
     CreateDirectoryW(target.c_str(), nullptr);
     for (int d = 0; d < kFolders; ++d) {
         CreateDirectoryW((target + L"\\d" + std::to_wstring(d)).c_str(), nullptr);
         for (int f = 0; f < kFilesPerFolder; ++f)
             copy(treeFile(source, d, f), treeFile(target, d, f));
     }
-    return nowMs() - start;
 }
 
-// The time of one copy to target, which is deleted afterwards.
-template <class F>
-double timed(const std::wstring& target, F copy) {
-    const double start = nowMs();
-    copy();
-    const double ms = nowMs() - start;
-    DeleteFileW(target.c_str());
-    return ms;
+// The best time of each copy over the rounds; round r starts with copy r (modulo their count) and
+// takes the others in turn, and clean runs after every copy.
+std::vector<double> bestInRotation(int rounds, const std::vector<std::function<void()>>& copies,
+                                   const std::function<void()>& clean) {
+    std::vector<double> best(copies.size(), 1e300);
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < copies.size(); ++i) {
+            const size_t which = (i + static_cast<size_t>(round)) % copies.size();
+            const double start = nowMs();
+            copies[which]();
+            best[which] = std::min(best[which], nowMs() - start);
+            clean();
+        }
+    }
+    return best;
 }
 
 void report(const char* what, double ms, double copyFileExMs, double streamMs, double floor) {
@@ -129,24 +134,17 @@ int wmain() {
     }
     printf("one file of %lld MB, best of %d rounds\n", static_cast<long long>(kLargeSize >> 20), kRounds);
     const std::wstring copy = root + L"\\copy.bin";
-    // The rounds take turns, and every copy is deleted before the next, so that the disk cache
-    // favours none of them.
-    double largeCopyFileEx = 1e30, largeStream = 1e30, largeFileSystem = 1e30, largeAcross = 1e30;
-    for (int round = 0; round < kRounds; ++round) {
-        largeCopyFileEx =
-            std::min(largeCopyFileEx,
-                     timed(copy, [&] { CopyFileExW(large.c_str(), copy.c_str(), nullptr, nullptr, nullptr, 0); }));
-        largeStream = std::min(largeStream, timed(copy, [&] { streamCopy(large, copy); }));
-        largeFileSystem =
-            std::min(largeFileSystem,
-                     timed(copy, [&] { windows->copyFile(uriOf(large).get(), uriOf(copy).get(), false, nullptr); }));
-        largeAcross = std::min(largeAcross, timed(copy, [&] {
-                                   streamsOnly->copyFile(uriOf(large).get(), uriOf(copy).get(), false, nullptr);
-                               }));
-    }
-    printf("  %-34s %9.1f ms\n  %-34s %9.1f ms\n", "CopyFileExW", largeCopyFileEx, "plain stream copy", largeStream);
-    report("Windows file system copyFile", largeFileSystem, largeCopyFileEx, largeStream, 1.3);
-    report("manager copy through streams", largeAcross, largeCopyFileEx, largeStream, 1.3);
+    // Every copy is deleted before the next.
+    const std::vector<std::function<void()>> largeCopies = {
+        [&] { CopyFileExW(large.c_str(), copy.c_str(), nullptr, nullptr, nullptr, 0); },
+        [&] { streamCopy(large, copy); },
+        [&] { windows->copyFile(uriOf(large).get(), uriOf(copy).get(), false, nullptr); },
+        [&] { streamsOnly->copyFile(uriOf(large).get(), uriOf(copy).get(), false, nullptr); },
+    };
+    const std::vector<double> largeMs = bestInRotation(kRounds, largeCopies, [&] { DeleteFileW(copy.c_str()); });
+    printf("  %-34s %9.1f ms\n  %-34s %9.1f ms\n", "CopyFileExW", largeMs[0], "plain stream copy", largeMs[1]);
+    report("Windows file system copyFile", largeMs[2], largeMs[0], largeMs[1], 1.3);
+    report("manager copy through streams", largeMs[3], largeMs[0], largeMs[1], 1.3);
     DeleteFileW(large.c_str());
 
     const std::wstring tree = root + L"\\tree";
@@ -156,22 +154,31 @@ int wmain() {
         for (int f = 0; f < kFilesPerFolder; ++f)
             writeFile(treeFile(tree, d, f), kSmallSize);
     }
-    printf("a tree of %d files of %d bytes in %d folders\n", kFolders * kFilesPerFolder, kSmallSize, kFolders);
-    const double treeCopyFileEx =
-        timeTreeCopy(tree, root + L"\\t1", [](const std::wstring& from, const std::wstring& to) {
-            CopyFileExW(from.c_str(), to.c_str(), nullptr, nullptr, nullptr, 0);
-        });
-    const double treeStream = timeTreeCopy(tree, root + L"\\t2", streamCopy);
-    const double start = nowMs();
-    manager->copyFolderTree(folderURIOf(tree).get(), folderURIOf(root + L"\\t3").get(), false);
-    const double treeManager = nowMs() - start;
-    const double treeAcross = timeTreeCopy(tree, root + L"\\t4", [&](const std::wstring& from, const std::wstring& to) {
-        streamsOnly->copyFile(uriOf(from).get(), uriOf(to).get(), false, nullptr);
-    });
-    printf("  %-34s %9.1f ms\n  %-34s %9.1f ms\n", "CopyFileExW", treeCopyFileEx, "plain stream copy", treeStream);
-    report("manager copyFolderTree", treeManager, treeCopyFileEx, treeStream, 2.0);
-    report("manager copy through streams", treeAcross, treeCopyFileEx, treeStream, 2.0);
-    // The framework's own recursive delete, which the tool links anyway, clears the run's folder.
-    windows->deleteFolderRecursive(folderURIOf(root).get(), false);
+    printf("a tree of %d files of %d bytes in %d folders, best of %d rounds\n", kFolders * kFilesPerFolder, kSmallSize,
+           kFolders, kTreeRounds);
+    const std::wstring treeCopy = root + L"\\treecopy";
+    const std::vector<std::function<void()>> treeCopies = {
+        [&] {
+            copyTree(tree, treeCopy, [](const std::wstring& from, const std::wstring& to) {
+                CopyFileExW(from.c_str(), to.c_str(), nullptr, nullptr, nullptr, 0);
+            });
+        },
+        [&] { copyTree(tree, treeCopy, streamCopy); },
+        [&] { manager->copyFolderTree(folderURIOf(tree).get(), folderURIOf(treeCopy).get(), false); },
+        [&] {
+            copyTree(tree, treeCopy, [&](const std::wstring& from, const std::wstring& to) {
+                streamsOnly->copyFile(uriOf(from).get(), uriOf(to).get(), false, nullptr);
+            });
+        },
+    };
+    const std::vector<double> treeMs = bestInRotation(kTreeRounds, treeCopies, [&] { removeTree(treeCopy); });
+    printf("  %-34s %9.1f ms\n  %-34s %9.1f ms\n", "CopyFileExW", treeMs[0], "plain stream copy", treeMs[1]);
+    report("manager copyFolderTree", treeMs[2], treeMs[0], treeMs[1], 1.6);
+    report("manager copy through streams", treeMs[3], treeMs[0], treeMs[1], 2.0);
+    benchLine("copy.file.256MB.copyFile", largeMs[2] / largeMs[0], "x CopyFileExW", "<= 1.3");
+    benchLine("copy.file.256MB.streams", largeMs[3] / largeMs[0], "x CopyFileExW", "<= 1.3");
+    benchLine("copy.tree.10000.copyFolderTree", treeMs[2] / treeMs[0], "x CopyFileExW", "<= 1.6");
+    benchLine("copy.tree.10000.streams", treeMs[3] / treeMs[0], "x CopyFileExW", "<= 2");
+    removeTree(root);
     return 0;
 }

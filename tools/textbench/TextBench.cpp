@@ -15,31 +15,35 @@
 #include "data/json/CVariantMap.h"
 #include "data/stream/CMemoryIOStream.h"
 #include "data/text/CTextFileReader.h"
+#include "tools/support/Bench.h"
 
 using namespace kavu;
+using kavu::bench::nowMs;
 
 namespace {
 
-double nowMs() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return double(counter.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
-// build makes the input and returns the call that builds the text, which alone is timed.
+// build makes the input and returns the call that builds the text, which alone is timed. Returns
+// the microseconds per element.
 template <class F>
-void report(const char* what, int count, F build) {
+double report(const char* what, int count, F build) {
     const auto makeText = build();
     const double start = nowMs();
     const int length = makeText();
     const double elapsed = nowMs() - start;
     std::printf("%-22s %8d elements %10d characters %10.1f ms %8.3f us per element\n", what, count, length, elapsed,
                 elapsed * 1000.0 / count);
+    return elapsed * 1000.0 / count;
+}
+
+// The figures of one kind of text: the time per element at the larger size, and how it grew from
+// the smaller one (about 1 when the building is linear).
+template <class F>
+void measure(const char* what, const char* name, int small, int large, F build) {
+    const double few = report(what, small, [&] { return build(small); });
+    const double many = report(what, large, [&] { return build(large); });
+    const std::string prefix = std::string("text.") + name;
+    kavu::bench::benchLine((prefix + ".us_per_element").c_str(), many, "us", "-");
+    kavu::bench::benchLine((prefix + ".growth").c_str(), many / few, "x per element", "<= 1.5");
 }
 
 std::function<int()> readAllOf(int lines) {
@@ -72,11 +76,8 @@ std::function<int()> mapTextOf(int count) {
 }  // namespace
 
 int wmain() {
-    for (int lines : {10000, 80000})
-        report("readAll", lines, [lines] { return readAllOf(lines); });
-    for (int count : {20000, 200000})
-        report("array asString", count, [count] { return arrayTextOf(count); });
-    for (int count : {20000, 200000})
-        report("map asString", count, [count] { return mapTextOf(count); });
+    measure("readAll", "readAll", 10000, 80000, readAllOf);
+    measure("array asString", "arrayAsString", 20000, 200000, arrayTextOf);
+    measure("map asString", "mapAsString", 20000, 200000, mapTextOf);
     return 0;
 }

@@ -11,8 +11,10 @@
 #include "core/object/P.h"
 #include "core/threads/IAction.h"
 #include "system/win32/CSystem.h"
+#include "tools/support/Bench.h"
 
 using namespace kavu;
+using kavu::bench::nowMs;
 
 namespace {
 
@@ -25,23 +27,13 @@ private:
     int* m_count;
 };
 
-double nowMs() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
 }  // namespace
 
 int wmain() {
     P<win32::CSystem> system = New<win32::CSystem>();
     system->setWorkTimerEnabled(false);
     std::printf("%10s %12s %16s\n", "actions", "step ms", "ns per action");
+    double first = 0, last = 0;
     for (int count = 10000; count <= 80000; count *= 2) {
         int ran = 0;
         for (int i = 0; i < count; ++i)
@@ -51,6 +43,11 @@ int wmain() {
         const double elapsed = nowMs() - start;
         std::printf("%10d %12.2f %16.1f%s\n", count, elapsed, elapsed * 1e6 / count,
                     ran == count ? "" : "  (lost actions)");
+        last = elapsed * 1e6 / count;
+        if (first == 0)
+            first = last;
     }
+    kavu::bench::benchLine("workstep.80000.ns_per_action", last, "ns", "-");
+    kavu::bench::benchLine("workstep.growth", last / first, "x per action", "<= 1.5");
     return 0;
 }

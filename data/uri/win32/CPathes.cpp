@@ -9,6 +9,8 @@
 
 #include "core/errors/CError.h"
 #include "core/object/New.h"
+#include "core/text/WideText.h"
+#include "core/text/win32/GrowingText.h"
 #include "core/win32/CScopedHandle.h"
 #include "core/win32/WindowsVersion.h"
 #include "data/uri/CURI.h"
@@ -18,24 +20,14 @@ namespace win32 {
 
 namespace {
 
-// Long enough for any expansion Windows makes of an environment string.
+// Long enough for any expansion Windows makes of an environment string; most are far shorter.
 const DWORD kEnvironmentBufferLength = 32000;
+const DWORD kFirstExpansionLength = 520;
 // More than a folder's replacement by the longest variable reference adds to a text.
 const size_t kUnexpandGrowth = 64;
 // From this length on a path needs the long-path prefix: the limit leaves room for a file name
 // below a folder of that length.
 const size_t kLongPathLength = 240;
-
-std::wstring wideOf(const String& text) {
-    if (text->isNull())
-        return std::wstring();
-    String utf16 = String::toUTF16(text);
-    return std::wstring(utf16.wideChars(), static_cast<size_t>(utf16->getByteLength()) / sizeof(wchar_t));
-}
-
-String stringOf(const std::wstring& text) {
-    return String::fromUTF16(text.c_str(), static_cast<int>(text.size()));
-}
 
 void replaceAll(std::wstring& text, wchar_t what, wchar_t with) {
     for (wchar_t& c : text) {
@@ -75,10 +67,10 @@ String CPathes::toWindowsPath(IURI* uri, bool uriTextIfNotFile) {
     if (uri->hasScheme() && !uri->hasScheme("file"))
         return uriTextIfNotFile ? uri->toString() : String();
 
-    std::wstring path = wideOf(uri->getPath());
+    std::wstring path = wideTextOf(uri->getPath());
     if (!path.empty() && path[0] == L'/')
         path.erase(0, 1);
-    std::wstring host = wideOf(uri->getHost());
+    std::wstring host = wideTextOf(uri->getHost());
     if (!host.empty())
         path = L"\\\\" + host + L"\\" + path;
     replaceAll(path, L'/', L'\\');
@@ -87,22 +79,22 @@ String CPathes::toWindowsPath(IURI* uri, bool uriTextIfNotFile) {
     if (path.find(L'\0') != std::wstring::npos)
         throw CError(String("Error: a Windows path cannot hold the character U+0000 (uri='") + uri->toString() + "').");
     if (path.size() < kLongPathLength)
-        return stringOf(path);
+        return stringOfWide(path);
 
     if (isWindowsNT()) {
         if (startsWith(path, L"\\\\"))
-            return stringOf(L"\\\\?\\UNC\\" + path.substr(2));
+            return stringOfWide(L"\\\\?\\UNC\\" + path.substr(2));
         if (path.size() > 1 && path[1] == L':')
-            return stringOf(L"\\\\?\\" + path);
+            return stringOfWide(L"\\\\?\\" + path);
     }
-    throw CError(stringOf(L"Error: Windows path is longer than MAX_PATH and the limit cannot be circumvented (path='" +
-                          path + L"')."));
+    throw CError(stringOfWide(
+        L"Error: Windows path is longer than MAX_PATH and the limit cannot be circumvented (path='" + path + L"')."));
 }
 
 P<IURI> CPathes::fromWindowsPath(const String& path) {
     if (path->isNull())
         return New<CURI>();
-    std::wstring p = wideOf(path);
+    std::wstring p = wideTextOf(path);
     if (startsWith(p, L"\\\\?\\")) {
         p.erase(0, 4);
         if (startsWith(p, L"UNC\\"))
@@ -112,14 +104,14 @@ P<IURI> CPathes::fromWindowsPath(const String& path) {
 
     if (startsWith(p, L"//")) {
         size_t slash = p.find(L'/', 2);
-        String host = stringOf(p.substr(2, slash == std::wstring::npos ? std::wstring::npos : slash - 2));
+        String host = stringOfWide(p.substr(2, slash == std::wstring::npos ? std::wstring::npos : slash - 2));
         if (slash == std::wstring::npos)
             return New<CURI>(String("file"), null, host, null, null, null, null);
-        return New<CURI>(String("file"), stringOf(p.substr(slash)), host, null, null, null, null);
+        return New<CURI>(String("file"), stringOfWide(p.substr(slash)), host, null, null, null, null);
     }
     if (p.size() > 1 && p[1] == L':')
-        return New<CURI>(String("file"), stringOf(L"/" + p), String(), null, null, null, null);
-    return New<CURI>(null, stringOf(p), null, null, null, null, null);
+        return New<CURI>(String("file"), stringOfWide(L"/" + p), String(), null, null, null, null);
+    return New<CURI>(null, stringOfWide(p), null, null, null, null, null);
 }
 
 bool CPathes::exists(IURI* uri) {
@@ -177,22 +169,31 @@ bool CPathes::isSamePath(IURI* first, IURI* second) {
 }
 
 String CPathes::expandEnvironmentStrings(const String& text) {
-    std::vector<wchar_t> buffer(kEnvironmentBufferLength);
-    DWORD length = ExpandEnvironmentStringsW(wideOf(text).c_str(), buffer.data(), kEnvironmentBufferLength);
-    if (length == 0 || length > kEnvironmentBufferLength)
+    const std::wstring source = wideNameOf(text, "text holding U+0000", "CPathes::expandEnvironmentStrings");
+    DWORD error = ERROR_SUCCESS;
+    const String expanded = readGrowingText(
+        kFirstExpansionLength, kEnvironmentBufferLength,
+        [&source](DWORD size, wchar_t* buffer, DWORD* answer) {
+            // The count includes the NUL, both of the text written and of the room it needs.
+            const DWORD count = ExpandEnvironmentStringsW(source.c_str(), buffer, size);
+            *answer = count <= size ? count - 1 : count;
+            return count != 0;
+        },
+        &error);
+    if (expanded->isNull())
         throw CError("error expanding environmental string");
-    return String::fromUTF16(buffer.data());
+    return expanded;
 }
 
 String CPathes::unexpandEnvironmentStrings(const String& text) {
     std::vector<wchar_t> buffer(kEnvironmentBufferLength);
-    std::wstring source = wideOf(text);
+    const std::wstring source = wideNameOf(text, "text holding U+0000", "CPathes::unexpandEnvironmentStrings");
     if (!PathUnExpandEnvStringsW(source.c_str(), buffer.data(), kEnvironmentBufferLength)) {
         // The call also fails when no known folder occurs in the text. With room to spare in the
         // buffer (one replacement grows the text by a few characters at most) that is the only
         // reason left, and the text has nothing to unexpand.
         if (source.size() + kUnexpandGrowth < kEnvironmentBufferLength)
-            return stringOf(source);
+            return stringOfWide(source);
         throw CError("error unexpanding environmental string");
     }
     return String::fromUTF16(buffer.data());

@@ -1,10 +1,14 @@
 #include "filesystem/filetypes/win32/CFileTypesManager.h"
 
+#include <utility>
+
 #include "core/collections/NextString.h"
 #include "core/errors/Localize.h"
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/text/WideText.h"
+#include "core/threads/CScopedLock.h"
 #include "data/uri/CURI.h"
 #include "data/uri/IPathes.h"
 #include "data/uri/WindowsPathOf.h"
@@ -38,8 +42,7 @@ const Group kGroups[] = {
 };
 
 std::wstring keyOf(const String& text) {
-    const String wide = text.toLowerCase().toUTF16();
-    return std::wstring(wide.wideChars());
+    return wideTextOf(text.toLowerCase());
 }
 
 String withoutQuotes(const String& text) {
@@ -68,19 +71,29 @@ CFileTypesManager::CFileTypesManager() : CFileTypesManager(New<CWindowsFileTypeL
 CFileTypesManager::CFileTypesManager(P<IFileTypeLookups> lookups) : m_lookups(lookups) {}
 
 bool CFileTypesManager::enumFileTypes(IFileTypeVisitor* visitor, int data) {
-    if (!m_loaded)
+    bool loaded = false;
+    std::vector<P<IFileType>> types;
+    {
+        CScopedLock lock(m_lock);
+        loaded = m_loaded;
+        if (loaded && visitor)
+            types = m_types;
+    }
+    if (!loaded)
         return load(visitor, data);
     if (!visitor)
         return true;
-    for (const P<IFileType>& type : m_types)
+    // Visited without the lock: a visitor may ask the manager again.
+    for (const P<IFileType>& type : types)
         if (!visitor->visit(type, data))
             return false;
     return true;
 }
 
 bool CFileTypesManager::load(IFileTypeVisitor* visitor, int data) {
-    m_types.clear();
-    m_membersByPerceivedType.clear();
+    std::vector<P<IFileType>> types;
+    // Indexes into types by perceived type.
+    std::map<int, std::vector<size_t>> members;
     const bool perceivedTypes = m_lookups->hasPerceivedTypes();
     for (DWORD index = 0;; ++index) {
         wchar_t name[kKeyNameSize] = {};
@@ -101,26 +114,32 @@ bool CFileTypesManager::load(IFileTypeVisitor* visitor, int data) {
         int perceivedType = 0;
         if (perceivedTypes && m_lookups->getPerceivedType(name, &perceivedType) == S_OK) {
             type->setPerceivedType(perceivedType);
-            m_membersByPerceivedType[perceivedType].push_back(m_types.size());
+            members[perceivedType].push_back(types.size());
         }
-        m_types.push_back(type);
+        types.push_back(type);
         if (visitor && !visitor->visit(type, data))
             return false;
     }
-    addGroups(visitor, data);
-    m_loaded = true;
+    addGroups(types, members, visitor, data);
+    CScopedLock lock(m_lock);
+    // Of two threads loading at once, the first to finish gives the list.
+    if (!m_loaded) {
+        m_types = std::move(types);
+        m_loaded = true;
+    }
     return true;
 }
 
-void CFileTypesManager::addGroups(IFileTypeVisitor* visitor, int data) {
+void CFileTypesManager::addGroups(std::vector<P<IFileType>>& types, std::map<int, std::vector<size_t>>& members,
+                                  IFileTypeVisitor* visitor, int data) {
     for (const Group& group : kGroups) {
         P<CFileType> type = New<CFileType>();
         type->setDescription(localize(group.key, group.englishName));
         type->setPerceivedType(group.perceivedType);
         type->setFlag(true);
         bool hasExtensions = false;
-        for (size_t index : m_membersByPerceivedType[group.perceivedType]) {
-            CFileType* member = castOrThrow<CFileType>(m_types[index]);
+        for (size_t index : members[group.perceivedType]) {
+            CFileType* member = castOrThrow<CFileType>(types[index]);
             if (type->getSystemImageIndex() < 1)
                 type->setSystemImageIndex(member->getSystemImageIndex());
             P<IEnum> extensions = member->getExtensions();
@@ -131,7 +150,7 @@ void CFileTypesManager::addGroups(IFileTypeVisitor* visitor, int data) {
         }
         if (!hasExtensions)
             continue;
-        m_types.push_back(type);
+        types.push_back(type);
         // A group's visit does not stop the groups after it.
         if (visitor)
             visitor->visit(type, data);
@@ -146,7 +165,9 @@ String CFileTypesManager::defaultIconOf(const String& extension) {
     const String icon = withoutQuotes(location);
     // "%1" stands for the icon of each file itself, which no extension alone can name.
     if (icon->compare("%1") == 0) {
-        m_ownIconExtensions.insert(keyOf(extension));
+        const std::wstring key = keyOf(extension);
+        CScopedLock lock(m_lock);
+        m_ownIconExtensions.insert(key);
         return null;
     }
     return icon;
@@ -154,9 +175,18 @@ String CFileTypesManager::defaultIconOf(const String& extension) {
 
 P<IFileType> CFileTypesManager::getFileType(const String& extension) {
     const std::wstring key = keyOf(extension);
-    auto cached = m_cache.find(key);
-    if (cached != m_cache.end())
-        return cached->second;
+    {
+        CScopedLock lock(m_lock);
+        auto cached = m_cache.find(key);
+        if (cached != m_cache.end())
+            return cached->second;
+    }
+    // Asked without the lock; a thread that asked at the same time may have cached its type first,
+    // and every caller then gets that one.
+    const auto cache = [&](const P<IFileType>& type) {
+        CScopedLock lock(m_lock);
+        return m_cache.emplace(key, type).first->second;
+    };
 
     const String description =
         queryAssociation(m_lookups, ASSOCF_INIT_DEFAULTTOSTAR, ASSOCSTR_FRIENDLYDOCNAME, extension);
@@ -177,8 +207,7 @@ P<IFileType> CFileTypesManager::getFileType(const String& extension) {
                 info.iIcon >= 1) {
                 P<CFileType> type = New<CFileType>(info);
                 type->addExtension(extension);
-                m_cache[key] = type;
-                return type;
+                return cache(type);
             }
             iconLocation = standardIconLocation(1);
         }
@@ -192,15 +221,16 @@ P<IFileType> CFileTypesManager::getFileType(const String& extension) {
     P<IURI> file = getGlobal<IPathes>()->fromWindowsPath(iconLocation);
     type->setIconURI(New<CURI>(String("winresicon"), file->getPath(), String(null), String(null), String(null),
                                String(null), String(null)));
-    m_cache[key] = type;
-    return type;
+    return cache(type);
 }
 
 P<IFileType> CFileTypesManager::getFileTypeOf(IURI* uri) {
     const String extension = uri->getExtension().toLowerCase();
     if (!uri->isFolder() && extension->compare(".exe") != 0 && extension->compare(".lnk") != 0) {
         P<IFileType> type = getFileType(extension);
-        if (m_ownIconExtensions.count(keyOf(extension)) == 0)
+        const std::wstring key = keyOf(extension);
+        CScopedLock lock(m_lock);
+        if (m_ownIconExtensions.count(key) == 0)
             return type;
     }
     return getTypeOfFile(uri, extension);
@@ -209,9 +239,12 @@ P<IFileType> CFileTypesManager::getFileTypeOf(IURI* uri) {
 P<IFileType> CFileTypesManager::getTypeOfFile(IURI* uri, const String& extension) {
     const String path = windowsPathOf(uri, false);
     const std::wstring key = keyOf(path);
-    auto cached = m_fileCache.find(key);
-    if (cached != m_fileCache.end())
-        return cached->second;
+    if (!key.empty()) {
+        CScopedLock lock(m_lock);
+        auto cached = m_fileCache.find(key);
+        if (cached != m_fileCache.end())
+            return cached->second;
+    }
 
     const String wide = path.toUTF16();
     SHFILEINFOW info = {};
@@ -227,6 +260,14 @@ P<IFileType> CFileTypesManager::getTypeOfFile(IURI* uri, const String& extension
     type->addExtension(extension);
     if (key.empty())
         return type;
+    return cacheTypeOfFile(key, type);
+}
+
+P<IFileType> CFileTypesManager::cacheTypeOfFile(const std::wstring& key, P<IFileType> type) {
+    CScopedLock lock(m_lock);
+    auto cached = m_fileCache.find(key);
+    if (cached != m_fileCache.end())
+        return cached->second;
     if (m_fileCache.size() >= kFileCacheLimit) {
         m_fileCache.erase(m_fileCacheOrder.front());
         m_fileCacheOrder.pop_front();

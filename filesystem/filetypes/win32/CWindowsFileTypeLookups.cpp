@@ -1,23 +1,14 @@
 #include "filesystem/filetypes/win32/CWindowsFileTypeLookups.h"
 
+#include "core/win32/ProcAddress.h"
+
 namespace kavu {
 namespace win32 {
 
-namespace {
-
-template <class Function>
-Function lookUp(const wchar_t* module, const char* name) {
-    // A module of GetModuleHandleW is borrowed: nothing to free.
-    HMODULE handle = GetModuleHandleW(module);
-    if (!handle)
-        return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(handle, name)));
-}
-
-}  // namespace
-
+// shlwapi is imported, so a module of GetModuleHandleW is there and borrowed: nothing to free.
 CWindowsFileTypeLookups::CWindowsFileTypeLookups()
-    : m_getPerceivedType(lookUp<GetPerceivedTypeFunction>(L"shlwapi.dll", "AssocGetPerceivedType")) {}
+    : m_getPerceivedType(
+          procAddress<GetPerceivedTypeFunction>(GetModuleHandleW(L"shlwapi.dll"), "AssocGetPerceivedType")) {}
 
 HRESULT CWindowsFileTypeLookups::queryAssociation(ASSOCF flags, ASSOCSTR what, const wchar_t* extension, wchar_t* out,
                                                   DWORD* outSize) {

@@ -1,6 +1,7 @@
 #include "filesystem/icons/win32/CIcon.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "core/win32/TScopedGdiObject.h"
 
@@ -8,6 +9,8 @@ namespace kavu {
 namespace win32 {
 
 CIcon::CIcon(HICON handle, bool ownsHandle) : m_handle(handle), m_ownsHandle(ownsHandle) {}
+
+CIcon::CIcon(CScopedIcon handle) : m_handle(std::move(handle)), m_ownsHandle(true) {}
 
 CIcon::~CIcon() {
     // A borrowed handle stays with its owner.

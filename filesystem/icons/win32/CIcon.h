@@ -1,5 +1,5 @@
 // An icon over a Windows icon handle, destroying the handle at the end only when it owns it. The
-// icon loader hands out owned handles for what the framework creates and borrowed ones otherwise.
+// icon factory makes every icon from a handle of its own, which the icon then owns.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +14,8 @@ namespace win32 {
 class CIcon : public CObject, public virtual IWin32Icon {
 public:
     CIcon(HICON handle, bool ownsHandle);
+    // Owns the handle: nothing can come between the handle's owner and the icon that takes it over.
+    explicit CIcon(CScopedIcon handle);
     ~CIcon() override;
 
     CIcon(const CIcon&) = delete;

@@ -2,6 +2,9 @@
 
 #include <shellapi.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "core/errors/CError.h"
 #include "core/errors/CParseError.h"
 #include "core/errors/Localize.h"
@@ -70,44 +73,76 @@ int smallIconHeight() {
     return GetSystemMetrics(SM_CYSMICON);
 }
 
+// Whether a decimal text that parseInt has read names a number within int's range: parseInt keeps
+// the low 32 bits of a larger one, which would name another icon.
+bool isWithinIntRange(const String& text) {
+    const int length = text->getLength();
+    int at = 0;
+    if (at < length && (text->charAt(at) == '-' || text->charAt(at) == '+'))
+        ++at;
+    while (at < length - 1 && text->charAt(at) == '0')
+        ++at;
+    // Ten digits or fewer cannot wrap a 64-bit number.
+    if (length - at > 10)
+        return false;
+    const int64_t value = parseInt64(text, 10);
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+CError resourceError(IURI* uri) {
+    CStringFormat format("CIconFactory::loadIcon: ResourceIcon with URI: %s could not be loaded");
+    format.doString(uri->toString());
+    return CError(format.getResult());
+}
+
+// The icon number in a text of the URI: a decimal number beyond int raises the URI's error of
+// errorOf, anything not decimal raises CParseError.
+int iconNumberOf(const String& text, IURI* uri, CError (*errorOf)(IURI*)) {
+    const int number = parseInt(text, 10);
+    if (!isWithinIntRange(text))
+        throw errorOf(uri);
+    return number;
+}
+
 // The small icon of number in the file at path: an index among its icons from 0 on, the resource
-// id n for -n. Null when there is none. PrivateExtractIconsW, unlike ExtractIconExW on some systems,
-// never reads -1 as a request for the number of icons.
-HICON extractSmallIcon(const String& path, int number) {
+// id n for -n. Empty when there is none. PrivateExtractIconsW, unlike ExtractIconExW on some
+// systems, never reads -1 as a request for the number of icons.
+CScopedIcon extractSmallIcon(const String& path, int number) {
     CScopedIcon small;
     UINT id = 0;
     const String wide = path.toUTF16();
     const UINT count =
         PrivateExtractIconsW(wide.wideChars(), number, smallIconWidth(), smallIconHeight(), small.receive(), &id, 1, 0);
     if (count == 0 || count == UINT(-1))
-        return nullptr;
-    return small.detach();
+        return CScopedIcon();
+    return small;
 }
 
-// owned tells whether the caller destroys the handle: a shared icon belongs to the system.
-HICON loadIconFile(IURI* uri, bool* owned) {
+// Never loaded with LR_SHARED: icons read from files are not meant to be shared, and Wine makes a
+// new handle for each shared load, which nobody would destroy.
+CScopedIcon loadIconFile(IURI* uri) {
     P<IURI> file = New<CURI>(String("file"), uri->getPath(), uri->getHost(), String(null), String(null), String(null),
                              String(null));
     const String path = systemWindowsPathOf(file, false);
     const String fragment = uri->getFragment();
-    // LoadImageW cannot pick an icon by index: the index goes to ExtractIconExW.
-    *owned = !fragment->isEmpty() && fragment != String("-1");
-    if (*owned)
-        return extractSmallIcon(path, parseInt(fragment, 10));
+    // LoadImageW cannot pick an icon by index: the index goes to PrivateExtractIconsW.
+    if (!fragment->isEmpty() && fragment != String("-1"))
+        return extractSmallIcon(path, iconNumberOf(fragment, uri, &loadingError));
     const String wide = path.toUTF16();
-    return static_cast<HICON>(LoadImageW(nullptr, wide.wideChars(), IMAGE_ICON, smallIconWidth(), smallIconHeight(),
-                                         LR_LOADFROMFILE | LR_SHARED));
+    return CScopedIcon(static_cast<HICON>(
+        LoadImageW(nullptr, wide.wideChars(), IMAGE_ICON, smallIconWidth(), smallIconHeight(), LR_LOADFROMFILE)));
 }
 
 P<IIcon> loadResourceIcon(IURI* uri) {
     const String path = uri->getPath();
     String module = path;
     int number = 0;
-    const IString::Position comma = path->find(unsigned(','));
+    // The number never holds a comma; a module path may.
+    const IString::Position comma = path->findLast(unsigned(','));
     if (comma != IString::Position::none()) {
         module = path.substring(0, comma.charIndex);
         try {
-            number = parseInt(path.substring(comma.charIndex + 1), 10);
+            number = iconNumberOf(path.substring(comma.charIndex + 1), uri, &resourceError);
         } catch (const CParseError&) {
             // A number that is not decimal names the first icon.
             number = 0;
@@ -115,13 +150,10 @@ P<IIcon> loadResourceIcon(IURI* uri) {
     }
     P<IURI> file =
         New<CURI>(String("file"), module, String(null), String(null), String(null), String(null), String(null));
-    HICON small = extractSmallIcon(systemWindowsPathOf(file, false), number);
-    if (!small) {
-        CStringFormat format("CIconFactory::loadIcon: ResourceIcon with URI: %s could not be loaded");
-        format.doString(uri->toString());
-        throw CError(format.getResult());
-    }
-    return New<CIcon>(small, true);
+    CScopedIcon small = extractSmallIcon(systemWindowsPathOf(file, false), number);
+    if (!small)
+        throw resourceError(uri);
+    return New<CIcon>(std::move(small));
 }
 
 }  // namespace
@@ -134,23 +166,24 @@ CIconFactory::CIconFactory(HIMAGELIST systemImageList, bool vistaOrLater)
     : m_systemImageList(systemImageList), m_vistaOrLater(vistaOrLater) {}
 
 P<IIcon> CIconFactory::loadIcon(IURI* uri) {
-    HICON handle = nullptr;
-    bool owned = true;
+    CScopedIcon handle;
     if (uri->hasScheme("winsysicon")) {
-        const int index = parseInt(uri->getSchemeSpecificPart(), 10);
-        handle = m_systemImageList ? ImageList_GetIcon(m_systemImageList, index, ILD_TRANSPARENT) : nullptr;
+        const int index = iconNumberOf(uri->getSchemeSpecificPart(), uri, &loadingError);
+        // ImageList_GetIcon makes a new icon for the caller.
+        if (m_systemImageList)
+            handle.reset(ImageList_GetIcon(m_systemImageList, index, ILD_TRANSPARENT));
     } else if (uri->hasScheme("iconfile")) {
-        handle = loadIconFile(uri, &owned);
+        handle = loadIconFile(uri);
     } else if (uri->hasScheme("winresicon")) {
         return loadResourceIcon(uri);
     } else if (uri->hasScheme("embeddedresourceicon")) {
-        return New<CIcon>(createEmbeddedIcon(uri->getPath()), true);
+        return New<CIcon>(createEmbeddedIcon(uri->getPath()));
     } else {
-        handle = loadIconHandle(uri, smallIconWidth(), smallIconHeight(), LR_SHARED, &owned);
+        handle = loadIconHandle(uri, smallIconWidth(), smallIconHeight(), 0);
     }
     if (!handle)
         throw loadingError(uri);
-    return New<CIcon>(handle, owned);
+    return New<CIcon>(std::move(handle));
 }
 
 P<IURI> CIconFactory::getStandardIconURI(int standardIcon) {

@@ -25,6 +25,10 @@ void CWin32IconHandleURI::detachHandle() {
     m_handle.detach();
 }
 
+CScopedIcon CWin32IconHandleURI::takeHandle() {
+    return CScopedIcon(m_handle.detach());
+}
+
 P<IURI> createIconHandleURI(HICON handle) {
     return New<CWin32IconHandleURI>(handle);
 }

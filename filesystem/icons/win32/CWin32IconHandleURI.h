@@ -1,6 +1,6 @@
 // The "winHandle" icon URI, "winHandle:/<handle in decimal>", that carries an icon handle and owns it
-// until the icon loader hands the handle on to an icon. The shell folders name the icons the shell
-// gives them by such URIs.
+// until the icon loader hands the handle on to the first icon loaded from it; later loads copy the
+// icon. The shell folders name the icons the shell gives them by such URIs.
 #pragma once
 
 #include <windows.h>
@@ -25,6 +25,8 @@ public:
     // Gives the handle up: destruction no longer destroys it. Copies made with clone are plain URIs
     // that never held it.
     void detachHandle();
+    // The handle with its ownership, once: empty when it has been taken or detached before.
+    CScopedIcon takeHandle();
 
 private:
     CScopedIcon m_handle;

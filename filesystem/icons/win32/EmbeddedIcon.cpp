@@ -72,7 +72,7 @@ String encodeEmbeddedIcon(const void* pixels, int stride, int rows) {
     return text->getString();
 }
 
-HICON createEmbeddedIcon(const String& text) {
+CScopedIcon createEmbeddedIcon(const String& text) {
     const String bytes = text.toCodePage();
     const char* chars = bytes.narrowChars();
     // Every four characters carry three bytes; a single trailing character carries none.
@@ -124,7 +124,7 @@ HICON createEmbeddedIcon(const String& text) {
     iconInfo.fIcon = TRUE;
     iconInfo.hbmMask = mask.get();
     iconInfo.hbmColor = colour.get();
-    HICON icon = CreateIconIndirect(&iconInfo);
+    CScopedIcon icon(CreateIconIndirect(&iconInfo));
     if (!icon)
         throw CError(String("An embedded icon could not be made."));
     return icon;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "core/text/String.h"
+#include "core/win32/CScopedIcon.h"
 
 namespace kavu {
 namespace win32 {
@@ -15,11 +16,10 @@ namespace win32 {
 // text would not fit a string.
 String encodeEmbeddedIcon(const void* pixels, int stride, int rows);
 
-// A new icon handle, owned by the caller, of the picture in the text up to its first NUL. Width,
-// row count and length are checked before anything is made: a text shorter than its header or its
-// pixels, or one without pixels, raises CParseError; a bitmap or icon that Windows cannot make
-// raises CError.
-HICON createEmbeddedIcon(const String& text);
+// A new icon of the picture in the text up to its first NUL. Width, row count and length are
+// checked before anything is made: a text shorter than its header or its pixels, or one without
+// pixels, raises CParseError; a bitmap or icon that Windows cannot make raises CError.
+CScopedIcon createEmbeddedIcon(const String& text);
 
 }  // namespace win32
 }  // namespace kavu

@@ -42,32 +42,26 @@ HICON readHandle(IURI* uri) {
 
 }  // namespace
 
-HICON loadIconHandle(IURI* uri, int width, int height, uint32_t loadFlags, bool* owned) {
-    bool callerOwns = false;
-    HICON handle = nullptr;
-    if (uri->hasScheme("winModRes")) {
-        handle = loadModuleResource(uri, width, height, loadFlags);
-        callerOwns = (loadFlags & LR_SHARED) == 0;
-    } else if (uri->hasScheme("winHandle")) {
+CScopedIcon loadIconHandle(IURI* uri, int width, int height, uint32_t loadFlags) {
+    const uint32_t ownFlags = loadFlags & ~uint32_t(LR_SHARED);
+    if (uri->hasScheme("winModRes"))
+        return CScopedIcon(loadModuleResource(uri, width, height, ownFlags));
+    if (uri->hasScheme("winHandle")) {
         // Only the URI object that holds the handle can give it away; a number in a text cannot.
-        CWin32IconHandleURI* holder = cast<CWin32IconHandleURI>(uri);
-        handle = readHandle(uri);
-        if (holder) {
-            holder->detachHandle();
-            callerOwns = true;
+        if (CWin32IconHandleURI* holder = cast<CWin32IconHandleURI>(uri)) {
+            CScopedIcon taken = holder->takeHandle();
+            if (taken)
+                return taken;
         }
-    } else {
-        String path = systemWindowsPathOf(uri, false);
-        if (!path->isNull() && !path->isEmpty()) {
-            String wide = path.toUTF16();
-            handle = static_cast<HICON>(
-                LoadImageW(nullptr, wide.wideChars(), IMAGE_ICON, width, height, loadFlags | LR_LOADFROMFILE));
-        }
-        callerOwns = (loadFlags & LR_SHARED) == 0;
+        const HICON named = readHandle(uri);
+        return CScopedIcon(named ? CopyIcon(named) : nullptr);
     }
-    if (owned)
-        *owned = handle != nullptr && callerOwns;
-    return handle;
+    const String path = systemWindowsPathOf(uri, false);
+    if (path->isNull() || path->isEmpty())
+        return CScopedIcon();
+    const String wide = path.toUTF16();
+    return CScopedIcon(static_cast<HICON>(
+        LoadImageW(nullptr, wide.wideChars(), IMAGE_ICON, width, height, ownFlags | LR_LOADFROMFILE)));
 }
 
 }  // namespace win32

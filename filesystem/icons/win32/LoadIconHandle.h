@@ -6,20 +6,22 @@
 
 #include <cstdint>
 
+#include "core/win32/CScopedIcon.h"
 #include "data/uri/IURI.h"
 
 namespace kavu {
 namespace win32 {
 
-// Loads with LoadImageW at the given size and flags (LR_LOADFROMFILE is added for files); null
+// Loads with LoadImageW at the given size and flags (LR_LOADFROMFILE is added for files); empty
 // when nothing can be loaded. A module authority or a handle path that is not a decimal number
 // raises CParseError.
 //
-// owned (when given) says whether the caller may destroy the handle: true for a handle loaded
-// without LR_SHARED and for the handle of a CWin32IconHandleURI object, which gives it up here;
-// false for a shared handle, for a null one, and for the handle read from the text of any other
-// "winHandle" URI, which belongs to whoever made it.
-HICON loadIconHandle(IURI* uri, int width, int height, uint32_t loadFlags, bool* owned = nullptr);
+// The handle is always the caller's own, so destroying it never takes an icon from anyone else:
+// LR_SHARED is left out of the flags (a shared handle is the system's to keep, and icons read from
+// files are not meant to be shared: Wine makes a new one for each such load, which nobody destroys).
+// A CWin32IconHandleURI object hands over its own handle the first time; any other "winHandle" URI,
+// and that object once it has given its handle away, gives a copy of the icon that the number names.
+CScopedIcon loadIconHandle(IURI* uri, int width, int height, uint32_t loadFlags);
 
 }  // namespace win32
 }  // namespace kavu

@@ -65,7 +65,6 @@ bool CShellFileObject::setItem(CShellFolder* folder, const CItemIDList* item) {
 
     m_folder = folder;
     m_kind = isFolder ? kFolder : kFile;
-    m_absoluteList = std::move(absoluteList);
     m_itemList = std::move(itemList);
     m_shellURI = std::move(shellURI);
     m_fileURI = std::move(fileURI);

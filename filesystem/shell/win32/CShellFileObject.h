@@ -59,7 +59,6 @@ private:
     [[noreturn]] void throwReadOnly() const;
 
     int m_kind = -1;
-    P<CItemIDList> m_absoluteList;
     P<CItemIDList> m_itemList;
     P<IURI> m_shellURI;
     P<IURI> m_fileURI;

@@ -3,10 +3,12 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include <string>
 #include <vector>
 
 #include "core/errors/CError.h"
 #include "core/object/New.h"
+#include "core/text/WideText.h"
 #include "core/win32/CScopedIcon.h"
 #include "core/win32/CScopedTaskMemory.h"
 #include "data/text/NumberConversion.h"
@@ -31,17 +33,9 @@ PCUITEMID_CHILD childOf(const CItemIDList& item) {
     return static_cast<PCUITEMID_CHILD>(item.get());
 }
 
-// A writable, NUL-terminated copy: ParseDisplayName takes a non-const text.
-std::vector<wchar_t> writableText(const String& text) {
-    const String wide = String::toUTF16(text);
-    const wchar_t* chars = wide.wideChars();
-    std::vector<wchar_t> copy(chars, chars + wide->getLength());
-    copy.push_back(L'\0');
-    return copy;
-}
-
 HRESULT parseName(IShellFolder* folder, HWND window, const String& name, CScopedItemIDList& list) {
-    std::vector<wchar_t> text = writableText(name);
+    // A writable copy: ParseDisplayName takes a non-const text.
+    std::wstring text = wideNameOf(name, "name holding U+0000", "CShellFolder::parseDisplayName");
     PIDLIST_RELATIVE parsed = nullptr;
     const HRESULT result = folder->ParseDisplayName(window, nullptr, text.data(), nullptr, &parsed, nullptr);
     list.reset(parsed);

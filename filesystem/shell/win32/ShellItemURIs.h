@@ -21,8 +21,13 @@ P<IURI> itemIDListToURI(const CItemIDList& list, bool asFolder);
 // "/"; CParseError "Error parsing hex data." for a segment that is not hexadecimal or whose item
 // would not fit the 16-bit item size.
 P<CItemIDList> uriToItemIDList(IURI* uri);
+// Whether a path the shell answers for an item is a place on the disk: only a full path is, a drive's
+// ("C:\...") or a network one ("\\host\..."). No text, a relative path, a drive's current folder
+// ("C:") and a virtual folder's parsing name ("::{clsid}") are none; read as paths, they would name
+// something below the current folder.
+bool isFullWindowsPath(const String& path);
 // The Windows path of the list; addBackslash ends it with a separator. CError "The ITEMIDLIST does
-// not refer to a path." for an item without one (the printers folder, a control panel item).
+// not refer to a path." for an item without a full path (the printers folder, a control panel item).
 String itemIDListToPath(const CItemIDList& list, bool addBackslash);
 // The "file" URI of the list's path; asFolder ends it with "/".
 P<IURI> itemIDListToFileURI(const CItemIDList& list, bool asFolder);

@@ -54,8 +54,8 @@ int64_t clampedToInt64(uint64_t value) {
 
 const CVolumeManager::Functions& CVolumeManager::kernel32Functions() {
     static const Functions functions = [] {
-        // kernel32 stays loaded for the life of every process, so this reference is never given back.
-        HMODULE kernel32 = LoadLibraryA("kernel32.dll");
+        // kernel32 is loaded into every process for its whole life: borrowed, nothing to give back.
+        HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
         Functions found;
         found.getDiskFreeSpaceEx = procAddress<decltype(found.getDiskFreeSpaceEx)>(kernel32, "GetDiskFreeSpaceExW");
         found.getVolumeNameForVolumeMountPoint = procAddress<decltype(found.getVolumeNameForVolumeMountPoint)>(

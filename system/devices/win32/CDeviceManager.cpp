@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "core/memory/CMemoryBlock.h"
+#include "core/memory/CheckedSize.h"
 #include "core/object/New.h"
 #include "core/win32/ProcAddress.h"
+#include "core/win32/SystemLibrary.h"
 
 namespace kavu {
 namespace win32 {
@@ -22,8 +24,14 @@ const DWORD kInterfaceDetailHeaderSize = 6;
 static_assert(sizeof(SP_DEVINFO_DATA) == kDeviceRecordSize, "a 32-bit device record");
 static_assert(sizeof(SP_DEVICE_INTERFACE_DATA) == kDeviceRecordSize, "a 32-bit interface record");
 
-// Ids and paths are far shorter; larger reported sizes are treated as failures.
-const uint64_t kLargestBuffer = 0x10000000;
+// Ids, paths and property lists are far shorter. A larger size reported is refused before anything
+// is allocated, so that no answer asks a 32-bit process for more than it can spare.
+const int64_t kLargestBuffer = 4 * 1024 * 1024;
+
+void checkReportedSize(uint64_t bytes) {
+    checkedSize(bytes > uint64_t(kLargestBuffer) ? kLargestBuffer + 1 : static_cast<int64_t>(bytes),
+                "A device id, path or property holds at most 4194304 bytes.", kLargestBuffer);
+}
 
 CDeviceManager::Functions functionsOf(HMODULE setupapi, HMODULE cfgmgr32) {
     CDeviceManager::Functions found;
@@ -69,7 +77,7 @@ String textOfUnits(const wchar_t* units, size_t count) {
 }  // namespace
 
 CDeviceManager::CDeviceManager(const GUID& interfaceClass)
-    : m_setupapi(LoadLibraryA("setupapi.dll")), m_cfgmgr32(LoadLibraryA("cfgmgr32.dll")) {
+    : m_setupapi(loadSystemLibrary(L"setupapi.dll")), m_cfgmgr32(loadSystemLibrary(L"cfgmgr32.dll")) {
     m_functions = functionsOf(m_setupapi.get(), m_cfgmgr32.get());
     makeSet(interfaceClass);
 }
@@ -129,8 +137,7 @@ bool CDeviceManager::openDeviceByInstance(SP_DEVINFO_DATA& device, DEVINST insta
     if (m_functions.getDeviceIdSize(&length, instance, 0) != CR_SUCCESS)
         return false;
     const uint64_t units = static_cast<uint64_t>(length) + 1;
-    if (units > kLargestBuffer)
-        return false;
+    checkReportedSize(units * sizeof(wchar_t));
     // One unit more than Windows is told of, so the id ends inside the buffer whatever it writes.
     std::vector<wchar_t> id(static_cast<size_t>(units) + 1, L'\0');
     if (m_functions.getDeviceId(instance, id.data(), static_cast<ULONG>(units), 0) != CR_SUCCESS)
@@ -148,8 +155,7 @@ bool CDeviceManager::getDeviceRegistryProperty(IMemoryBlock& data, DWORD& type, 
     if (!m_functions.getDeviceRegistryProperty(m_set.get(), &record, property, nullptr, nullptr, 0, &required) &&
         GetLastError() != ERROR_INSUFFICIENT_BUFFER)
         return false;
-    if (required > kLargestBuffer)
-        return false;
+    checkReportedSize(required);
     data.setSize(static_cast<int32_t>(required));
     DWORD written = 0;
     if (!m_functions.getDeviceRegistryProperty(m_set.get(), &record, property, &type, data.getData(), required,
@@ -183,8 +189,9 @@ bool CDeviceManager::getDeviceInterfacePath(String& path, SP_DEVINFO_DATA& devic
     if (m_functions.getDeviceInterfaceDetail(m_set.get(), &record, nullptr, 0, &required, nullptr) ||
         GetLastError() != ERROR_INSUFFICIENT_BUFFER)
         return false;
-    if (required < kInterfaceDetailHeaderSize || required > kLargestBuffer)
+    if (required < kInterfaceDetailHeaderSize)
         return false;
+    checkReportedSize(required);
     // Whole DWORDs for the record's alignment, with a NUL unit beyond what Windows may write, so the
     // path always ends inside.
     const size_t pathOffset = offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath);

@@ -52,6 +52,7 @@ public:
     ~CDeviceManager() override;
 
     // False when the set could not be made; every operation then answers false or null at once.
+    // An id, path or property that Windows reports as larger than 4 MB raises COutOfmemoryException.
     bool isUsable() const;
 
     // Walks the volume interfaces, whatever class this manager was made for, for the one whose

@@ -28,8 +28,8 @@ CDisplayInformation::CDisplayInformation(const DISPLAY_DEVICEW& device)
     : CDisplayInformation(device, &EnumDisplaySettingsW) {}
 
 CDisplayInformation::CDisplayInformation(const DISPLAY_DEVICEW& device, EnumSettings enumSettings) {
-    IString::CharSet<char> blank(" ", 1);
-    m_deviceName = fieldText(device.DeviceString, ARRAYSIZE(device.DeviceString))->trimAnyOf(blank);
+    const unsigned int blank[] = {' ', 0};
+    m_deviceName = fieldText(device.DeviceString, ARRAYSIZE(device.DeviceString)).trimAnyOf(blank);
 
     // The name goes to the call NUL-terminated even when the record's field is full.
     const String deviceName = fieldText(device.DeviceName, ARRAYSIZE(device.DeviceName)).toUTF16();

@@ -1,5 +1,6 @@
 #include "system/info/win32/WindowsVersionName.h"
 
+#include "core/win32/ProcAddress.h"
 #include "data/text/CStringFormat.h"
 
 namespace kavu {
@@ -9,8 +10,7 @@ namespace {
 
 template <class Function>
 Function kernelFunction(const char* moduleName, const char* name) {
-    HMODULE module = GetModuleHandleA(moduleName);
-    return module ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name))) : nullptr;
+    return procAddress<Function>(GetModuleHandleA(moduleName), name);
 }
 
 const char* productEdition(DWORD type) {

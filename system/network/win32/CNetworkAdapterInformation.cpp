@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/collections/IConstEnum.h"
+#include "core/errors/CError.h"
 #include "core/errors/CParseError.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
@@ -60,7 +61,14 @@ void CNetworkAdapterInformation::readClassKey(const String& adapterName) {
         const IString* name = cast<IString>(item.get());
         if (!name)
             continue;
-        P<IValueStore> child = classKey->getChild(String(const_cast<IString*>(name)), kValueStoreRead);
+        P<IValueStore> child;
+        try {
+            child = classKey->getChild(String(const_cast<IString*>(name)), kValueStoreRead);
+        } catch (const CError&) {
+            // A sibling this process may not read (Windows keeps a "Properties" key there that only
+            // SYSTEM may open) describes no adapter.
+            continue;
+        }
         if (!child)
             continue;
         const String instance = child->getString("NetCfgInstanceId", "");

@@ -22,8 +22,9 @@ public:
     static const wchar_t kAdapterClassKey[];
 
     // Copies what it needs of the record, which the caller frees afterwards. An adapter that no
-    // class key names is counted virtual, with bus type 0. A registry failure other than a missing
-    // key raises its error: a silent default would reorder the adapters of the hardware identifier.
+    // class key names is counted virtual, with bus type 0; a child of the class key that cannot be
+    // opened is passed over. Every other registry failure but a missing class key raises its error:
+    // a silent default would reorder the adapters of the hardware identifier.
     explicit CNetworkAdapterInformation(const IP_ADAPTER_ADDRESSES& adapter);
 
     String getDescription() const override { return m_description; }

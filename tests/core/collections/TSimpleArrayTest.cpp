@@ -62,6 +62,31 @@ TEST_F(SimpleArrayTest, GrowStepDefaultsToTenAndGrowsByTheStep) {
     EXPECT_EQ(8, partly[11]);
 }
 
+TEST_F(SimpleArrayTest, GrowsByHalfItsCapacityOnceThatExceedsTheStep) {
+    // Adding one by one: the step while it is the larger, then half the capacity each time.
+    TSimpleArray<int> array(10);
+    std::vector<int> capacities;
+    for (int i = 0; i < 300; ++i) {
+        array.add(i);
+        if (capacities.empty() || capacities.back() != array.getCapacity())
+            capacities.push_back(array.getCapacity());
+    }
+    EXPECT_EQ((std::vector<int>{10, 20, 30, 45, 67, 100, 150, 225, 337}), capacities);
+    EXPECT_EQ(299, array[299]);
+
+    // A need beyond both is met exactly.
+    TSimpleArray<int> sized(10);
+    sized.insertSlots(0, 1000);
+    EXPECT_EQ(1000, sized.getCapacity());
+    sized.add(1);
+    EXPECT_EQ(1500, sized.getCapacity());
+
+    TCleaningSimpleArray<P<IBase>> cleaning(4);
+    cleaning.setCount(40);
+    cleaning.setCount(41);
+    EXPECT_EQ(60, cleaning.getCapacity());
+}
+
 TEST_F(SimpleArrayTest, MoveElementsOverlapsSafelyInBothDirections) {
     TSimpleArray<int> array;
     for (int i = 0; i < 6; ++i)

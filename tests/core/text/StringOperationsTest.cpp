@@ -65,6 +65,12 @@ TEST(StringOperations, SlicesTrimsAndCase) {
     EXPECT_EQ("Hello World", narrow(text.trim(' ')));
     EXPECT_EQ("Hello", narrow(text.trim(' ').substring(0, 5)));
     EXPECT_EQ("World  ", narrow(text.substring(8)));
+    const unsigned int blanksAndD[] = {' ', 'd', 0};
+    EXPECT_EQ("Hello Worl", narrow(text.trimAnyOf(blanksAndD)));
+    const unsigned int astral[] = {0x1F600, 0};
+    const String face = String(L"\U0001F600a\U0001F600b\U0001F600").trimAnyOf(astral);
+    ASSERT_EQ(3, face->getLength());
+    EXPECT_EQ(0x1F600u, face->charAt(1));
     const String hello = text.trim(' ');
     EXPECT_EQ("World", narrow(hello.substring(hello->getPosition(6), IString::Position::none())));
     EXPECT_EQ("  hello world  ", narrow(text.toLowerCase()));

@@ -488,6 +488,30 @@ TEST(StringSearchKernels, SetsWithSeveralCharactersAndCaseFolding) {
     EXPECT_TRUE(samePosition(string->findNotInSet(folding, false), s->getPosition(2)));
 }
 
+// UTF-16 text is searched unit by unit only while every unit is a character: a lone surrogate is
+// skipped as the decoding skips it, so the characters around it are next to each other, and a match
+// after a surrogate pair counts the pair as one character.
+TEST(StringFind, UTF16TextWithSurrogatesMatchesByCharacter) {
+    const wchar_t lone[] = {L'x', L'a', 0xD800, L'b', L'a', L'b', 0};
+    const String loneText = String::fromUTF16(lone);
+    EXPECT_EQ(1, loneText->find(L"ab").charIndex);
+    EXPECT_EQ(std::wstring(L"x--"), std::wstring(String(loneText->replaceAll(L"ab", L"-")).toUTF16().wideChars()));
+
+    const String paired = String::fromUTF16(L"\U0001F600ab\U0001F600ab");
+    const Position second = paired->find(L"ab", 2);
+    EXPECT_EQ(4, second.charIndex);
+    EXPECT_EQ(12, second.byteOffset);
+    EXPECT_EQ(std::wstring(L"\U0001F600-\U0001F600-"),
+              std::wstring(String(paired->replaceAll(L"ab", L"-")).toUTF16().wideChars()));
+
+    // Without surrogates: positions count units, and replacing takes the matches left to right.
+    const String plain = String::fromUTF16(L"aaaaa ab");
+    EXPECT_EQ(6, plain->find(L"ab").charIndex);
+    EXPECT_EQ(12, plain->find(L"ab").byteOffset);
+    EXPECT_EQ(-1, plain->find(L"ab", 7).charIndex);
+    EXPECT_EQ(std::wstring(L"XXa ab"), std::wstring(String(plain->replaceAll(L"aa", L"X")).toUTF16().wideChars()));
+}
+
 // A character set or text whose count of units passes 32 bits in bytes is refused, never read as the
 // few units its wrapped size would name.
 TEST(StringFind, CountsWhoseBytesWrapAreRefused) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "core/win32/CScopedComInitialization.h"
 #include "core/win32/CScopedDevInfoList.h"
@@ -48,6 +49,40 @@ DWORD handleCount() {
     DWORD count = 0;
     GetProcessHandleCount(GetCurrentProcess(), &count);
     return count;
+}
+
+// Traits whose release needs state: the tag it was made with, written to a log with the value.
+class CTaggedTraits {
+public:
+    using Type = int;
+    using Log = std::vector<std::pair<int, int>>;
+
+    CTaggedTraits(Log* log = nullptr, int tag = 0) : m_log(log), m_tag(tag) {}
+    static Type none() noexcept { return 0; }
+    static bool isValid(Type value) noexcept { return value != 0; }
+    void free(Type value) const noexcept { m_log->emplace_back(m_tag, value); }
+    int tag() const { return m_tag; }
+
+private:
+    Log* m_log;
+    int m_tag;
+};
+
+TEST(ScopedResourceTest, StateOfTheTraitsTravelsWithTheValue) {
+    static_assert(sizeof(CScopedHandle) == sizeof(HANDLE), "traits without state add nothing");
+    CTaggedTraits::Log released;
+    {
+        TScopedResource<CTaggedTraits> first(1, CTaggedTraits(&released, 10));
+        TScopedResource<CTaggedTraits> second(2, CTaggedTraits(&released, 20));
+        second = std::move(first);
+        EXPECT_EQ(released, (CTaggedTraits::Log{{20, 2}})) << "released under its own state";
+        EXPECT_FALSE(first.isValid());
+        TScopedResource<CTaggedTraits> third(std::move(second));
+        EXPECT_EQ(third.traits().tag(), 10);
+        third.reset(3);
+        EXPECT_EQ(third.traits().tag(), 10) << "a new value keeps the state";
+    }
+    EXPECT_EQ(released, (CTaggedTraits::Log{{20, 2}, {10, 1}, {10, 3}}));
 }
 
 TEST(ScopedResourceTest, KernelHandleIsClosedWhenAnErrorLeavesItsScope) {
@@ -225,11 +260,11 @@ TEST(ScopedResourceTest, GdiObjectsAreDeletedAndSelectionsUndoneOnAnError) {
         ASSERT_TRUE(dc.isValid());
         TScopedGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc.get(), 4, 4));
         ASSERT_TRUE(bitmap.isValid());
-        CScopedSelectObject selection(dc.get(), bitmap.get());
+        CScopedSelectObject selection = selectObject(dc.get(), bitmap.get());
         ASSERT_TRUE(selection.isValid());
         rawDC = dc.get();
         rawBitmap = bitmap.get();
-        stockBitmap = selection.previous();
+        stockBitmap = selection.get();
     });
     EXPECT_EQ(0u, GetObjectType(rawBitmap)) << "a bitmap still selected would survive DeleteObject";
     EXPECT_EQ(0u, GetObjectType(rawDC));
@@ -240,20 +275,20 @@ TEST(ScopedResourceTest, SelectionRestoresThePreviousObjectAtOnceOnReset) {
     CScopedMemoryDC dc(CreateCompatibleDC(nullptr));
     TScopedGdiObject<HBRUSH> brush(CreateSolidBrush(RGB(1, 2, 3)));
     HGDIOBJ original = GetCurrentObject(dc.get(), OBJ_BRUSH);
-    CScopedSelectObject selection(dc.get(), brush.get());
+    CScopedSelectObject selection = selectObject(dc.get(), brush.get());
     EXPECT_EQ(brush.get(), GetCurrentObject(dc.get(), OBJ_BRUSH));
     CScopedSelectObject moved(std::move(selection));
     EXPECT_FALSE(selection.isValid());
     moved.reset();
     EXPECT_EQ(original, GetCurrentObject(dc.get(), OBJ_BRUSH));
-    CScopedSelectObject refused(nullptr, brush.get());
+    CScopedSelectObject refused = selectObject(nullptr, brush.get());
     EXPECT_FALSE(refused.isValid());
 }
 
 TEST(ScopedResourceTest, WindowDCIsGivenBackToTheScreen) {
     HDC raw = nullptr;
     leaveByThrow([&] {
-        CScopedWindowDC screen = CScopedWindowDC::ofClientArea(nullptr);
+        CScopedWindowDC screen = clientAreaDC(nullptr);
         ASSERT_TRUE(screen.isValid());
         raw = screen.get();
         CScopedWindowDC moved(std::move(screen));
@@ -261,7 +296,7 @@ TEST(ScopedResourceTest, WindowDCIsGivenBackToTheScreen) {
         EXPECT_EQ(raw, moved.get());
     });
     // A screen DC given back twice would fail the second ReleaseDC; one more GetDC still works.
-    CScopedWindowDC again = CScopedWindowDC::ofClientArea(nullptr);
+    CScopedWindowDC again = clientAreaDC(nullptr);
     EXPECT_TRUE(again.isValid());
 }
 

@@ -11,6 +11,7 @@
 #include "core/object/New.h"
 #include "data/json/CJsonParser.h"
 #include "data/json/CJsonParserError.h"
+#include "data/json/CJsonPrinter.h"
 #include "data/json/CVariantArray.h"
 #include "data/json/CVariantBoolean.h"
 #include "data/json/CVariantDouble.h"
@@ -24,8 +25,6 @@
 
 namespace kavu {
 namespace {
-
-using test::wideOf;
 
 P<IVariant> parseText(const std::wstring& text) {
     return New<CJsonParser>()->parse(String::fromUTF16(text.c_str(), static_cast<int>(text.size())));
@@ -70,7 +69,7 @@ TEST(CJsonParserTest, LaterMemberOfTheSameNameWins) {
     CVariantMap* map = cast<CVariantMap>(parsed.get());
     ASSERT_NE(nullptr, map);
     EXPECT_EQ(1, map->getCount());
-    EXPECT_EQ(L"two", wideOf(map->getString(String(L"a"), String(L""))));
+    EXPECT_EQ(L"two", wideTextOf(map->getString(String(L"a"), String(L""))));
 }
 
 TEST(CJsonParserTest, NestedStructure) {
@@ -137,12 +136,12 @@ TEST(CJsonParserTest, Numbers) {
         P<IVariant> value = elementOf(c.text);
         if (c.integer) {
             const CVariantInt64* integer = cast<CVariantInt64>(value.get());
-            ASSERT_NE(nullptr, integer) << wideOf(String(c.text));
-            EXPECT_EQ(c.integerValue, integer->getValue()) << wideOf(String(c.text));
+            ASSERT_NE(nullptr, integer) << wideTextOf(String(c.text));
+            EXPECT_EQ(c.integerValue, integer->getValue()) << wideTextOf(String(c.text));
         } else {
             const CVariantDouble* number = cast<CVariantDouble>(value.get());
-            ASSERT_NE(nullptr, number) << wideOf(String(c.text));
-            EXPECT_EQ(c.doubleValue, number->getValue()) << wideOf(String(c.text));
+            ASSERT_NE(nullptr, number) << wideTextOf(String(c.text));
+            EXPECT_EQ(c.doubleValue, number->getValue()) << wideTextOf(String(c.text));
         }
     }
 }
@@ -151,8 +150,8 @@ TEST(CJsonParserTest, NegativeZeroWithFractionStaysADouble) {
     for (const wchar_t* text : {L"[-0.0]", L"[-0.000e3]", L"[-.0]", L"[-0.0e-2]"}) {
         P<IVariant> value = elementOf(text);
         const CVariantDouble* number = cast<CVariantDouble>(value.get());
-        ASSERT_NE(nullptr, number) << wideOf(String(text));
-        EXPECT_TRUE(std::signbit(number->getValue())) << wideOf(String(text));
+        ASSERT_NE(nullptr, number) << wideTextOf(String(text));
+        EXPECT_TRUE(std::signbit(number->getValue())) << wideTextOf(String(text));
     }
     // Without a fraction the minus of a zero counts for nothing.
     P<IVariant> scaled = elementOf(L"[-0e5]");
@@ -211,19 +210,19 @@ TEST(CJsonParserTest, LongArraysAndObjectsAreReadInLinearTime) {
 
 TEST(CJsonParserTest, NullInAnyCase) {
     for (const wchar_t* text : {L"[null]", L"[NULL]", L"[nULl]"})
-        EXPECT_NE(nullptr, cast<CVariantNull>(elementOf(text).get())) << wideOf(String(text));
+        EXPECT_NE(nullptr, cast<CVariantNull>(elementOf(text).get())) << wideTextOf(String(text));
 }
 
 TEST(CJsonParserTest, StringEscapes) {
     P<IVariant> value = elementOf(L"[\"\\\"\\/\\\\\\b\\f\\n\\r\\t\\u00e9\\U00E9\"]");
     ASSERT_NE(nullptr, cast<CVariantString>(value.get()));
-    EXPECT_EQ(L"\"/\\\b\f\n\r\t\u00e9\u00e9", wideOf(cast<CVariantString>(value.get())->getValue()));
+    EXPECT_EQ(L"\"/\\\b\f\n\r\t\u00e9\u00e9", wideTextOf(cast<CVariantString>(value.get())->getValue()));
 
     P<IVariant> raw = elementOf(L"[\"a\tb\nc\"]");
-    EXPECT_EQ(L"a\tb\nc", wideOf(castOrThrow<CVariantString>(raw.get())->getValue()));
+    EXPECT_EQ(L"a\tb\nc", wideTextOf(castOrThrow<CVariantString>(raw.get())->getValue()));
 
     P<IVariant> pair = elementOf(L"[\"\\ud83d\\ude00\"]");
-    EXPECT_EQ(L"\U0001F600", wideOf(castOrThrow<CVariantString>(pair.get())->getValue()));
+    EXPECT_EQ(L"\U0001F600", wideTextOf(castOrThrow<CVariantString>(pair.get())->getValue()));
 
     P<IVariant> lone = elementOf(L"[\"\\ud800x\"]");
     const String loneText = castOrThrow<CVariantString>(lone.get())->getValue().toUTF16();
@@ -231,7 +230,7 @@ TEST(CJsonParserTest, StringEscapes) {
     EXPECT_EQ(0xD800, loneText.wideChars()[0]);
 
     P<IVariant> empty = elementOf(L"[\"\"]");
-    EXPECT_EQ(L"", wideOf(castOrThrow<CVariantString>(empty.get())->getValue()));
+    EXPECT_EQ(L"", wideTextOf(castOrThrow<CVariantString>(empty.get())->getValue()));
 }
 
 // Malformed texts: each gives its own clear error, never a crash or a hang.
@@ -275,7 +274,45 @@ const ErrorCase kErrorCases[] = {
 
 TEST(CJsonParserTest, MalformedTexts) {
     for (const ErrorCase& c : kErrorCases)
-        EXPECT_EQ(c.error, errorOf(c.text)) << wideOf(String(c.text));
+        EXPECT_EQ(c.error, errorOf(c.text)) << wideTextOf(String(c.text));
+}
+
+// A String's text is read from its units, a stream's unit by unit: both read every document, and
+// fail on every malformed one, alike.
+TEST(CJsonParserTest, TextsAndStreamsReadAlike) {
+    auto fromStream = [](const std::wstring& text) {
+        return New<CJsonParser>()->parseStream(New<CStringInStream>(text.c_str()));
+    };
+    for (const ErrorCase& c : kErrorCases) {
+        std::string error = "no error";
+        try {
+            fromStream(c.text);
+        } catch (const CJsonParserError& e) {
+            error = std::string("CJsonParserError: ") + e.what();
+        } catch (const CParseError& e) {
+            error = std::string("CParseError: ") + e.what();
+        } catch (const CEndOfStreamError& e) {
+            error = std::string("CEndOfStreamError: ") + e.what();
+        }
+        EXPECT_EQ(c.error, error) << wideTextOf(String(c.text));
+    }
+    const wchar_t* documents[] = {
+        L"[\"plain\", \"a\\\"b\\\\c\", \"\\u00e9\\n\", \"\", true, false, null, NULL, -0.0, 12, 1.5e300]",
+        L"{\"k\": {\"k\": 1, \"j\": [\"k\"]}, \"j\": {\"k\": 2}, \"k\": 3, \"\\u006b\": 4}",
+        L"junk [ \"\\ud83d\\ude00 raw \t tab\", {} , [] ] more",
+    };
+    for (const wchar_t* document : documents) {
+        const P<IVariant> text = parseText(document);
+        const P<IVariant> stream = fromStream(document);
+        ASSERT_TRUE(text && stream) << wideTextOf(String(document));
+        EXPECT_EQ(wideTextOf(printJson(stream.get(), false)), wideTextOf(printJson(text.get(), false)))
+            << wideTextOf(String(document));
+    }
+    // Keys of the same text are one key, in every map of the document: the last value stays.
+    P<CVariantMap> map = castOrThrow<CVariantMap>(parseText(documents[1]).get());
+    EXPECT_EQ(4, map->getInt64(String(L"k"), 0));
+    EXPECT_EQ(2, map->getMap(String(L"j"), nullptr)->getInt64(String(L"k"), 0));
+    EXPECT_EQ(2, map->getCount());
 }
 
 TEST(CJsonParserTest, DeepNestingIsRefused) {
@@ -307,8 +344,8 @@ TEST(CJsonParserTest, FilesAreUTF8WithOrWithoutMark) {
     for (const wchar_t* name : {L"plain.json", L"marked.json", L"wide.json"}) {
         P<IVariant> parsed = New<CJsonParser>()->parseFile(folder.uriOf(name));
         CVariantMap* map = cast<CVariantMap>(parsed.get());
-        ASSERT_NE(nullptr, map) << wideOf(String(name));
-        EXPECT_EQ(L"\u00e9", wideOf(map->getString(String(L"k"), String(L"")))) << wideOf(String(name));
+        ASSERT_NE(nullptr, map) << wideTextOf(String(name));
+        EXPECT_EQ(L"\u00e9", wideTextOf(map->getString(String(L"k"), String(L"")))) << wideTextOf(String(name));
     }
 }
 

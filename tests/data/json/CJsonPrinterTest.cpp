@@ -20,8 +20,6 @@
 namespace kavu {
 namespace {
 
-using test::wideOf;
-
 P<CVariantMap> sampleMap() {
     P<CVariantMap> map = New<CVariantMap>();
     P<CVariantArray> list = New<CVariantArray>();
@@ -33,23 +31,23 @@ P<CVariantMap> sampleMap() {
 
 TEST(CJsonPrinterTest, CompactAndPrettyLayouts) {
     P<CVariantMap> map = sampleMap();
-    EXPECT_EQ(L"{\"a\":1,\"b\":[true]}", wideOf(printJson(map, false)));
-    EXPECT_EQ(L"{\n\t\"a\": 1,\n\t\"b\": [\n\t\ttrue\n\t]\n}", wideOf(printJson(map, true)));
+    EXPECT_EQ(L"{\"a\":1,\"b\":[true]}", wideTextOf(printJson(map, false)));
+    EXPECT_EQ(L"{\n\t\"a\": 1,\n\t\"b\": [\n\t\ttrue\n\t]\n}", wideTextOf(printJson(map, true)));
 }
 
 TEST(CJsonPrinterTest, EmptyContainers) {
-    EXPECT_EQ(L"{}", wideOf(printJson(New<CVariantMap>(), false)));
-    EXPECT_EQ(L"{\n\n}", wideOf(printJson(New<CVariantMap>(), true)));
-    EXPECT_EQ(L"[\n\n]", wideOf(printJson(New<CVariantArray>(), true)));
+    EXPECT_EQ(L"{}", wideTextOf(printJson(New<CVariantMap>(), false)));
+    EXPECT_EQ(L"{\n\n}", wideTextOf(printJson(New<CVariantMap>(), true)));
+    EXPECT_EQ(L"[\n\n]", wideTextOf(printJson(New<CVariantArray>(), true)));
     P<CVariantMap> outer = New<CVariantMap>();
     outer->set(String(L"e"), New<CVariantArray>());
-    EXPECT_EQ(L"{\n\t\"e\": [\n\n\t]\n}", wideOf(printJson(outer, true)));
+    EXPECT_EQ(L"{\n\t\"e\": [\n\n\t]\n}", wideTextOf(printJson(outer, true)));
 }
 
 TEST(CJsonPrinterTest, EscapesOnlyTheSevenCharacters) {
     P<CVariantMap> map = New<CVariantMap>();
     map->set(String(L"q\"b\\t\t"), New<CVariantString>(String(L"\b\f\n\r/\x01\u00e9")));
-    EXPECT_EQ(L"{\"q\\\"b\\\\t\\t\":\"\\b\\f\\n\\r/\x01\u00e9\"}", wideOf(printJson(map, false)));
+    EXPECT_EQ(L"{\"q\\\"b\\\\t\\t\":\"\\b\\f\\n\\r/\x01\u00e9\"}", wideTextOf(printJson(map, false)));
 }
 
 // A NUL would end the text where the file is read back, so it is the one character written as \u0000.
@@ -57,12 +55,12 @@ TEST(CJsonPrinterTest, ANulIsWrittenAsAnEscape) {
     const wchar_t raw[] = L"a\0b";
     P<CVariantMap> map = New<CVariantMap>();
     map->set(String::fromUTF16(raw, 3), New<CVariantString>(String::fromUTF16(raw, 3)));
-    EXPECT_EQ(L"{\"a\\u0000b\":\"a\\u0000b\"}", wideOf(printJson(map, false)));
+    EXPECT_EQ(L"{\"a\\u0000b\":\"a\\u0000b\"}", wideTextOf(printJson(map, false)));
 }
 
 TEST(CJsonPrinterTest, ScalarsAndNonVariants) {
-    EXPECT_EQ(L"-5", wideOf(printJson(New<CVariantInt64>(-5), false)));
-    EXPECT_EQ(L"null", wideOf(printJson(New<CVariantNull>(), false)));
+    EXPECT_EQ(L"-5", wideTextOf(printJson(New<CVariantInt64>(-5), false)));
+    EXPECT_EQ(L"null", wideTextOf(printJson(New<CVariantNull>(), false)));
     EXPECT_TRUE(printJson(nullptr, false)->isNull());
     EXPECT_TRUE(New<CJsonPrinter>(false)->print(nullptr)->isNull());
 }
@@ -88,7 +86,7 @@ const DoubleCase kDoubleCases[] = {
 
 TEST(CJsonPrinterTest, DoubleTexts) {
     for (const DoubleCase& c : kDoubleCases)
-        EXPECT_EQ(c.text, wideOf(printJson(New<CVariantDouble>(c.value), false))) << c.text;
+        EXPECT_EQ(c.text, wideTextOf(printJson(New<CVariantDouble>(c.value), false))) << c.text;
 }
 
 TEST(CJsonPrinterTest, PrintedDoublesReadBackExactly) {
@@ -117,7 +115,7 @@ TEST(CJsonPrinterTest, PrintedDoublesReadBackExactly) {
             read = number->getValue();
         else
             read = static_cast<double>(castOrThrow<CVariantInt64>(element.get())->getValue());
-        EXPECT_EQ(0, std::memcmp(&value, &read, sizeof(double))) << wideOf(text);
+        EXPECT_EQ(0, std::memcmp(&value, &read, sizeof(double))) << wideTextOf(text);
     }
 }
 
@@ -125,7 +123,7 @@ TEST(CJsonPrinterTest, MembersFollowKeyOrderNotInsertion) {
     P<CVariantMap> map = New<CVariantMap>();
     map->setInt64(String(L"b"), 2);
     map->setInt64(String(L"a"), 1);
-    EXPECT_EQ(L"{\"a\":1,\"b\":2}", wideOf(printJson(map, false)));
+    EXPECT_EQ(L"{\"a\":1,\"b\":2}", wideTextOf(printJson(map, false)));
 }
 
 }  // namespace

@@ -20,28 +20,26 @@
 namespace kavu {
 namespace {
 
-using test::wideOf;
-
 TEST(CVariantTest, ScalarTextForms) {
-    EXPECT_EQ(L"-42", wideOf(New<CVariantInt64>(-42)->asString()));
-    EXPECT_EQ(L"-9223372036854775808", wideOf(New<CVariantInt64>(INT64_MIN)->asString()));
-    EXPECT_EQ(L"a \"b\"", wideOf(New<CVariantString>(String(L"a \"b\""))->asString()));
-    EXPECT_EQ(L"0.1", wideOf(New<CVariantDouble>(0.1)->asString()));
-    EXPECT_EQ(L"2", wideOf(New<CVariantDouble>(2.0)->asString()));
-    EXPECT_EQ(L"1.23457e+06", wideOf(New<CVariantDouble>(1234567.0)->asString()));
-    EXPECT_EQ(L"true", wideOf(New<CVariantBoolean>(true)->asString()));
-    EXPECT_EQ(L"false", wideOf(New<CVariantBoolean>(false)->asString()));
-    EXPECT_EQ(L"null", wideOf(New<CVariantNull>()->asString()));
+    EXPECT_EQ(L"-42", wideTextOf(New<CVariantInt64>(-42)->asString()));
+    EXPECT_EQ(L"-9223372036854775808", wideTextOf(New<CVariantInt64>(INT64_MIN)->asString()));
+    EXPECT_EQ(L"a \"b\"", wideTextOf(New<CVariantString>(String(L"a \"b\""))->asString()));
+    EXPECT_EQ(L"0.1", wideTextOf(New<CVariantDouble>(0.1)->asString()));
+    EXPECT_EQ(L"2", wideTextOf(New<CVariantDouble>(2.0)->asString()));
+    EXPECT_EQ(L"1.23457e+06", wideTextOf(New<CVariantDouble>(1234567.0)->asString()));
+    EXPECT_EQ(L"true", wideTextOf(New<CVariantBoolean>(true)->asString()));
+    EXPECT_EQ(L"false", wideTextOf(New<CVariantBoolean>(false)->asString()));
+    EXPECT_EQ(L"null", wideTextOf(New<CVariantNull>()->asString()));
 }
 
 TEST(CVariantTest, ArrayTextJoinsElementsWithoutBrackets) {
     P<CVariantArray> array = New<CVariantArray>();
-    EXPECT_EQ(L"", wideOf(array->asString()));
+    EXPECT_EQ(L"", wideTextOf(array->asString()));
     array->add(New<CVariantString>(String(L"a")));
-    EXPECT_EQ(L"a", wideOf(array->asString()));
+    EXPECT_EQ(L"a", wideTextOf(array->asString()));
     array->add(New<CVariantInt64>(7));
     array->add(New<CVariantNull>());
-    EXPECT_EQ(L"a, 7, null", wideOf(array->asString()));
+    EXPECT_EQ(L"a, 7, null", wideTextOf(array->asString()));
     EXPECT_EQ(3, array->getCount());
     EXPECT_NE(nullptr, cast<CVariantInt64>(array->get(1).get()));
 }
@@ -58,26 +56,26 @@ TEST(CVariantTest, LargeArraysAndMapsGiveTheWholeText) {
         arrayText += (i > 0 ? L", " : L"") + (i % 2 ? std::to_wstring(i) : std::wstring(L"\u00e9"));
         map->setInt64(String::copyOf(("k" + std::to_string(100000 + i)).c_str()), i);
     }
-    EXPECT_TRUE(arrayText == wideOf(array->asString()));
-    const std::wstring mapText = wideOf(map->asString());
+    EXPECT_TRUE(arrayText == wideTextOf(array->asString()));
+    const std::wstring mapText = wideTextOf(map->asString());
     EXPECT_EQ(0u, mapText.find(L"Key: k100000\nValue: 0\nKey: k100001\nValue: 1\n"));
     EXPECT_EQ(mapText.size() - 26, mapText.rfind(L"Key: k119999\nValue: 19999\n"));
 }
 
 TEST(CVariantTest, MapKeepsKeysInCodePointOrder) {
     P<CVariantMap> map = New<CVariantMap>();
-    EXPECT_EQ(L"", wideOf(map->asString()));
+    EXPECT_EQ(L"", wideTextOf(map->asString()));
     map->setInt64(String(L"b"), 2);
     map->setInt64(String(L"a"), 1);
     map->setInt64(String(L"B"), 3);
     map->setInt64(String(L"ab"), 4);
     map->setInt64(String(L"\u00e9"), 5);
     EXPECT_EQ(L"Key: B\nValue: 3\nKey: a\nValue: 1\nKey: ab\nValue: 4\nKey: b\nValue: 2\nKey: \u00e9\nValue: 5\n",
-              wideOf(map->asString()));
+              wideTextOf(map->asString()));
     P<IArray> keys = map->getKeys();
     ASSERT_EQ(5, keys->getCount());
-    EXPECT_EQ(L"B", wideOf(String(cast<IString>(keys->get(0)))));
-    EXPECT_EQ(L"\u00e9", wideOf(String(cast<IString>(keys->get(4)))));
+    EXPECT_EQ(L"B", wideTextOf(String(cast<IString>(keys->get(0)))));
+    EXPECT_EQ(L"\u00e9", wideTextOf(String(cast<IString>(keys->get(4)))));
 }
 
 TEST(CVariantTest, MapSetReplacesAndRemoveForgets) {
@@ -85,7 +83,7 @@ TEST(CVariantTest, MapSetReplacesAndRemoveForgets) {
     map->setInt64(String(L"k"), 1);
     map->set(String(L"k"), New<CVariantString>(String(L"x")));
     EXPECT_EQ(1, map->getCount());
-    EXPECT_EQ(L"x", wideOf(map->getString(String(L"k"), String(L"default"))));
+    EXPECT_EQ(L"x", wideTextOf(map->getString(String(L"k"), String(L"default"))));
     EXPECT_TRUE(map->contains(String(L"k")));
     map->remove(String(L"k"));
     map->remove(String(L"absent"));
@@ -109,10 +107,10 @@ TEST(CVariantTest, TypedMapGettersNeverConvert) {
     EXPECT_EQ(-1, map->getDouble(String(L"int"), -1));
     EXPECT_TRUE(map->getBool(String(L"bool"), false));
     EXPECT_FALSE(map->getBool(String(L"text"), false));
-    EXPECT_EQ(L"d", wideOf(map->getString(String(L"bool"), String(L"d"))));
+    EXPECT_EQ(L"d", wideTextOf(map->getString(String(L"bool"), String(L"d"))));
     EXPECT_EQ(inner.get(), map->getMap(String(L"map"), nullptr).get());
     EXPECT_TRUE(map->getMap(String(L"int"), nullptr).isNull());
-    EXPECT_EQ(L"d", wideOf(map->getString(String(L"missing"), String(L"d"))));
+    EXPECT_EQ(L"d", wideTextOf(map->getString(String(L"missing"), String(L"d"))));
 }
 
 TEST(CVariantTest, CloneIsDeep) {
@@ -129,7 +127,7 @@ TEST(CVariantTest, CloneIsDeep) {
     CVariantArray* copiedArray = cast<CVariantArray>(copiedList.get());
     ASSERT_NE(nullptr, copiedArray);
     EXPECT_NE(array.get(), copiedArray);
-    EXPECT_EQ(wideOf(map->asString()), wideOf(copy->asString()));
+    EXPECT_EQ(wideTextOf(map->asString()), wideTextOf(copy->asString()));
     copiedArray->add(New<CVariantInt64>(2));
     EXPECT_EQ(1, array->getCount());
     EXPECT_EQ(2, copiedArray->getCount());

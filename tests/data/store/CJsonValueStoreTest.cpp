@@ -21,7 +21,6 @@ namespace {
 
 using test::errorOf;
 using test::namesOf;
-using test::wideOf;
 
 class CJsonValueStoreTest : public ::testing::Test {
 protected:
@@ -44,9 +43,9 @@ TEST_F(CJsonValueStoreTest, TextsAndNamesWithANulReadBack) {
         store->flush();
     }
     P<IValueStore> store = open();
-    EXPECT_EQ(std::wstring(raw, 3), wideOf(store->getString(String(L"text"), String(L"?"))));
+    EXPECT_EQ(std::wstring(raw, 3), wideTextOf(store->getString(String(L"text"), String(L"?"))));
     EXPECT_EQ(5, store->getInt(withNul, 0));
-    EXPECT_EQ(L"kept", wideOf(store->getString(String(L"after"), String(L"?"))));
+    EXPECT_EQ(L"kept", wideTextOf(store->getString(String(L"after"), String(L"?"))));
 }
 
 TEST_F(CJsonValueStoreTest, NestedChildStoresAndAnyNames) {
@@ -72,7 +71,7 @@ TEST_F(CJsonValueStoreTest, NestedChildStoresAndAnyNames) {
     EXPECT_EQ(names.size() + 1, values.size()) << "the child object is a member too";
     for (const std::wstring& name : names) {
         const String key = String::fromUTF16(name.c_str(), static_cast<int>(name.size()));
-        EXPECT_EQ(name, wideOf(a->getString(key, String(L"missing"))));
+        EXPECT_EQ(name, wideTextOf(a->getString(key, String(L"missing"))));
     }
 }
 
@@ -118,7 +117,7 @@ TEST_F(CJsonValueStoreTest, ChildUnderAValueNameRaisesAndKeepsTheValue) {
     store->setString(String(L"name"), String(L"value"));
     EXPECT_EQ("Error: The value 'name' is not a child store.",
               errorOf([&] { store->getChild(String(L"name"), kValueStoreWrite); }));
-    EXPECT_EQ(L"value", wideOf(store->getString(String(L"name"), String(L""))));
+    EXPECT_EQ(L"value", wideTextOf(store->getString(String(L"name"), String(L""))));
     EXPECT_FALSE(store->hasChild(String(L"name")));
     EXPECT_TRUE(store->getChild(String(L"free"), kValueStoreRead));
     EXPECT_TRUE(store->hasChild(String(L"free")));
@@ -174,7 +173,7 @@ TEST_F(CJsonValueStoreTest, FilesOfOtherKindsOfMembersKeepThem) {
     m_folder.write(L"m.json", "{\"list\": [1, \"x\"], \"nothing\": null, \"n\": 1}");
     P<IValueStore> store = open(L"m.json");
     EXPECT_EQ((std::vector<std::wstring>{L"list", L"n", L"nothing"}), namesOf(store->getValueNames()));
-    EXPECT_EQ(L"d", wideOf(store->getString(String(L"list"), String(L"d"))));
+    EXPECT_EQ(L"d", wideTextOf(store->getString(String(L"list"), String(L"d"))));
     store->flush();
     EXPECT_EQ("{\n\t\"list\": [\n\t\t1,\n\t\t\"x\"\n\t],\n\t\"n\": 1,\n\t\"nothing\": null\n}",
               m_folder.read(L"m.json"));
@@ -183,10 +182,10 @@ TEST_F(CJsonValueStoreTest, FilesOfOtherKindsOfMembersKeepThem) {
 TEST_F(CJsonValueStoreTest, LoadAndStoreThroughStreams) {
     P<IValueStore> store = open();
     store->load(New<CStringInStream>("{\"a\": \"\xC3\xA9\"}"));
-    EXPECT_EQ(L"\u00e9", wideOf(store->getString(String(L"a"), String(L""))));
+    EXPECT_EQ(L"\u00e9", wideTextOf(store->getString(String(L"a"), String(L""))));
     EXPECT_EQ("JSONParser Error: unknown object for parse value",
               errorOf([&] { store->load(New<CStringInStream>("{\"a\": ?}")); }));
-    EXPECT_EQ(L"\u00e9", wideOf(store->getString(String(L"a"), String(L""))));
+    EXPECT_EQ(L"\u00e9", wideTextOf(store->getString(String(L"a"), String(L""))));
 
     P<CMemoryIOStream> out = New<CMemoryIOStream>(New<CMemoryBlock>());
     store->store(out);
@@ -219,9 +218,9 @@ TEST_F(CJsonValueStoreTest, AssignToCopiesIntoAnyStore) {
     EXPECT_EQ(7, copy->getInt(String(L"i"), 0));
     EXPECT_EQ(0.5, copy->getDouble(String(L"d"), 0));
     EXPECT_TRUE(copy->getBool(String(L"b"), false));
-    EXPECT_EQ(L"z", wideOf(copy->getChild(String(L"c"), kValueStoreRead)
-                               ->getChild(String(L"g"), kValueStoreRead)
-                               ->getString(String(L"y"), String(L""))));
+    EXPECT_EQ(L"z", wideTextOf(copy->getChild(String(L"c"), kValueStoreRead)
+                                   ->getChild(String(L"g"), kValueStoreRead)
+                                   ->getString(String(L"y"), String(L""))));
 
     P<IValueStore> json = open(L"dst.json");
     source->assignTo(json);
@@ -243,9 +242,9 @@ TEST_F(CJsonValueStoreTest, AChildTakenBeforeAReloadWritesIntoTheReloadedFile) {
     store->flush();
     P<IValueStore> reread = open();
     EXPECT_EQ(4, reread->getChild(String(L"c"), kValueStoreRead)->getInt(String(L"m"), 0));
-    EXPECT_EQ(L"t", wideOf(reread->getChild(String(L"c"), kValueStoreRead)
-                               ->getChild(String(L"g"), kValueStoreRead)
-                               ->getString(String(L"s"), String(L""))));
+    EXPECT_EQ(L"t", wideTextOf(reread->getChild(String(L"c"), kValueStoreRead)
+                                   ->getChild(String(L"g"), kValueStoreRead)
+                                   ->getString(String(L"s"), String(L""))));
 
     // Where the entry is gone, reads give the defaults and writes raise.
     m_folder.write(L"store.json", "{\"c\": 5}");
@@ -267,7 +266,7 @@ TEST_F(CJsonValueStoreTest, AssignToItsOwnChildCopiesTheStoreAsItWas) {
     P<IValueStore> backup = store->getChild(String(L"backup"), kValueStoreWrite);
     store->assignTo(backup);
     EXPECT_EQ(1, backup->getInt(String(L"i"), 0));
-    EXPECT_EQ(L"t", wideOf(backup->getChild(String(L"c"), kValueStoreRead)->getString(String(L"s"), String(L""))));
+    EXPECT_EQ(L"t", wideTextOf(backup->getChild(String(L"c"), kValueStoreRead)->getString(String(L"s"), String(L""))));
     P<IValueStore> inner = backup->getChild(String(L"backup"), kValueStoreRead);
     ASSERT_TRUE(inner);
     EXPECT_TRUE(namesOf(inner->getValueNames()).empty());

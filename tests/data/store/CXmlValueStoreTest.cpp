@@ -10,6 +10,7 @@
 #include "core/errors/CParseError.h"
 #include "core/memory/CMemoryBlock.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedHandle.h"
 #include "data/store/CXmlValueStore.h"
 #include "tests/data/store/StoreTestSupport.h"
 #include "tests/support/StringText.h"
@@ -20,7 +21,6 @@ namespace {
 
 using test::errorOf;
 using test::namesOf;
-using test::wideOf;
 
 const char kMark[] = "\xEF\xBB\xBF";
 
@@ -51,7 +51,7 @@ TEST_F(CXmlValueStoreTest, NestedChildStoresReadBack) {
     EXPECT_EQ(1, a->getInt(String(L"depth"), 0));
     P<IValueStore> b = a->getChild(String(L"b c"), kValueStoreRead);
     ASSERT_TRUE(b);
-    EXPECT_EQ(L"x", wideOf(b->getString(String(L"leaf"), String(L""))));
+    EXPECT_EQ(L"x", wideTextOf(b->getString(String(L"leaf"), String(L""))));
     EXPECT_TRUE(b->getChild(String(L"d"), kValueStoreRead)->getBool(String(L"deep"), false));
     EXPECT_TRUE(root->hasChild(String(L"e")));
     EXPECT_FALSE(root->hasChild(String(L"b c")));
@@ -77,10 +77,10 @@ TEST_F(CXmlValueStoreTest, EscapedNamesReadBack) {
     EXPECT_EQ(names, namesOf(store->getChildNames()));
     for (const std::wstring& name : names) {
         const String key = String::fromUTF16(name.c_str(), static_cast<int>(name.size()));
-        EXPECT_EQ(name, wideOf(store->getString(key, String(L"missing"))));
+        EXPECT_EQ(name, wideTextOf(store->getString(key, String(L"missing"))));
         P<IValueStore> child = store->getChild(key, kValueStoreRead);
-        ASSERT_TRUE(child) << wideOf(key);
-        EXPECT_EQ(name, wideOf(child->getString(String(L"v"), String(L"missing"))));
+        ASSERT_TRUE(child) << wideTextOf(key);
+        EXPECT_EQ(name, wideTextOf(child->getString(String(L"v"), String(L"missing"))));
     }
 }
 
@@ -89,14 +89,36 @@ TEST_F(CXmlValueStoreTest, EscapedNamesInTheFile) {
         const wchar_t* name;
         const wchar_t* escaped;
     } cases[] = {
-        {L"1st", L"__L__1st"},  {L"-x", L"__L__-x"},   {L"a b", L"a__32__b"},     {L"plain_name", L"plain_name"},
-        {L"", L"__L__"},        {L"a/b", L"a__47__b"}, {L"__L__", L"__95___L__"}, {L"x.y-z:w", L"x.y-z:w"},
-        {L"\u00e9", L"\u00e9"}, {L"__", L"__"},
+        {L"1st", L"__L__1st"},
+        {L"-x", L"__L__-x"},
+        {L"a b", L"a__32__b"},
+        {L"plain_name", L"plain_name"},
+        {L"", L"__L__"},
+        {L"a/b", L"a__47__b"},
+        {L"__L__", L"__95___L__"},
+        {L"x.y-z:w", L"x.y-z:w"},
+        {L"\u00e9", L"\u00e9"},
+        {L"__", L"__"},
+        // Only a "_" that would begin an escape of the result is escaped, however long its run.
+        {L"___1__", L"___95___1__"},
+        {L"__5 ", L"__95___5__32__"},
+        {L"a__L__b", L"a__95___L__b"},
+        {L"____12__", L"____95___12__"},
+        {L"__1114112__", L"__1114112__"},
+        {L"__0__", L"__0__"},
+        {L"_1__", L"_1__"},
+        {L"x__55296__", L"x__55296__"},
+        {L"__12", L"__12"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.escaped, wideOf(CXmlValueStore::escapeName(String(c.name)))) << wideOf(String(c.name));
-        EXPECT_EQ(c.name, wideOf(CXmlValueStore::unescapeName(String(c.escaped)))) << wideOf(String(c.escaped));
+        EXPECT_EQ(c.escaped, wideTextOf(CXmlValueStore::escapeName(String(c.name)))) << wideTextOf(String(c.name));
+        EXPECT_EQ(c.name, wideTextOf(CXmlValueStore::unescapeName(String(c.escaped)))) << wideTextOf(String(c.escaped));
     }
+    std::wstring longName;
+    for (int i = 0; i < 20000; ++i)
+        longName += L"__7 _L__";
+    const String escaped = CXmlValueStore::escapeName(String::fromUTF16(longName.c_str(), int(longName.size())));
+    EXPECT_EQ(longName, wideTextOf(CXmlValueStore::unescapeName(escaped)));
 }
 
 TEST_F(CXmlValueStoreTest, NamesOfExistingFilesReadAsBefore) {
@@ -172,9 +194,9 @@ TEST_F(CXmlValueStoreTest, CharacterReferencesDeclarationsAndInstructionsRead) {
                                     "b=\"\xC3\xA9\xF0\x9F\x98\x80\">\n\t<?tool keep this?>\n"
                                     "\t<c d=\"&#10;\"/>\n</valuestore>\n");
     P<IValueStore> store = open(L"refs.xml");
-    EXPECT_EQ(L"\u00e9A\u263a&<", wideOf(store->getString(String(L"a"), String(L""))));
-    EXPECT_EQ(L"\u00e9\U0001F600", wideOf(store->getString(String(L"b"), String(L""))));
-    EXPECT_EQ(L"\n", wideOf(store->getChild(String(L"c"), kValueStoreRead)->getString(String(L"d"), String(L""))));
+    EXPECT_EQ(L"\u00e9A\u263a&<", wideTextOf(store->getString(String(L"a"), String(L""))));
+    EXPECT_EQ(L"\u00e9\U0001F600", wideTextOf(store->getString(String(L"b"), String(L""))));
+    EXPECT_EQ(L"\n", wideTextOf(store->getChild(String(L"c"), kValueStoreRead)->getString(String(L"d"), String(L""))));
 }
 
 TEST_F(CXmlValueStoreTest, ReloadReadsTheNewFileAndChildrenFollow) {
@@ -221,9 +243,9 @@ TEST_F(CXmlValueStoreTest, ByteOrderMarkCharactersInNamesReadBack) {
     EXPECT_EQ(names, namesOf(store->getChildNames()));
     for (const std::wstring& name : names) {
         const String key = String::fromUTF16(name.c_str(), static_cast<int>(name.size()));
-        EXPECT_EQ(name, wideOf(store->getString(key, String(L"missing"))));
+        EXPECT_EQ(name, wideTextOf(store->getString(key, String(L"missing"))));
     }
-    EXPECT_EQ(L"__65279__key", wideOf(CXmlValueStore::escapeName(String(L"\uFEFFkey"))));
+    EXPECT_EQ(L"__65279__key", wideTextOf(CXmlValueStore::escapeName(String(L"\uFEFFkey"))));
 }
 
 TEST_F(CXmlValueStoreTest, AChildWhoseElementWasRemovedDoesNotMoveToASibling) {
@@ -270,12 +292,16 @@ TEST_F(CXmlValueStoreTest, UnsupportedOperations) {
 TEST_F(CXmlValueStoreTest, UnwritableFileKeepsTheChangeInMemory) {
     P<IValueStore> store = open();
     store->setInt(String(L"a"), 1);
-    // The new file cannot be made where a folder of its name stands.
-    ASSERT_TRUE(CreateDirectoryW(m_folder.pathOf(L"store.xml.saving").c_str(), nullptr));
+    // The new file cannot take the place of one that another process holds open without letting it
+    // be deleted.
+    win32::CScopedHandle held(CreateFileW(m_folder.pathOf(L"store.xml").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     EXPECT_NE("no error", errorOf([&] { store->setInt(String(L"a"), 2); }));
     EXPECT_EQ(2, store->getInt(String(L"a"), 0));
     EXPECT_EQ(std::string(kMark) + "<valuestore a=\"1\" />\n", m_folder.read(L"store.xml"));
-    RemoveDirectoryW(m_folder.pathOf(L"store.xml.saving").c_str());
+    EXPECT_EQ(1, m_folder.countFiles());
+    held.reset();
     store->flush();
     EXPECT_EQ(std::string(kMark) + "<valuestore a=\"2\" />\n", m_folder.read(L"store.xml"));
     EXPECT_EQ(1, m_folder.countFiles());

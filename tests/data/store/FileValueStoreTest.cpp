@@ -24,7 +24,6 @@ namespace kavu {
 namespace {
 
 using test::errorOf;
-using test::wideOf;
 
 const char kMark[] = "\xEF\xBB\xBF";
 
@@ -232,9 +231,9 @@ TYPED_TEST(FileValueStoreTest, EveryValueTypeReadsBackFromTheFile) {
     }
     P<IValueStore> store = this->open();
     bool found = false;
-    EXPECT_EQ(wideOf(text), wideOf(store->getString(String(L"text"), String(L"?"), &found)));
+    EXPECT_EQ(wideTextOf(text), wideTextOf(store->getString(String(L"text"), String(L"?"), &found)));
     EXPECT_TRUE(found);
-    EXPECT_EQ(L"", wideOf(store->getString(String(L"empty"), String(L"?"))));
+    EXPECT_EQ(L"", wideTextOf(store->getString(String(L"empty"), String(L"?"))));
     EXPECT_EQ(INT_MIN, store->getInt(String(L"min"), 0));
     EXPECT_EQ(INT_MAX, store->getInt(String(L"max"), 0, &found));
     EXPECT_TRUE(found);
@@ -259,12 +258,12 @@ TYPED_TEST(FileValueStoreTest, FailedReloadKeepsTheData) {
     TypeParam::finishWrites(store);
     this->m_folder.write(name, TypeParam::brokenFile());
     EXPECT_EQ(TypeParam::brokenError(), errorOf([&] { store->reload(); }));
-    EXPECT_EQ(L"me", wideOf(store->getString(String(L"keep"), String(L""))));
+    EXPECT_EQ(L"me", wideTextOf(store->getString(String(L"keep"), String(L""))));
     EXPECT_EQ(1, child->getInt(String(L"n"), 0));
     // A deleted file leaves the data too.
     DeleteFileW(this->m_folder.pathOf(name).c_str());
     store->reload();
-    EXPECT_EQ(L"me", wideOf(store->getString(String(L"keep"), String(L""))));
+    EXPECT_EQ(L"me", wideTextOf(store->getString(String(L"keep"), String(L""))));
     this->m_folder.write(name, TypeParam::freshFile());
     store->reload();
     EXPECT_EQ(1, store->getInt(String(L"fresh"), 0));

@@ -33,7 +33,7 @@ inline std::vector<std::wstring> namesOf(P<IConstEnum> names) {
     std::vector<std::wstring> result;
     while (names->hasMore()) {
         PC<IBase> item = names->next();
-        result.push_back(wideOf(String(const_cast<IString*>(cast<IString>(item.get())))));
+        result.push_back(wideTextOf(String(const_cast<IString*>(cast<IString>(item.get())))));
     }
     return result;
 }

@@ -10,8 +10,6 @@
 namespace kavu {
 namespace {
 
-using test::wideOf;
-
 const char kBase36[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 TEST(CNumericBaseConverterTest, ValuesInTheAlphabetsBase) {
@@ -37,7 +35,7 @@ TEST(CNumericBaseConverterTest, ValuesInTheAlphabetsBase) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.alphabet << " " << c.value);
         CNumericBaseConverter converter(c.alphabet);
-        EXPECT_EQ(c.text, wideOf(converter.valueToString(c.value)));
+        EXPECT_EQ(c.text, wideTextOf(converter.valueToString(c.value)));
     }
 }
 
@@ -69,7 +67,8 @@ TEST(CNumericBaseConverterTest, ACharacterOutsideTheAlphabetRaises) {
             FAIL() << "no error";
         } catch (const CInvalidArgError& error) {
             const std::wstring shown = c ? std::wstring(1, static_cast<wchar_t>(c)) : std::wstring();
-            EXPECT_EQ(L"Character '" + shown + L"' unsupported or not value of base '16'", wideOf(error.getArgument()));
+            EXPECT_EQ(L"Character '" + shown + L"' unsupported or not value of base '16'",
+                      wideTextOf(error.getArgument()));
             EXPECT_TRUE(error.getMethod()->isNull());
         }
     }

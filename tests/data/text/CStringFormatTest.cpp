@@ -14,8 +14,6 @@
 namespace kavu {
 namespace {
 
-using test::wideOf;
-
 // One pushed argument.
 struct Arg {
     enum Kind { Int, UInt, Int64, UInt64, Double, Str, Char } kind;
@@ -48,7 +46,7 @@ std::wstring formatted(const wchar_t* format, const std::vector<Arg>& args) {
     CStringFormat formatter{String(format)};
     for (const Arg& arg : args)
         push(formatter, arg);
-    return wideOf(formatter.getResult());
+    return wideTextOf(formatter.getResult());
 }
 
 struct Case {
@@ -270,7 +268,7 @@ std::wstring invalidArgOf(Call call) {
     try {
         call();
     } catch (const CInvalidArgError& error) {
-        return wideOf(error.getArgument()) + L" @ " + wideOf(error.getMethod());
+        return wideTextOf(error.getArgument()) + L" @ " + wideTextOf(error.getMethod());
     }
     return L"no error";
 }
@@ -339,7 +337,7 @@ TEST(CStringFormatTest, AnArgumentOfTheWrongKindRaisesBeforeAnythingChanges) {
     CStringFormat format{String("<%d>")};
     EXPECT_THROW(format.doString(String("x")), CInvalidArgError);
     format.doInt(5, true);
-    EXPECT_EQ(L"<5>", wideOf(format.getResult()));
+    EXPECT_EQ(L"<5>", wideTextOf(format.getResult()));
 }
 
 TEST(CStringFormatTest, APendingStarValueTakesOnlyAnInteger) {
@@ -379,10 +377,10 @@ TEST(CStringFormatTest, TooFewArgumentsLeaveNoResultAndTooManyRaise) {
             EXPECT_EQ(String(detail), error.getDetail());
         }
         format.doInt(2, true);
-        EXPECT_EQ(L"1 2", wideOf(format.getResult()));
+        EXPECT_EQ(L"1 2", wideTextOf(format.getResult()));
         EXPECT_EQ(L"argument does not match the field's format specification for '%d %d' @ CStringFormat::doInt",
                   invalidArgOf([&] { format.doInt(3, true); }));
-        EXPECT_EQ(L"1 2", wideOf(format.toString()));
+        EXPECT_EQ(L"1 2", wideTextOf(format.toString()));
     }
     {
         CStringFormat format{String("%*d")};
@@ -390,7 +388,7 @@ TEST(CStringFormatTest, TooFewArgumentsLeaveNoResultAndTooManyRaise) {
         format.doInt(3, true);
         EXPECT_THROW(format.toString(), CInvalidObjectStateError);
         format.doInt(7, true);
-        EXPECT_EQ(L"  7", wideOf(format.toString()));
+        EXPECT_EQ(L"  7", wideTextOf(format.toString()));
     }
 }
 

@@ -9,15 +9,13 @@
 namespace kavu {
 namespace {
 
-using test::wideOf;
-
 // Every token, with "<null>" for a null one.
 std::vector<std::wstring> tokensOf(const String& text, wchar_t delimiter) {
     CStringTokenizerEnum tokenizer(text, delimiter);
     std::vector<std::wstring> tokens;
     while (tokenizer.hasMoreTokens()) {
         const String token = tokenizer.nextToken();
-        tokens.push_back(token->isNull() ? L"<null>" : wideOf(token));
+        tokens.push_back(token->isNull() ? L"<null>" : wideTextOf(token));
     }
     return tokens;
 }
@@ -80,8 +78,8 @@ TEST(CStringTokenizerEnumTest, TokensAreIndependentUTF16Strings) {
     }
     buffer[0] = L'X';
     buffer[3] = L'Y';
-    EXPECT_EQ(L"ab", wideOf(first));
-    EXPECT_EQ(L"cd", wideOf(second));
+    EXPECT_EQ(L"ab", wideTextOf(first));
+    EXPECT_EQ(L"cd", wideTextOf(second));
     EXPECT_FALSE(first->isNull());
     EXPECT_TRUE(first->isNullTerminated());
 }

@@ -16,8 +16,6 @@
 namespace kavu {
 namespace {
 
-using test::wideOf;
-
 const double kInf = std::numeric_limits<double>::infinity();
 
 // Code points of an ASCII or UTF-16 literal, for strings of every class.
@@ -184,7 +182,7 @@ TEST(NumberConversionTest, TextsWithoutALeadingDigitRaiseInEveryForm) {
         parseInt(String(""), 10);
         FAIL() << "no error";
     } catch (const CParseError& error) {
-        EXPECT_EQ(L"Parse error", wideOf(error.getTitle()));
+        EXPECT_EQ(L"Parse error", wideTextOf(error.getTitle()));
     }
 }
 
@@ -202,7 +200,7 @@ TEST(NumberConversionTest, IntegersAreWrittenInDecimal) {
         const wchar_t* text;
     } ints[] = {{0, L"0"}, {7, L"7"}, {-1, L"-1"}, {INT32_MAX, L"2147483647"}, {INT32_MIN, L"-2147483648"}};
     for (const auto& c : ints)
-        EXPECT_EQ(c.text, wideOf(intToString(c.value)));
+        EXPECT_EQ(c.text, wideTextOf(intToString(c.value)));
 
     const struct {
         int64_t value;
@@ -213,7 +211,7 @@ TEST(NumberConversionTest, IntegersAreWrittenInDecimal) {
                   {INT64_MAX, L"9223372036854775807"},
                   {INT64_MIN, L"-9223372036854775808"}};
     for (const auto& c : int64s)
-        EXPECT_EQ(c.text, wideOf(int64ToString(c.value)));
+        EXPECT_EQ(c.text, wideTextOf(int64ToString(c.value)));
 
     // Each text reads back to its value.
     for (int64_t value : {int64_t(0), int64_t(-9), INT64_MIN, INT64_MAX})
@@ -247,14 +245,14 @@ TEST(NumberConversionTest, DoublesAreWrittenInTheGeneralFormPinnedHere) {
         {std::numeric_limits<double>::quiet_NaN(), L"nan"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.text, wideOf(doubleToString(c.value)));
+        EXPECT_EQ(c.text, wideTextOf(doubleToString(c.value)));
 }
 
 TEST(NumberConversionTest, EveryWrittenDoubleReadsBack) {
     const double values[] = {0.1, 2.0, -0.0, 123456.0, 1.23457e+06, 1e-05, 1e+20, -1e-300, 4.94066e-324, kInf, -kInf};
     for (double value : values) {
         const String text = doubleToString(value);
-        SCOPED_TRACE(testing::Message() << wideOf(text));
+        SCOPED_TRACE(testing::Message() << wideTextOf(text));
         const double back = parseDouble(text);
         EXPECT_EQ(value, back);
         EXPECT_EQ(std::signbit(value), std::signbit(back));
@@ -326,8 +324,8 @@ protected:
 };
 
 TEST_F(NumberConversionLocaleTest, DoublesUseTheDotWhateverTheLocale) {
-    EXPECT_EQ(L"1.5", wideOf(doubleToString(1.5)));
-    EXPECT_EQ(L"-1.23457e+06", wideOf(doubleToString(-1234567.0)));
+    EXPECT_EQ(L"1.5", wideTextOf(doubleToString(1.5)));
+    EXPECT_EQ(L"-1.23457e+06", wideTextOf(doubleToString(-1234567.0)));
     EXPECT_DOUBLE_EQ(1.5, parseDouble(String("1.5")));
     EXPECT_DOUBLE_EQ(-0.0005, parseDouble(String("-.5e-3")));
     EXPECT_EQ("Error parsing floating point value.", parseErrorOf([] { parseDouble(String("1,5")); }));
@@ -339,7 +337,7 @@ TEST_F(NumberConversionLocaleTest, DoublesUseTheDotWhateverTheLocale) {
     format.doDouble(3.14159);
     format.doDouble(12345.678);
     format.doDouble(0.5);
-    EXPECT_EQ(L"3.14|1.234568e+04|0.5", wideOf(format.getResult()));
+    EXPECT_EQ(L"3.14|1.234568e+04|0.5", wideTextOf(format.getResult()));
 }
 
 }  // namespace

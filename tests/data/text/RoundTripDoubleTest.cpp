@@ -14,21 +14,19 @@
 namespace kavu {
 namespace {
 
-using test::wideOf;
-
 bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof(double)) == 0;
 }
 
 TEST(RoundTripDoubleTest, ShortestExactTexts) {
-    EXPECT_EQ(L"0.1", wideOf(doubleToRoundTripString(0.1)));
-    EXPECT_EQ(L"2", wideOf(doubleToRoundTripString(2.0)));
-    EXPECT_EQ(L"3.141592653589793", wideOf(doubleToRoundTripString(3.141592653589793)));
-    EXPECT_EQ(L"0.30000000000000004", wideOf(doubleToRoundTripString(0.1 + 0.2)));
-    EXPECT_EQ(L"-0", wideOf(doubleToRoundTripString(-0.0)));
-    EXPECT_EQ(L"inf", wideOf(doubleToRoundTripString(std::numeric_limits<double>::infinity())));
-    EXPECT_EQ(L"-inf", wideOf(doubleToRoundTripString(-std::numeric_limits<double>::infinity())));
-    EXPECT_EQ(L"nan", wideOf(doubleToRoundTripString(std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_EQ(L"0.1", wideTextOf(doubleToRoundTripString(0.1)));
+    EXPECT_EQ(L"2", wideTextOf(doubleToRoundTripString(2.0)));
+    EXPECT_EQ(L"3.141592653589793", wideTextOf(doubleToRoundTripString(3.141592653589793)));
+    EXPECT_EQ(L"0.30000000000000004", wideTextOf(doubleToRoundTripString(0.1 + 0.2)));
+    EXPECT_EQ(L"-0", wideTextOf(doubleToRoundTripString(-0.0)));
+    EXPECT_EQ(L"inf", wideTextOf(doubleToRoundTripString(std::numeric_limits<double>::infinity())));
+    EXPECT_EQ(L"-inf", wideTextOf(doubleToRoundTripString(-std::numeric_limits<double>::infinity())));
+    EXPECT_EQ(L"nan", wideTextOf(doubleToRoundTripString(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(RoundTripDoubleTest, RandomBitPatternsReadBackExactly) {
@@ -40,14 +38,14 @@ TEST(RoundTripDoubleTest, RandomBitPatternsReadBackExactly) {
         if (std::isnan(value))
             continue;
         const String text = doubleToRoundTripString(value);
-        EXPECT_TRUE(sameBits(value, parseRoundTripDouble(text))) << wideOf(text);
+        EXPECT_TRUE(sameBits(value, parseRoundTripDouble(text))) << wideTextOf(text);
     }
 }
 
 TEST(RoundTripDoubleTest, PointIsADotInEveryLocale) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(nullptr, std::setlocale(LC_ALL, "German_Germany.1252"));
-    EXPECT_EQ(L"1.5", wideOf(doubleToRoundTripString(1.5)));
+    EXPECT_EQ(L"1.5", wideTextOf(doubleToRoundTripString(1.5)));
     EXPECT_EQ(1.5, parseRoundTripDouble(String(L"1.5")));
     EXPECT_EQ(0.25, asciiToDouble("0.25"));
     std::setlocale(LC_ALL, previous.c_str());

@@ -688,5 +688,83 @@ TEST(CURITest, CopiesAreIndependent) {
     EXPECT_EQ(L"svc://u@h:80/a/b.c?q#f", shown(static_cast<IBase*>(uri.get())->toString()));
 }
 
+// Every component of a URI, shown, for comparing two URIs whole.
+std::vector<std::wstring> componentsOf(const IURI& uri) {
+    return {shown(uri.toString()),
+            shown(uri.getScheme()),
+            shown(uri.getSchemeSpecificPart()),
+            shown(uri.getRawSchemeSpecificPart()),
+            shown(uri.getAuthority()),
+            shown(uri.getRawAuthority()),
+            shown(uri.getUserInfo()),
+            shown(uri.getHost()),
+            shown(uri.getPortString()),
+            std::to_wstring(uri.getPort()),
+            shown(uri.getPath()),
+            shown(uri.getRawPath()),
+            shown(uri.getFileName()),
+            shown(uri.getRawFileName()),
+            shown(uri.getName()),
+            shown(uri.getRawName()),
+            shown(uri.getExtension()),
+            shown(uri.getRawExtension()),
+            shown(uri.getParentPath()),
+            shown(uri.getRawParentPath()),
+            shown(uri.getQuery()),
+            shown(uri.getFragment()),
+            uri.isRelative() ? L"relative" : L"absolute",
+            uri.isHierarchical() ? L"hierarchical" : L"opaque",
+            uri.isFolder() ? L"folder" : L"file"};
+}
+
+// An entry's URI is the one that resolving the entry's name against its folder gives, whether it is
+// derived from the folder's components or resolved.
+TEST(CURITest, ChildOfAFolderIsTheResolvedName) {
+    const wchar_t* folders[] = {
+        L"file:///C:/Program%20Files/",
+        L"file://server/share/x/",
+        L"file:///C:/",
+        L"http://user@host:8080/a/b/",
+        // Not derived: a dot segment or an escaped separator in the path, a query, a path without "/".
+        L"file:///C:/a/./b/",
+        L"file:///C:/a%2Fb/",
+        L"file:///C:/a%2e/",
+        L"http://host/a/?q=1",
+        L"file:///C:/a",
+    };
+    const wchar_t lone[] = {L'a', 0xD800, L'b', 0};
+    const wchar_t* names[] = {
+        L"plain.txt",
+        L"two words.tar.gz",
+        L".hidden",
+        L"noext",
+        L"trailing.",
+        L"50%.txt",
+        L"a#b?c[d]",
+        L"caf\u00e9 \u65e5\u672c.doc",
+        L"\U0001F600.png",
+        L"...",
+        L"..x",
+        L"x..",
+        L"%2E%2E",
+        L"a;b=c&d+e$f@g:h,i",
+        lone,
+    };
+    for (const wchar_t* folderText : folders) {
+        P<CURI> folder = parse(folderText);
+        const CURI::CChildren children(*folder);
+        for (const wchar_t* nameText : names) {
+            const String name = String::fromUTF16(nameText);
+            for (bool isFolder : {false, true}) {
+                P<CURI> resolved = New<CURI>(String(null), isFolder ? name + "/" : name, String(null), String(null),
+                                             String(null), String(null), String(null));
+                resolved->resolve(*folder);
+                EXPECT_EQ(componentsOf(*resolved), componentsOf(*children.of(name, isFolder)))
+                    << shown(folderText) << " + " << shown(name) << (isFolder ? "/" : "");
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kavu

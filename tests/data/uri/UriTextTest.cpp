@@ -9,12 +9,10 @@ namespace kavu {
 namespace uritext {
 namespace {
 
-using kavu::test::wideOf;
-
 TEST(UriTextTest, StringOfWritesSurrogatePairsAndReplacesWhatUtf16CannotHold) {
-    EXPECT_EQ(std::wstring(L"a\u00E9\uFFFF"), wideOf(stringOf(Text(U"a\u00E9\uFFFF"))));
-    EXPECT_EQ(std::wstring(L"\xD800\xDC00\xDBFF\xDFFF"), wideOf(stringOf(Text{0x10000, 0x10FFFF})));
-    EXPECT_EQ(std::wstring(L"x\xFFFD"), wideOf(stringOf(Text{U'x', 0x110000})));
+    EXPECT_EQ(std::wstring(L"a\u00E9\uFFFF"), wideTextOf(stringOf(Text(U"a\u00E9\uFFFF"))));
+    EXPECT_EQ(std::wstring(L"\xD800\xDC00\xDBFF\xDFFF"), wideTextOf(stringOf(Text{0x10000, 0x10FFFF})));
+    EXPECT_EQ(std::wstring(L"x\xFFFD"), wideTextOf(stringOf(Text{U'x', 0x110000})));
     EXPECT_TRUE(stringOf(OptText())->isNull());
     EXPECT_EQ(Text{0x1F600}, textOf(stringOf(Text{0x1F600})));
 }

@@ -2,12 +2,16 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/errors/CFileNotFoundError.h"
 #include "core/object/New.h"
 #include "filesystem/win32/CFileInformation.h"
 #include "tests/filesystem/TestFileSystem.h"
+#include "tests/support/StringText.h"
 #include "tests/support/TempFolder.h"
 
 namespace kavu {
@@ -77,6 +81,36 @@ TEST(CFileInformationTest, WithoutATranslationTableOnlyTheVersionIsRead) {
     ASSERT_TRUE(info->hasVersion());
     EXPECT_EQ(9, info->getVersion()->getMajor());
     EXPECT_EQ(6, info->getVersion()->getRevision());
+}
+
+// The crafted resource's last string, "Crafted", has no NUL and claims 30000 characters, far more
+// than the version block holds: what is read stays inside the block, whose unwritten part reads as
+// the end of the text.
+TEST(CFileInformationTest, AStringClaimingMoreThanTheBlockEndsInsideIt) {
+    TestDllCopy dll(L"unterminated.dll");
+    P<IURI> uri = dll.uri();
+    const String path = getGlobal<IPathes>()->toWindowsPath(uri, false).toUTF16();
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.wideChars(), &handle);
+    // The string's value starts 252 bytes into the 266 bytes of the resource.
+    const DWORD valueOffset = 252;
+    ASSERT_GT(size, 266u);
+    {
+        // Freed blocks of the reader's size, marked, so that a block it does not zero shows the mark.
+        std::vector<std::unique_ptr<unsigned char[]>> marked;
+        for (int i = 0; i < 64; ++i) {
+            marked.emplace_back(new unsigned char[size]);
+            std::memset(marked.back().get(), 0x41, size);
+        }
+    }
+    P<IFileInformation> info = New<CFileInformation>(uri.get());
+    const String company = info->getCompanyName();
+    EXPECT_TRUE(company->startsWith("Crafted")) << test::textOf(company);
+    EXPECT_LE(company->getLength(), int((size - valueOffset) / sizeof(wchar_t))) << "read past the block";
+    EXPECT_TRUE(company->find(0x4141u).isNone()) << "read bytes the block was never given";
+    ASSERT_TRUE(info->hasVersion());
+    EXPECT_EQ(3, info->getVersion()->getMajor());
+    EXPECT_EQ(1, info->getVersion()->getRevision());
 }
 
 TEST(CFileInformationTest, TextFileHasEmptyStringsNoVersionAndItsSizeAndTimes) {

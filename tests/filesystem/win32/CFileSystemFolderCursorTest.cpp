@@ -83,7 +83,7 @@ TEST_F(CFileSystemFolderCursorTest, PatternsFilterByName) {
 }
 
 TEST_F(CFileSystemFolderCursorTest, PatternsThatReachOutsideAreRefused) {
-    for (const char* pattern : {"..", "..\\*", "sub\\*", "sub/*", "../x", "\\*", "a..b"}) {
+    for (const char* pattern : {"..", "..\\*", "sub\\*", "sub/*", "../x", "\\*", "a..b", ".", ". ", " .", " "}) {
         SCOPED_TRACE(pattern);
         EXPECT_THROW(cursorOf(String(pattern)), CInvalidArgError);
     }

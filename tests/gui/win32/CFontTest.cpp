@@ -115,8 +115,8 @@ TEST(CFont, DeletesOnlyAnOwnedHandle) {
     LOGFONTW description = CFontFactory::describeFont("Segoe UI", 12, 0, -1);
     HFONT borrowed = CreateFontIndirectW(&description);
     HFONT owned = CreateFontIndirectW(&description);
-    New<CFont>(borrowed, nullptr, false);
-    New<CFont>(owned, nullptr, true);
+    New<CFont>(borrowed, nullptr);
+    New<CFont>(kavu::win32::TScopedGdiObject<HFONT>(owned), nullptr);
     EXPECT_EQ(GetObjectType(borrowed), DWORD(OBJ_FONT));
     EXPECT_EQ(GetObjectType(owned), 0u);
     DeleteObject(borrowed);
@@ -128,7 +128,7 @@ TEST(CFont, ReadsThroughAGivenDeviceContextAndLeavesItsSelectionAlone) {
     LOGFONTW description = CFontFactory::describeFont("Segoe UI", 30, 0, -1);
     HFONT handle = CreateFontIndirectW(&description);
     {
-        P<CFont> font = New<CFont>(handle, dc, true);
+        P<CFont> font = New<CFont>(kavu::win32::TScopedGdiObject<HFONT>(handle), dc);
         EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), before);
         expectMetricsOfHandle(font);
     }

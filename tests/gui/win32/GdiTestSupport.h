@@ -38,6 +38,14 @@ inline long gdiObjectMeasure() {
     return -long(count);
 }
 
+// What icons hold, where the system reports its USER object count; otherwise (Wine) the measure of
+// GDI objects: Wine keeps an icon's bitmaps in the process's GDI table, while its USER handles are
+// shared by every process of the prefix, so making them until none is left would fail other tests.
+inline long iconObjectMeasure() {
+    const DWORD reported = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    return reported != 0 ? long(reported) : gdiObjectMeasure();
+}
+
 // Takes every GDI handle there is for its lifetime, so that the next GDI object cannot be made.
 class CGdiExhaustion {
 public:

@@ -18,8 +18,6 @@ namespace subtitle {
 namespace srt {
 namespace {
 
-using kavu::test::wideOf;
-
 struct Expected {
     double start;
     double end;
@@ -57,7 +55,7 @@ protected:
             ASSERT_NE(subtitle, nullptr) << context;
             EXPECT_EQ(subtitle->getStart(), e.start) << context;
             EXPECT_EQ(subtitle->getEnd(), e.end) << context;
-            EXPECT_EQ(wideOf(subtitle->getText()), e.text) << context;
+            EXPECT_EQ(kavu::wideTextOf(subtitle->getText()), e.text) << context;
         }
     }
 

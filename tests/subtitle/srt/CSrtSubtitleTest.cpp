@@ -13,11 +13,10 @@ namespace subtitle {
 namespace srt {
 namespace {
 
-using kavu::test::wideOf;
-
 std::wstring cleaned(const std::wstring& text) {
-    return wideOf(kavu::New<CSrtSubtitle>(0.0, 1.0, kavu::String::fromUTF16(text.data(), static_cast<int>(text.size())))
-                      ->getText());
+    return kavu::wideTextOf(
+        kavu::New<CSrtSubtitle>(0.0, 1.0, kavu::String::fromUTF16(text.data(), static_cast<int>(text.size())))
+            ->getText());
 }
 
 // The cleaning as the pattern defines it, for short texts only (the engine recurses per character).

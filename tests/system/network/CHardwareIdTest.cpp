@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "core/errors/CInvalidArgError.h"
 #include "core/object/CObject.h"
 #include "core/object/New.h"
 #include "system/info/IProcessorInformation.h"
@@ -123,6 +124,11 @@ TEST(CHardwareIdTest, NullAddressesCountAsAllZeros) {
     const std::string withNull = narrow(New<CHardwareId>(nullptr, nullptr, processor.get())->toString());
     expectWellFormed(withNull);
     EXPECT_EQ(narrow(New<CHardwareId>(zero.get(), zero.get(), processor.get())->toString()), withNull);
+}
+
+TEST(CHardwareIdTest, NullProcessorIsAnInvalidArgument) {
+    P<CMacAddress> zero = New<CMacAddress>();
+    EXPECT_THROW(New<CHardwareId>(zero.get(), zero.get(), nullptr), CInvalidArgError);
 }
 
 TEST(CHardwareIdTest, MixKeepsThirtyOneBitsForAnyText) {

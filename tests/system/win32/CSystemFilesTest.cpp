@@ -14,6 +14,7 @@
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/CObject.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedHandle.h"
 #include "data/uri/CURI.h"
 #include "data/uri/WindowsPathOf.h"
 #include "filesystem/ICopyProgress.h"
@@ -187,13 +188,10 @@ TEST(SystemFilesMoveChild, OverwritingMovesUntilKilled) {
         for (const auto& file :
              {std::make_pair(L"\\source", &sourceBytes), std::make_pair(L"\\destination", &destinationBytes)}) {
             const std::wstring part = dir + file.first + L".part";
-            HANDLE handle = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-            DWORD written = 0;
-            WriteFile(handle, file.second->data(), static_cast<DWORD>(file.second->size()), &written, nullptr);
-            CloseHandle(handle);
+            test::writeFile(part, *file.second);
             MoveFileW(part.c_str(), (dir + file.first).c_str());
         }
-        CloseHandle(CreateFileW((dir + L"\\ready").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        test::writeFile(dir + L"\\ready", std::string());
         system->moveFile(uriOf(dir + L"\\source"), uriOf(dir + L"\\destination"), true);
     }
 }
@@ -216,12 +214,17 @@ TEST(SystemFilesMoveTest, AKilledMoveKeepsTheSourceOrTheDestinationWhole) {
         ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
                                    &startup, &process))
             << GetLastError();
-        // Killed at a different moment of a round each time.
-        Sleep(700 + 137 * kill);
+        const win32::CScopedHandle child(process.hProcess);
+        const win32::CScopedHandle thread(process.hThread);
+        // Killed once the child is at work, at a different moment of a round each time: a busy
+        // machine may take long to start it.
+        const std::wstring first = rounds.path() + L"\\r0\\ready";
+        for (int waited = 0; waited < 20000 && GetFileAttributesW(first.c_str()) == INVALID_FILE_ATTRIBUTES;
+             waited += 10)
+            Sleep(10);
+        Sleep(137 * kill);
         TerminateProcess(process.hProcess, 9);
         WaitForSingleObject(process.hProcess, 10000);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
     }
     SetEnvironmentVariableW(L"KAVU_MOVE_ROUNDS", nullptr);
 

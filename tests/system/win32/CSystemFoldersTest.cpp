@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "core/errors/CInvalidArgError.h"
+#include "core/errors/COutOfmemoryException.h"
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/text/WideText.h"
+#include "core/win32/ProcAddress.h"
 #include "data/uri/CURI.h"
 #include "data/uri/WindowsPathOf.h"
 #include "filesystem/shell/win32/ShellItemURIs.h"
@@ -205,6 +208,19 @@ TEST_F(SystemFoldersTest, TempFolderFollowsTheEnvironment) {
     }
 }
 
+TEST_F(SystemFoldersTest, ABlankTemporaryPathIsNamedAsSuch) {
+    const TemporaryVariable tmp(L"TMP", L"   ");
+    try {
+        P<IURI> folder = system->getTempFolder();
+        // Windows may fall back to another folder; a blank one never passes.
+        ASSERT_TRUE(folder);
+        EXPECT_NE(narrow(windowsPathOf(folder, false)).find_first_not_of(" \\/"), std::string::npos);
+    } catch (const CException& error) {
+        EXPECT_NE(narrow(error.getDescription()).find("empty or blank"), std::string::npos)
+            << narrow(error.getDescription());
+    }
+}
+
 TEST_F(SystemFoldersTest, TheFirstFixedDriveIsTheSystemDrive) {
     CSystem* windows = dynamic_cast<CSystem*>(system);
     ASSERT_NE(windows, nullptr);
@@ -253,7 +269,7 @@ TEST_F(SystemFoldersTest, FileNamesLoseWhatWindowsRefuses) {
         {"Nul", nullptr, "Nu%6C"},
         {"LPT9.log", "-", "LPT9-.log"},
         {"COM1 .txt", "_", "COM1_ .txt"},
-        {"COM0", "_", "COM0"},
+        {"COM0", "_", "COM0_"},
         {"console", "_", "console"},
         {"AUX.", "_", "AUX_"},
     };
@@ -298,6 +314,159 @@ TEST_F(SystemFoldersTest, PathNamesKeepTheirSeparatorsAndDriveColon) {
         }
         EXPECT_EQ(narrow(system->toValidPathName(String(c.name), replacement, c.allowDriveColon)), c.expected);
     }
+}
+
+TEST_F(SystemFoldersTest, NamesAboveUFFFFComeThroughWhole) {
+    struct WideNameCase {
+        bool path;
+        const wchar_t* name;
+        const wchar_t* replacement;
+        const wchar_t* expected;
+    };
+    const WideNameCase cases[] = {
+        {false, L"\U0001F600\U0001F3AC.srt", L"_", L"\U0001F600\U0001F3AC.srt"},
+        {false, L"\U0001F600:\U0001F3AC", L"_", L"\U0001F600_\U0001F3AC"},
+        {false, L"a?b", L"\U0001F3AC", L"a\U0001F3ACb"},
+        {false, L"\U0001F600?", nullptr, L"\U0001F600%3F"},
+        {false, L"CON", L"\U0001F600", L"CON\U0001F600"},
+        {true, L"C:/\U0001F600/\U0001F3AC?.srt", L"-", L"C:/\U0001F600/\U0001F3AC-.srt"},
+        {true, L"\U0001F600/a|b", L"\U0001F3AC", L"\U0001F600/a\U0001F3ACb"},
+    };
+    for (const WideNameCase& c : cases) {
+        SCOPED_TRACE(narrow(String(c.name)));
+        const String name(c.name);
+        const String replacement = c.replacement ? String(c.replacement) : String(null);
+        const String cleaned =
+            c.path ? system->toValidPathName(name, replacement, true) : system->toValidFileName(name, replacement);
+        EXPECT_TRUE(wideTextOf(cleaned) == c.expected);
+    }
+}
+
+TEST_F(SystemFoldersTest, ANameTooLongToCleanIsTheFrameworksOutOfMemoryError) {
+    // 200,000 refused characters, each replaced by 10,000: more than any string, or a 32-bit process, holds.
+    const String name(std::wstring(200000, L'?').c_str());
+    const String replacement(std::wstring(10000, L'x').c_str());
+    EXPECT_THROW(system->toValidFileName(name, replacement), COutOfmemoryException);
+    EXPECT_THROW(system->toValidPathName(name, replacement, true), COutOfmemoryException);
+}
+
+struct DeviceCase {
+    const wchar_t* name;
+    const wchar_t* replacement;
+    // A file name, or a path name with or without its drive colon.
+    enum { kFile, kPath, kPathWithDrive } kind;
+    const wchar_t* expected;
+};
+
+String cleaned(ISystem* system, const DeviceCase& c) {
+    const String name(c.name);
+    const String replacement = c.replacement ? String(c.replacement) : String(null);
+    if (c.kind == DeviceCase::kFile)
+        return system->toValidFileName(name, replacement);
+    return system->toValidPathName(name, replacement, c.kind == DeviceCase::kPathWithDrive);
+}
+
+const DeviceCase kDeviceCases[] = {
+    {L"CONIN$", L"_", DeviceCase::kFile, L"CONIN$_"},
+    {L"conout$.txt", L"_", DeviceCase::kFile, L"conout$_.txt"},
+    {L"CONIN$", nullptr, DeviceCase::kFile, L"CONIN%24"},
+    {L"LPT0.log", L"-", DeviceCase::kFile, L"LPT0-.log"},
+    {L"COM\u00B9", L"_", DeviceCase::kFile, L"COM\u00B9_"},
+    {L"com\u00B2.txt", L"_", DeviceCase::kFile, L"com\u00B2_.txt"},
+    {L"lpt\u00B3", nullptr, DeviceCase::kFile, L"lpt%C2%B3"},
+    // No port has these numbers.
+    {L"COM\u2074", L"_", DeviceCase::kFile, L"COM\u2074"},
+    {L"COM10", L"_", DeviceCase::kFile, L"COM10"},
+    {L"CONIN", L"_", DeviceCase::kFile, L"CONIN"},
+    // What follows a drive's colon is a name of its own.
+    {L"c:con", L"_", DeviceCase::kPathWithDrive, L"c:con_"},
+    {L"C:nul.txt", L"_", DeviceCase::kPathWithDrive, L"C:nul_.txt"},
+    {L"/C:aux", nullptr, DeviceCase::kPathWithDrive, L"/C:au%78"},
+    {L"C:CONOUT$/x", L"_", DeviceCase::kPathWithDrive, L"C:CONOUT$_/x"},
+    {L"C:..", L"_", DeviceCase::kPathWithDrive, L"C:__"},
+    {L"C:", L"_", DeviceCase::kPathWithDrive, L"C:"},
+    {L"C:nul.txt", L"_", DeviceCase::kPath, L"C_nul.txt"},
+    {L"a/COM0/LPT\u00B9.x", L"_", DeviceCase::kPath, L"a/COM0_/LPT\u00B9_.x"},
+};
+
+TEST_F(SystemFoldersTest, DeviceNamesOfEveryKindAreMended) {
+    for (const DeviceCase& c : kDeviceCases) {
+        SCOPED_TRACE(narrow(String(c.name)));
+        EXPECT_EQ(wideTextOf(cleaned(system, c)), c.expected);
+    }
+}
+
+// Windows' own test of what it opens as a device, over the whole path and each folder on it.
+class DosDeviceTest {
+public:
+    DosDeviceTest() : m_test(procAddress<Test>(GetModuleHandleW(L"ntdll.dll"), "RtlIsDosDeviceName_U")) {}
+
+    bool isAvailable() const { return m_test != nullptr; }
+
+    bool namesDevice(const std::wstring& path) const {
+        for (size_t end = path.find(L'/'); end != std::wstring::npos; end = path.find(L'/', end + 1)) {
+            if (m_test(path.substr(0, end).c_str()) != 0)
+                return true;
+        }
+        return m_test(path.c_str()) != 0;
+    }
+
+private:
+    using Test = ULONG(WINAPI*)(const wchar_t*);
+    Test m_test;
+};
+
+TEST_F(SystemFoldersTest, NoCleanedNameIsADevice) {
+    const DosDeviceTest devices;
+    ASSERT_TRUE(devices.isAvailable());
+    // The test itself sees devices where the names need mending.
+    for (const wchar_t* name : {L"CON", L"nul.txt", L"c:con", L"C:nul.txt", L"a/aux"})
+        EXPECT_TRUE(devices.namesDevice(name)) << narrow(String(name));
+
+    for (const DeviceCase& c : kDeviceCases) {
+        SCOPED_TRACE(narrow(String(c.name)));
+        EXPECT_FALSE(devices.namesDevice(wideTextOf(cleaned(system, c))));
+    }
+
+    const wchar_t* const words[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$", L"COM", L"LPT"};
+    const wchar_t* const numbers[] = {L"0", L"1", L"5", L"9", L"\u00B9", L"\u00B2", L"\u00B3"};
+    std::vector<std::wstring> stems;
+    for (const wchar_t* word : words) {
+        const std::wstring upper(word);
+        std::wstring mixed = upper;
+        for (size_t i = 1; i < mixed.size(); i += 2)
+            mixed[i] = static_cast<wchar_t>(towlower(mixed[i]));
+        for (const std::wstring& stem : {upper, mixed}) {
+            if (stem.size() != 3 || upper == L"CON" || upper == L"PRN" || upper == L"AUX" || upper == L"NUL")
+                stems.push_back(stem);
+            if (upper == L"COM" || upper == L"LPT") {
+                for (const wchar_t* number : numbers)
+                    stems.push_back(stem + number);
+            }
+        }
+    }
+    const wchar_t* const prefixes[] = {L"", L"c:", L"/D:", L"a/", L"x:y/"};
+    const wchar_t* const suffixes[] = {L"",   L".",   L" ", L". .", L".txt",   L" .txt",
+                                       L"::", L":.x", L"?", L"\t",  L".tar.gz"};
+    const wchar_t* const replacements[] = {L"_", nullptr, L"", L"."};
+    int checked = 0;
+    for (const std::wstring& stem : stems) {
+        for (const wchar_t* prefix : prefixes) {
+            for (const wchar_t* suffix : suffixes) {
+                const std::wstring name = prefix + stem + suffix;
+                for (const wchar_t* replacement : replacements) {
+                    for (auto kind : {DeviceCase::kFile, DeviceCase::kPath, DeviceCase::kPathWithDrive}) {
+                        const DeviceCase c = {name.c_str(), replacement, kind, nullptr};
+                        const std::wstring result = wideTextOf(cleaned(system, c));
+                        ASSERT_FALSE(devices.namesDevice(result))
+                            << narrow(String(name.c_str())) << " -> " << narrow(String(result.c_str()));
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 10000);
 }
 
 TEST_F(SystemFoldersTest, TheApplicationIsTheProcesssExecutable) {

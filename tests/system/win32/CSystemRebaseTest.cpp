@@ -42,6 +42,11 @@ TEST(SystemRebaseTest, URIsMoveFromOneTreeIntoTheSamePlaceOfAnother) {
         {"testfs:/root/we:ird*name.txt", "testfs:/root/", "D:\\x\\", "D:\\x\\we_3Aird_2Aname.txt"},
         {"testfs:/root/..%5C..%5Cevil", "testfs:/root/", "D:\\x\\", "D:\\x\\.._5C.._5Cevil"},
         {"testfs:/root/d/%25.txt", "testfs:/root/", "D:\\x\\", "D:\\x\\d\\_.txt"},
+        // Characters above U+FFFF come through whole, also where names are cleaned.
+        {"testfs:/root/%F0%9F%98%80/%F0%9F%8E%AC.srt", "testfs:/root/", "D:\\x\\",
+         "file:///D:/x/%F0%9F%98%80/%F0%9F%8E%AC.srt"},
+        {"file:///C:/a/%F0%9F%98%80%F0%9F%8E%AC.srt", "C:\\a\\", "D:\\x\\",
+         "file:///D:/x/%F0%9F%98%80%F0%9F%8E%AC.srt"},
         // Device folders take the target's object fragment.
         {"testfs:/root/a/b", "testfs:/root/", "wpd://dev/store/#obj1", "wpd://dev/store/a/b#obj1"},
         // What is not below the source folder, or no folder pair to rebase between, gives null.

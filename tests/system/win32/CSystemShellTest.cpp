@@ -160,7 +160,10 @@ TEST_F(SystemShellTest, ItemsBindToThemselvesAndToTheirParents) {
     std::wstring full = filePath;
     CScopedItemIDList absolute;
     ASSERT_EQ(S_OK, root->ParseDisplayName(nullptr, nullptr, &full[0], nullptr, absolute.receive(), nullptr));
-    EXPECT_EQ(bytesOf(file.get()), bytesOf(absolute.get()));
+    // Compared by the shell, not by bytes: the items carry access times, which the listings in
+    // between may move on.
+    EXPECT_EQ(0, HRESULT_CODE(root->CompareIDs(0, file.get(), absolute.get())));
+    EXPECT_NE(0, HRESULT_CODE(root->CompareIDs(0, folderList.get(), absolute.get())));
     TScopedComPtr<IShellFolder> shellDesktop(system->getDesktopShellFolder());
     EXPECT_TRUE(shellDesktop.isValid());
 
@@ -234,6 +237,37 @@ TEST_F(SystemShellTest, PathsOfItemsEndFoldersWithOneSeparator) {
     ASSERT_EQ(S_OK, SHGetSpecialFolderLocation(nullptr, CSIDL_CONTROLS, controls.receive()));
     EXPECT_TRUE(system->getItemIDListPath(controls.get(), false)->isNull());
     EXPECT_FALSE(system->getItemIDListURI(controls.get(), true));
+}
+
+// What the shell answers for these is no place on the disk: the network folder's parsing name
+// ("::{clsid}" in some shells), and what crafted drive items below the computer folder hold (no text,
+// a relative path, a drive's current folder, a network root without a host).
+TEST_F(SystemShellTest, ItemsWithoutAFullPathHaveNoPath) {
+    CScopedItemIDList network;
+    ASSERT_EQ(S_OK, SHGetSpecialFolderLocation(nullptr, CSIDL_NETWORK, network.receive()));
+    std::vector<std::vector<BYTE>> lists = {bytesOf(network.get())};
+    CScopedItemIDList computer;
+    ASSERT_EQ(S_OK, SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, computer.receive()));
+    const std::vector<BYTE> drivesItems[] = {
+        {0x2F},           {0x2F, 0, 0, 0, 0}, {0x2F, 'A', 'B', 'C'},   {0x2F, 'a', 'b', 'c', 0, 0, 0},
+        {0x2F, 'C', ':'}, {0x2F, '\\', '\\'}, {0x2F, ':', ':', '{', 0}};
+    for (const std::vector<BYTE>& data : drivesItems) {
+        std::vector<BYTE> list = bytesOf(computer.get());
+        list.resize(list.size() - sizeof(USHORT));
+        const USHORT size = static_cast<USHORT>(sizeof(USHORT) + data.size());
+        list.push_back(static_cast<BYTE>(size & 0xFF));
+        list.push_back(static_cast<BYTE>(size >> 8));
+        list.insert(list.end(), data.begin(), data.end());
+        list.insert(list.end(), sizeof(USHORT), 0);
+        lists.push_back(list);
+    }
+    for (size_t i = 0; i < lists.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ITEMIDLIST* items = reinterpret_cast<const ITEMIDLIST*>(lists[i].data());
+        const String path = system->getItemIDListPath(items, false);
+        EXPECT_TRUE(path->isNull()) << narrow(path);
+        EXPECT_EQ("<null>", uriTextOf(system->getItemIDListURI(items, false)));
+    }
 }
 
 TEST_F(SystemShellTest, TheTaskAllocatorHandsOutAndTakesBackBlocks) {
@@ -333,6 +367,34 @@ TEST_F(SystemShellOpenTest, DocumentsOpenWithTheirProgram) {
     folder.write(L"letter" + extension, "text");
     system->shellOpen(uriOfWindowsPath(String(document.c_str())));
     EXPECT_EQ(narrow(document), waitForMarker());
+}
+
+// A quote would end the shell's quoted path early and turn what follows into arguments of the
+// program named before it; no Windows name holds one, nor the other characters below, and no URI's
+// text holds a quote unescaped.
+TEST_F(SystemShellOpenTest, PathsNoWindowsNameCanHoldStartNothing) {
+    const std::wstring injected = folder.pathOf(L"injected.txt");
+    const std::wstring paths[] = {
+        opener + L"\" \"" + injected + L"\" \"x", opener + L"\" \"" + injected + L"\" \"" + extension,
+        folder.pathOf(L"letter\"" + extension),   folder.pathOf(L"letter<" + extension),
+        folder.pathOf(L"letter>" + extension),    folder.pathOf(L"letter|" + extension),
+        folder.pathOf(L"letter?" + extension),    folder.pathOf(L"letter*" + extension),
+        folder.pathOf(L"letter\t" + extension),   folder.pathOf(L"letter\x1f" + extension),
+    };
+    for (const std::wstring& path : paths) {
+        SCOPED_TRACE(narrow(path));
+        system->shellOpen(uriOfWindowsPath(String(path.c_str())));
+    }
+    // The opener would write the marker with the text before the quote.
+    system->shellOpen(New<CURI>(String((narrow(scheme) + ":x\" \"y").c_str())));
+
+    // A document opened after them is the only one that arrives.
+    const std::wstring document = folder.pathOf(L"letter" + extension);
+    folder.write(L"letter" + extension, "text");
+    system->shellOpen(uriOfWindowsPath(String(document.c_str())));
+    EXPECT_EQ(narrow(document), waitForMarker());
+    Sleep(500);
+    EXPECT_FALSE(folder.exists(L"injected.txt"));
 }
 
 TEST_F(SystemShellOpenTest, OtherURIsGoToTheShellAsTheirText) {

@@ -13,8 +13,6 @@ namespace kavu {
 namespace win32 {
 namespace {
 
-using kavu::test::wideOf;
-
 // What FormatMessageW itself says for the code, without the trailing line break: the tests compare
 // with the running system's own wording, which differs between Windows and Wine.
 std::wstring systemText(DWORD code) {
@@ -36,8 +34,8 @@ TEST(SystemErrorTextTest, IsTheSystemsTextWithoutLineBreak) {
     std::wstring expected = systemText(ERROR_ACCESS_DENIED);
     ASSERT_FALSE(expected.empty());
     String text = getSystemErrorText(ERROR_ACCESS_DENIED);
-    EXPECT_EQ(expected, wideOf(text));
-    EXPECT_NE(L'\n', wideOf(text).back());
+    EXPECT_EQ(expected, wideTextOf(text));
+    EXPECT_NE(L'\n', wideTextOf(text).back());
 }
 
 TEST(SystemErrorTextTest, UnknownCodeGivesTheEmptyString) {
@@ -51,7 +49,7 @@ TEST(SystemErrorTextTest, InsertMarkersStayInTheText) {
     std::wstring expected = systemText(ERROR_WRONG_DISK);
     if (expected.empty())
         GTEST_SKIP() << "the system has no text for ERROR_WRONG_DISK";
-    EXPECT_EQ(expected, wideOf(getSystemErrorText(ERROR_WRONG_DISK)));
+    EXPECT_EQ(expected, wideTextOf(getSystemErrorText(ERROR_WRONG_DISK)));
 }
 
 struct ThrowCase {
@@ -87,14 +85,14 @@ TEST(ThrowSystemErrorTest, RaisesTheErrorClassOfTheCode) {
             throwSystemError(c.code, message, nullptr);
         } catch (const CFileNotFoundError& error) {
             EXPECT_TRUE(c.code == ERROR_FILE_NOT_FOUND || c.code == ERROR_PATH_NOT_FOUND) << c.code;
-            EXPECT_EQ(std::wstring(c.title), wideOf(error.getTitle())) << c.code;
-            EXPECT_EQ(fill(c.description, c.code), wideOf(error.getDescription())) << c.code;
+            EXPECT_EQ(std::wstring(c.title), wideTextOf(error.getTitle())) << c.code;
+            EXPECT_EQ(fill(c.description, c.code), wideTextOf(error.getDescription())) << c.code;
             EXPECT_EQ(nullptr, error.getURI().get());
             continue;
         } catch (const CError& error) {
             EXPECT_FALSE(c.code == ERROR_FILE_NOT_FOUND || c.code == ERROR_PATH_NOT_FOUND) << c.code;
-            EXPECT_EQ(std::wstring(c.title), wideOf(error.getTitle())) << c.code;
-            EXPECT_EQ(fill(c.description, c.code), wideOf(error.getDescription())) << c.code;
+            EXPECT_EQ(std::wstring(c.title), wideTextOf(error.getTitle())) << c.code;
+            EXPECT_EQ(fill(c.description, c.code), wideTextOf(error.getDescription())) << c.code;
             continue;
         }
         ADD_FAILURE() << "no error for " << c.code;

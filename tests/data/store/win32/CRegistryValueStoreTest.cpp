@@ -30,7 +30,6 @@ namespace {
 
 using test::errorOf;
 using test::namesOf;
-using test::wideOf;
 
 // Every test works below a key of its own under HKEY_CURRENT_USER\Software, deleted afterwards.
 class CRegistryValueStoreTest : public ::testing::Test {
@@ -135,9 +134,9 @@ TEST_F(CRegistryValueStoreTest, EveryValueTypeReadsBack) {
 
     P<IValueStore> store = open(kValueStoreRead);
     bool found = false;
-    EXPECT_EQ(wideOf(text), wideOf(store->getString(String(L"text"), String(L"?"), &found)));
+    EXPECT_EQ(wideTextOf(text), wideTextOf(store->getString(String(L"text"), String(L"?"), &found)));
     EXPECT_TRUE(found);
-    EXPECT_EQ(L"", wideOf(store->getString(String(L"empty"), String(L"?"), &found)));
+    EXPECT_EQ(L"", wideTextOf(store->getString(String(L"empty"), String(L"?"), &found)));
     EXPECT_TRUE(found);
     EXPECT_EQ(INT_MIN, store->getInt(String(L"min"), 0));
     EXPECT_EQ(INT64_MAX, store->getInt64(String(L"max64"), 0));
@@ -155,9 +154,9 @@ TEST_F(CRegistryValueStoreTest, EveryValueTypeReadsBack) {
     ASSERT_TRUE(none);
     EXPECT_TRUE(found);
     EXPECT_EQ(0, none->getSize());
-    EXPECT_EQ(L"deep", wideOf(store->getChild(String(L"child"), kValueStoreRead)
-                                  ->getChild(String(L"grand child"), kValueStoreRead)
-                                  ->getString(String(L"1st -x"), String(L""))));
+    EXPECT_EQ(L"deep", wideTextOf(store->getChild(String(L"child"), kValueStoreRead)
+                                      ->getChild(String(L"grand child"), kValueStoreRead)
+                                      ->getString(String(L"1st -x"), String(L""))));
     EXPECT_EQ((std::vector<std::wstring>{L"child"}), namesOf(store->getChildNames()));
 }
 
@@ -167,11 +166,11 @@ TEST_F(CRegistryValueStoreTest, StringsWithoutTerminatingNul) {
     setRaw(L"inner", REG_SZ, L"ab\0cd", 12);
     setRaw(L"short", REG_SZ, "a", 1);
     P<IValueStore> store = open(kValueStoreRead);
-    EXPECT_EQ(L"abc", wideOf(store->getString(String(L"unterminated"), String(L"?"))));
-    EXPECT_EQ(L"abc", wideOf(store->getString(String(L"odd"), String(L"?"))));
-    EXPECT_EQ(L"ab", wideOf(store->getString(String(L"inner"), String(L"?"))));
+    EXPECT_EQ(L"abc", wideTextOf(store->getString(String(L"unterminated"), String(L"?"))));
+    EXPECT_EQ(L"abc", wideTextOf(store->getString(String(L"odd"), String(L"?"))));
+    EXPECT_EQ(L"ab", wideTextOf(store->getString(String(L"inner"), String(L"?"))));
     bool found = true;
-    EXPECT_EQ(L"?", wideOf(store->getString(String(L"short"), String(L"?"), &found)));
+    EXPECT_EQ(L"?", wideTextOf(store->getString(String(L"short"), String(L"?"), &found)));
     EXPECT_FALSE(found);
 }
 
@@ -192,8 +191,8 @@ TEST_F(CRegistryValueStoreTest, OtherTypesGiveTheDefault) {
     EXPECT_EQ(-1, store->getInt64(String(L"dword"), -1));
     EXPECT_TRUE(store->getBool(String(L"dword"), false));
     EXPECT_EQ(-1, store->getInt(String(L"text"), -1));
-    EXPECT_EQ(L"d", wideOf(store->getString(String(L"dword"), String(L"d"))));
-    EXPECT_EQ(L"d", wideOf(store->getString(String(L"expand"), String(L"d"))));
+    EXPECT_EQ(L"d", wideTextOf(store->getString(String(L"dword"), String(L"d"))));
+    EXPECT_EQ(L"d", wideTextOf(store->getString(String(L"expand"), String(L"d"))));
     EXPECT_EQ(-1.0, store->getDouble(String(L"sixteen"), -1.0));
     EXPECT_FALSE(store->getMemoryBlock(String(L"text"), nullptr));
 }
@@ -233,7 +232,7 @@ TEST_F(CRegistryValueStoreTest, NamesInRegistryOrder) {
     std::vector<std::wstring> names = namesOf(store->getValueNames());
     std::sort(names.begin(), names.end());
     EXPECT_EQ((std::vector<std::wstring>{L"", L"a b", L"b"}), names);
-    EXPECT_EQ(L"default value", wideOf(store->getString(String(L""), String(L""))));
+    EXPECT_EQ(L"default value", wideTextOf(store->getString(String(L""), String(L""))));
 }
 
 TEST_F(CRegistryValueStoreTest, AssignToCopiesKnownTypesAndSubKeys) {
@@ -257,15 +256,16 @@ TEST_F(CRegistryValueStoreTest, AssignToCopiesKnownTypesAndSubKeys) {
     std::vector<std::wstring> names = namesOf(copy->getValueNames());
     std::sort(names.begin(), names.end());
     EXPECT_EQ((std::vector<std::wstring>{L"big", L"binary", L"dword", L"expand", L"qword", L"sz"}), names);
-    EXPECT_EQ(L"text", wideOf(copy->getString(String(L"sz"), String(L""))));
-    EXPECT_EQ(L"%X%", wideOf(copy->getString(String(L"expand"), String(L""))));
+    EXPECT_EQ(L"text", wideTextOf(copy->getString(String(L"sz"), String(L""))));
+    EXPECT_EQ(L"%X%", wideTextOf(copy->getString(String(L"expand"), String(L""))));
     EXPECT_EQ(7, copy->getInt(String(L"dword"), 0));
     EXPECT_EQ(-8, copy->getInt64(String(L"qword"), 0));
     EXPECT_EQ(258, copy->getInt(String(L"big"), 0));
     P<IMemoryBlock> block = copy->getMemoryBlock(String(L"binary"), nullptr);
     ASSERT_TRUE(block);
     EXPECT_EQ(3, block->getSize());
-    EXPECT_EQ(L"v", wideOf(copy->getChild(String(L"sub"), kValueStoreRead)->getString(String(L"inner"), String(L""))));
+    EXPECT_EQ(L"v",
+              wideTextOf(copy->getChild(String(L"sub"), kValueStoreRead)->getString(String(L"inner"), String(L""))));
 }
 
 TEST_F(CRegistryValueStoreTest, AssignToItsOwnChildCopiesTheKeyAsItWas) {
@@ -276,7 +276,7 @@ TEST_F(CRegistryValueStoreTest, AssignToItsOwnChildCopiesTheKeyAsItWas) {
     store->assignTo(backup);
     EXPECT_EQ(1, backup->getInt(String(L"i"), 0));
     EXPECT_EQ(L"v",
-              wideOf(backup->getChild(String(L"sub"), kValueStoreRead)->getString(String(L"inner"), String(L""))));
+              wideTextOf(backup->getChild(String(L"sub"), kValueStoreRead)->getString(String(L"inner"), String(L""))));
     P<IValueStore> inner = backup->getChild(String(L"backup"), kValueStoreRead);
     ASSERT_TRUE(inner);
     EXPECT_TRUE(namesOf(inner->getValueNames()).empty());

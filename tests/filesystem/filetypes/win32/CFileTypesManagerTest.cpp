@@ -7,9 +7,11 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cwctype>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/collections/NextString.h"
@@ -371,6 +373,55 @@ TEST_F(CFileTypesManagerTest, TheCacheOfSingleFilesIsBounded) {
     EXPECT_NE(again, types.front());
     EXPECT_EQ(iconOf(again), "winsysicon:0");
     EXPECT_EQ(m_lookups->infoQueries.size(), queries + 1);
+}
+
+// Answers every question at once and alike on any thread, giving the processor up before each
+// answer so that two threads interleave inside the manager.
+class CSharedLookups : public CObject, public virtual IFileTypeLookups {
+public:
+    HRESULT queryAssociation(ASSOCF, ASSOCSTR what, const wchar_t* extension, wchar_t* out, DWORD* outSize) override {
+        Sleep(0);
+        const std::wstring answer =
+            what == ASSOCSTR_FRIENDLYDOCNAME ? std::wstring(extension) + L" document" : L"C:\\icons.dll,3";
+        if (answer.size() + 1 > *outSize)
+            return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
+        std::copy(answer.c_str(), answer.c_str() + answer.size() + 1, out);
+        *outSize = DWORD(answer.size() + 1);
+        return S_OK;
+    }
+    DWORD_PTR getFileInfo(const wchar_t*, DWORD, SHFILEINFOW* info, UINT) override {
+        Sleep(0);
+        info->iIcon = 5;
+        wcscpy(info->szTypeName, L"Application");
+        return 1;
+    }
+    bool hasPerceivedTypes() override { return false; }
+    HRESULT getPerceivedType(const wchar_t*, int*) override { return E_NOTIMPL; }
+    LONG enumClassKey(DWORD, wchar_t*, DWORD*) override { return ERROR_NO_MORE_ITEMS; }
+};
+
+// The manager is one for the whole process. Programs fill and turn over the cache of single files,
+// documents the cache of extensions, from two threads at once.
+TEST(CFileTypesManager, TwoThreadsAskingAtOnceGetSoundAnswers) {
+    P<CFileTypesManager> manager = New<CFileTypesManager>(New<CSharedLookups>());
+    std::atomic<int> wrong(0);
+    const auto ask = [&](int thread) {
+        for (int i = 0; i < 4000; ++i) {
+            const int n = (i * 7 + thread * 13) % 600;
+            const std::wstring program = L"C:\\apps\\tool" + std::to_wstring(n) + L".exe";
+            const std::wstring extension = L".x" + std::to_wstring(n % 300);
+            P<IFileType> programType = manager->getFileTypeOf(fileURI(program.c_str()));
+            P<IFileType> documentType = manager->getFileTypeOf(fileURI((L"C:\\docs\\a" + extension).c_str()));
+            if (!programType || iconOf(programType) != "winsysicon:5" || !documentType ||
+                documentType->getDescription()->compare((extension + L" document").c_str()) != 0)
+                ++wrong;
+        }
+    };
+    std::thread first(ask, 0);
+    std::thread second(ask, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 // A test extension of its own in the prefix's HKEY_CLASSES_ROOT, named after the process so that

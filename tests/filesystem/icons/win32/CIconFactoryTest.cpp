@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ namespace win32 {
 namespace {
 
 using kavu::test::textOf;
+using test::isLiveIcon;
 
 P<IURI> uriOf(const std::string& text) {
     return New<CURI>(String::copyOf(text.c_str()));
@@ -202,18 +204,13 @@ TEST_F(CIconFileFixture, IconFileURIsNameTheFileAndTheIndex) {
 TEST_F(CIconFileFixture, LoadsIconFilesWithAndWithoutIndex) {
     P<IIconFactory> factory = getGlobal<IIconFactory>();
     const std::vector<uint32_t> expected(16 * 16, 0xFF2040C0);
-    struct Case {
-        int index;
-        bool owned;
-    };
-    // With an index the icon is extracted and owned; without one the file's shared icon is borrowed.
-    const Case cases[] = {{0, true}, {-1, false}};
-    for (const Case& c : cases) {
-        P<IIcon> icon = factory->loadIcon(createIconFileURI(path(), c.index));
-        EXPECT_EQ(icon->getSize(), smallIconSize()) << c.index;
-        EXPECT_EQ(cast<IWin32Icon>(icon)->ownsHandle(), c.owned) << c.index;
+    // With an index the icon is extracted, without one the file is loaded; both icons own their handle.
+    for (int index : {0, -1}) {
+        P<IIcon> icon = factory->loadIcon(createIconFileURI(path(), index));
+        EXPECT_EQ(icon->getSize(), smallIconSize()) << index;
+        EXPECT_TRUE(cast<IWin32Icon>(icon)->ownsHandle()) << index;
         if (smallIconSize() == CSize(16, 16)) {
-            EXPECT_EQ(pixelsOf(icon), expected) << c.index;
+            EXPECT_EQ(pixelsOf(icon), expected) << index;
         }
     }
     P<IURI> fragmentless = New<CURI>(String("iconfile"), fileURI()->getPath(), fileURI()->getHost(), String(null),
@@ -239,12 +236,12 @@ TEST_F(CIconFileFixture, OtherSchemesGoToTheIconHandleLoader) {
     EXPECT_EQ(cast<IWin32Icon>(fromHandle)->getHandle(), handle);
     EXPECT_TRUE(cast<IWin32Icon>(fromHandle)->ownsHandle());
 
-    // A module resource, shared and therefore borrowed: IDI_APPLICATION of user32.
+    // A module resource, loaded as the icon's own: IDI_APPLICATION of user32.
     const std::string moduleResource =
         "winModRes://" + std::to_string(uintptr_t(GetModuleHandleW(L"user32.dll"))) + "/*32512";
     P<IIcon> fromModule = factory->loadIcon(uriOf(moduleResource));
     EXPECT_EQ(fromModule->getSize(), smallIconSize());
-    EXPECT_FALSE(cast<IWin32Icon>(fromModule)->ownsHandle());
+    EXPECT_TRUE(cast<IWin32Icon>(fromModule)->ownsHandle());
 
     const char* unloadable[] = {"file:///C:/no/such/icon.ico", "http://example.com/a.ico", "winHandle:/0"};
     for (const char* text : unloadable) {
@@ -253,6 +250,96 @@ TEST_F(CIconFileFixture, OtherSchemesGoToTheIconHandleLoader) {
             ADD_FAILURE() << text << " loaded";
         } catch (const CError& error) {
             EXPECT_EQ(descriptionOf(error), std::string("Error loading icon '") + text + "'.");
+        }
+    }
+}
+
+// File objects keep their icon URI and load it again: every icon is the one owner of its handle,
+// and an icon outlives the icons loaded from the URI before it.
+TEST(CIconFactory, AnIconHandleUriLoadedTwiceGivesIconsOfTheirOwn) {
+    P<IIconFactory> factory = getGlobal<IIconFactory>();
+    P<IURI> uri = createIconHandleURI(test::makeColourIcon(16, 16, 0xFF00FF00));
+    P<IIcon> first = factory->loadIcon(uri);
+    P<IIcon> second = factory->loadIcon(uri);
+    const HICON firstHandle = cast<IWin32Icon>(first)->getHandle();
+    const HICON secondHandle = cast<IWin32Icon>(second)->getHandle();
+    EXPECT_NE(firstHandle, secondHandle);
+    EXPECT_TRUE(cast<IWin32Icon>(second)->ownsHandle());
+    first.release();
+    EXPECT_FALSE(isLiveIcon(firstHandle));
+    ASSERT_TRUE(isLiveIcon(secondHandle)) << "the second icon holds a dead handle";
+    EXPECT_EQ(pixelsOf(second), std::vector<uint32_t>(16 * 16, 0xFF00FF00));
+    second.release();
+    EXPECT_FALSE(isLiveIcon(secondHandle));
+    // The handle the URI named is gone: a clear error, never an icon over a dead handle.
+    EXPECT_THROW(factory->loadIcon(uri), CError);
+}
+
+// Wine makes a new handle for every shared load of a file, so a load that left its handle to the
+// system would leak one each time until no icon can be made.
+TEST_F(CIconFileFixture, LoadingAnIconFileAgainAndAgainLeaksNoHandle) {
+    P<IIconFactory> factory = getGlobal<IIconFactory>();
+    const P<IURI> uris[] = {createIconFileURI(path(), -1), fileURI()};
+    for (const P<IURI>& uri : uris)
+        factory->loadIcon(uri);
+    const long before = test::iconObjectMeasure();
+    for (int i = 0; i < 10000; ++i) {
+        P<IIcon> icon = factory->loadIcon(uris[i % 2]);
+        const HICON handle = cast<IWin32Icon>(icon)->getHandle();
+        icon.release();
+        if (i < 2) {
+            EXPECT_FALSE(isLiveIcon(handle))
+                << "the icon of " << textOf(uris[i]->toString()) << " left its handle behind";
+        }
+    }
+    const long after = test::iconObjectMeasure();
+    // A few handles of the system's own may come and go; a leak is one handle per load.
+    EXPECT_LT(std::labs(after - before), 100) << before << " " << after;
+}
+
+// A number beyond int names no icon: the factory raises its error instead of loading the icon that
+// the number's low 32 bits name.
+TEST_F(CIconFileFixture, NumbersBeyondIntRaiseInsteadOfWrapping) {
+    P<IIconFactory> factory = getGlobal<IIconFactory>();
+    const std::string iconFile = textOf(createIconFileURI(path(), 0)->toString());
+    const std::string beyond[][2] = {
+        {"winsysicon:4294967296", "Error loading icon 'winsysicon:4294967296'."},
+        {"winsysicon:-4294967296", "Error loading icon 'winsysicon:-4294967296'."},
+        {"winsysicon:18446744073709551616", "Error loading icon 'winsysicon:18446744073709551616'."},
+        {"winresicon:shell32.dll,4294967299",
+         "CIconFactory::loadIcon: ResourceIcon with URI: winresicon:shell32.dll,4294967299 could not be loaded"},
+        {iconFile.substr(0, iconFile.size() - 1) + "4294967296",
+         "Error loading icon '" + iconFile.substr(0, iconFile.size() - 1) + "4294967296'."},
+    };
+    for (const auto& c : beyond) {
+        try {
+            factory->loadIcon(uriOf(c[0]));
+            ADD_FAILURE() << c[0] << " loaded";
+        } catch (const CParseError&) {
+            ADD_FAILURE() << c[0] << " is a decimal number";
+        } catch (const CError& error) {
+            EXPECT_EQ(descriptionOf(error), c[1]);
+        }
+    }
+    // Leading zeros and signs still read as the numbers they are.
+    for (const char* text : {"winsysicon:000000000000", "winsysicon:+0", "winresicon:shell32.dll,-00000000001"})
+        EXPECT_EQ(factory->loadIcon(uriOf(text))->getSize(), smallIconSize()) << text;
+}
+
+// The number of a "winresicon" URI follows its last comma, so a module whose path holds a comma loads.
+TEST(CIconFactory, ResourceIconsOfAModuleWithACommaInItsPathLoad) {
+    const test::TempFolder folder(L"kavu-icons,with,commas");
+    const std::wstring path = folder.pathOf(L"icon,with,commas.ico");
+    ASSERT_TRUE(test::writeFile(path, test::iconFileBytes(0xFF2040C0)));
+    P<IURI> file = getGlobal<ISystem>()->fromWindowsPath(String::copyOf(path.c_str()));
+    P<IIconFactory> factory = getGlobal<IIconFactory>();
+    for (const char* number : {",0", ",abc"}) {
+        P<IURI> uri = New<CURI>(String("winresicon"), file->getPath() + number, String(null), String(null),
+                                String(null), String(null), String(null));
+        try {
+            EXPECT_EQ(factory->loadIcon(uri)->getSize(), smallIconSize()) << number;
+        } catch (const CError& error) {
+            ADD_FAILURE() << descriptionOf(error);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/errors/CParseError.h"
@@ -28,43 +29,60 @@ namespace win32 {
 namespace {
 
 using kavu::test::uriOf;
-
 using test::isLiveIcon;
 
 TEST(LoadIconHandle, HandleZeroIsNoIcon) {
-    bool owned = true;
-    EXPECT_EQ(loadIconHandle(uriOf("winHandle:/0"), 16, 16, 0, &owned), nullptr);
-    EXPECT_FALSE(owned);
-    EXPECT_EQ(loadIconHandle(uriOf("winHandle:"), 16, 16, 0, &owned), nullptr);
+    EXPECT_FALSE(loadIconHandle(uriOf("winHandle:/0"), 16, 16, 0));
+    EXPECT_FALSE(loadIconHandle(uriOf("winHandle:"), 16, 16, 0));
 }
 
 TEST(LoadIconHandle, AHandleUriObjectHandsItsHandleToTheIcon) {
     HICON handle = test::makeColourIcon(16, 16, 0xFF00FF00);
     P<IURI> uri = createIconHandleURI(handle);
-    bool owned = false;
-    HICON loaded = loadIconHandle(uri, 16, 16, LR_SHARED, &owned);
-    EXPECT_EQ(loaded, handle);
-    EXPECT_TRUE(owned);
+    CScopedIcon loaded = loadIconHandle(uri, 16, 16, LR_SHARED);
+    EXPECT_EQ(loaded.get(), handle);
     uri.release();
     ASSERT_TRUE(isLiveIcon(handle)) << "the URI gave the handle up";
     {
-        P<CIcon> icon = New<CIcon>(loaded, owned);
+        P<CIcon> icon = New<CIcon>(std::move(loaded));
         EXPECT_EQ(icon->getSize(), CSize(16, 16));
     }
     EXPECT_FALSE(isLiveIcon(handle));
 }
 
-TEST(LoadIconHandle, AHandleReadFromTextIsOnlyBorrowed) {
+// Each load owns a handle of its own: the object gives its handle to the first, a copy to every
+// later one, which outlives the first; a number in a text or a clone gives a copy too.
+TEST(LoadIconHandle, EveryLoadOfAHandleUriGivesAnIconOfItsOwn) {
+    HICON handle = test::makeColourIcon(16, 16, 0xFF00FF00);
+    P<IURI> holder = createIconHandleURI(handle);
+    const String text = holder->toString();
+    CScopedIcon first = loadIconHandle(holder, 16, 16, 0);
+    ASSERT_EQ(first.get(), handle);
+    const P<IURI> others[] = {holder, New<CURI>(text), holder->clone()};
+    for (const P<IURI>& other : others) {
+        CScopedIcon later = loadIconHandle(other, 16, 16, 0);
+        ASSERT_TRUE(later);
+        EXPECT_NE(later.get(), handle);
+        const HICON copy = later.get();
+        later.reset();
+        EXPECT_FALSE(isLiveIcon(copy));
+        EXPECT_TRUE(isLiveIcon(handle)) << "a later load must not destroy the first icon's handle";
+    }
+    CScopedIcon second = loadIconHandle(holder, 16, 16, 0);
+    first.reset();
+    EXPECT_TRUE(isLiveIcon(second.get())) << "the copy outlives the icon it was made from";
+    EXPECT_EQ(New<CIcon>(std::move(second))->getSize(), CSize(16, 16));
+    // With the handle gone its number names no icon.
+    EXPECT_FALSE(loadIconHandle(holder, 16, 16, 0));
+}
+
+TEST(LoadIconHandle, AHandleReadFromTextLeavesTheOwnersHandle) {
     HICON handle = test::makeColourIcon(16, 16, 0xFF00FF00);
     P<IURI> holder = createIconHandleURI(handle);
     String text = holder->toString();
     const P<IURI> others[] = {New<CURI>(text), holder->clone()};
     for (const P<IURI>& other : others) {
-        bool owned = true;
-        HICON loaded = loadIconHandle(other, 16, 16, 0, &owned);
-        EXPECT_EQ(loaded, handle);
-        EXPECT_FALSE(owned);
-        New<CIcon>(loaded, owned);
+        New<CIcon>(loadIconHandle(other, 16, 16, 0));
         EXPECT_TRUE(isLiveIcon(handle)) << "an icon made from a number must not destroy another owner's icon";
     }
     holder.release();
@@ -81,19 +99,20 @@ TEST(LoadIconHandle, LoadsModuleResourcesByNumberOrName) {
     ASSERT_NE(user32, nullptr);
     // IDI_APPLICATION is the integer resource 32512 of user32.
     std::string text = "winModRes://" + std::to_string(uintptr_t(user32)) + "/*32512";
-    bool owned = true;
-    HICON shared = loadIconHandle(uriOf(text.c_str()), 16, 16, LR_SHARED, &owned);
-    ASSERT_NE(shared, nullptr);
-    EXPECT_FALSE(owned) << "a shared icon belongs to the system";
-    HICON own = loadIconHandle(uriOf(text.c_str()), 32, 32, 0, &owned);
-    ASSERT_NE(own, nullptr);
-    EXPECT_TRUE(owned);
-    EXPECT_EQ(New<CIcon>(own, owned)->getSize(), CSize(32, 32));
+    // Asked for a shared icon, the loader still gives each caller one of its own.
+    CScopedIcon unshared[2] = {loadIconHandle(uriOf(text.c_str()), 16, 16, LR_SHARED),
+                               loadIconHandle(uriOf(text.c_str()), 16, 16, LR_SHARED)};
+    ASSERT_TRUE(unshared[0] && unshared[1]);
+    EXPECT_NE(unshared[0].get(), unshared[1].get());
+    unshared[0].reset();
+    EXPECT_TRUE(isLiveIcon(unshared[1].get()));
+    CScopedIcon own = loadIconHandle(uriOf(text.c_str()), 32, 32, 0);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(New<CIcon>(std::move(own))->getSize(), CSize(32, 32));
 
     // Without an authority the resource comes from the host process, which has none here.
-    EXPECT_EQ(loadIconHandle(uriOf("winModRes:/*101"), 16, 16, 0, &owned), nullptr);
-    EXPECT_FALSE(owned);
-    EXPECT_EQ(loadIconHandle(uriOf("winModRes:/NoSuchIcon"), 16, 16, 0), nullptr);
+    EXPECT_FALSE(loadIconHandle(uriOf("winModRes:/*101"), 16, 16, 0));
+    EXPECT_FALSE(loadIconHandle(uriOf("winModRes:/NoSuchIcon"), 16, 16, 0));
 }
 
 TEST(LoadIconHandle, LoadsIconFilesByTheirFileUri) {
@@ -102,25 +121,20 @@ TEST(LoadIconHandle, LoadsIconFilesByTheirFileUri) {
 
     P<IURI> uri = folder.uriOf(L"load-icon.ico");
     ASSERT_TRUE(uri->hasScheme("file"));
-    bool owned = false;
-    HICON loaded = loadIconHandle(uri, 16, 16, 0, &owned);
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_TRUE(owned);
-    EXPECT_EQ(New<CIcon>(loaded, owned)->getSize(), CSize(16, 16));
+    CScopedIcon loaded = loadIconHandle(uri, 16, 16, 0);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(New<CIcon>(std::move(loaded))->getSize(), CSize(16, 16));
 
     DeleteFileW(folder.pathOf(L"load-icon.ico").c_str());
-    EXPECT_EQ(loadIconHandle(uri, 16, 16, 0, &owned), nullptr) << "the file is gone";
-    EXPECT_FALSE(owned);
-    EXPECT_EQ(loadIconHandle(uriOf("http://example.com/a.ico"), 16, 16, 0, &owned), nullptr);
+    EXPECT_FALSE(loadIconHandle(uri, 16, 16, 0)) << "the file is gone";
+    EXPECT_FALSE(loadIconHandle(uriOf("http://example.com/a.ico"), 16, 16, 0));
 }
 
 // Numbers and files from outside: a module number that names no module loads no icon, nor does an
 // icon file cut short; one whose directory claims more than it holds gives at most its real icon.
 TEST(LoadIconHandle, CraftedModuleNumbersAndIconFilesLoadNoIcon) {
     for (const char* text : {"winModRes://4096/*1", "winModRes://4294967295/*32512", "winModRes://1/NoSuchIcon"}) {
-        bool owned = true;
-        EXPECT_EQ(loadIconHandle(uriOf(text), 16, 16, 0, &owned), nullptr) << text;
-        EXPECT_FALSE(owned) << text;
+        EXPECT_FALSE(loadIconHandle(uriOf(text), 16, 16, 0)) << text;
     }
 
     const test::TempFolder folder;
@@ -144,13 +158,12 @@ TEST(LoadIconHandle, CraftedModuleNumbersAndIconFilesLoadNoIcon) {
     P<IURI> uri = folder.uriOf(L"crafted-icon.ico");
     for (const Case& c : cases) {
         ASSERT_TRUE(folder.write(L"crafted-icon.ico", c.bytes));
-        bool owned = false;
-        HICON loaded = loadIconHandle(uri, 16, 16, 0, &owned);
+        CScopedIcon loaded = loadIconHandle(uri, 16, 16, 0);
         if (c.cut) {
-            EXPECT_EQ(loaded, nullptr) << c.name;
+            EXPECT_FALSE(loaded) << c.name;
         }
         if (loaded) {
-            EXPECT_EQ(New<CIcon>(loaded, owned)->getSize(), CSize(16, 16)) << c.name;
+            EXPECT_EQ(New<CIcon>(std::move(loaded))->getSize(), CSize(16, 16)) << c.name;
         }
     }
 }

@@ -28,7 +28,6 @@ namespace win32 {
 namespace {
 
 using kavu::test::narrow;
-using kavu::test::wideOf;
 
 // Every item the folder enumerates, by its in-folder name.
 std::map<std::wstring, P<CItemIDList>> itemsOf(CShellFolder& folder) {
@@ -41,7 +40,7 @@ std::map<std::wstring, P<CItemIDList>> itemsOf(CShellFolder& folder) {
         if (enumerator->Next(1, &child, nullptr) != S_OK)
             break;
         P<CItemIDList> item = New<CItemIDList>(child, false);
-        items[wideOf(folder.getDisplayName(*item, SHGDN_INFOLDER))] = item;
+        items[wideTextOf(folder.getDisplayName(*item, SHGDN_INFOLDER))] = item;
     }
     return items;
 }
@@ -70,11 +69,11 @@ TEST(CShellFolderTest, AFixtureFolderListsAndNamesItsItems) {
         for (const wchar_t* name : FixtureFolder::folders())
             isFolder = isFolder || entry.first == name;
         EXPECT_EQ((folder.getAttributesOf(item, SFGAO_FOLDER) & SFGAO_FOLDER) != 0, isFolder);
-        EXPECT_EQ(wideOf(folder.getDisplayName(item, SHGDN_FORPARSING)), fixture.pathOf(entry.first.c_str()));
+        EXPECT_EQ(wideTextOf(folder.getDisplayName(item, SHGDN_FORPARSING)), fixture.pathOf(entry.first.c_str()));
 
         // A name parsed in the folder gives the same item as the enumeration.
         P<CItemIDList> parsed = folder.parseDisplayName(nullptr, String(entry.first.c_str()));
-        EXPECT_EQ(wideOf(folder.getDisplayName(*parsed, SHGDN_FORPARSING)), fixture.pathOf(entry.first.c_str()));
+        EXPECT_EQ(wideTextOf(folder.getDisplayName(*parsed, SHGDN_FORPARSING)), fixture.pathOf(entry.first.c_str()));
 
         EXPECT_FALSE(folder.getTypeName(item)->isNull());
         EXPECT_GE(folder.getIconIndex(item, false), -1);
@@ -107,7 +106,7 @@ TEST(CShellFolderTest, NoListAndTheRootListAreTheDesktopItself) {
     P<CItemIDList> expected = itemIDListOfPath(String(fixture.path().c_str()));
     for (CShellFolder* folder : {&fromNothing, &fromNull, &fromRoot}) {
         P<CItemIDList> parsed = folder->parseDisplayName(nullptr, String(fixture.path().c_str()));
-        EXPECT_EQ(wideOf(itemIDListToPath(*parsed, false)), fixture.path());
+        EXPECT_EQ(wideTextOf(itemIDListToPath(*parsed, false)), fixture.path());
         EXPECT_EQ(narrow(itemIDListToURI(*parsed, false)->toString()),
                   narrow(itemIDListToURI(*expected, false)->toString()));
     }
@@ -126,7 +125,7 @@ TEST(CShellFolderTest, TheDesktopListsTheFilesOfTheDesktopFolder) {
     CShellFolder desktop(nullptr);
     std::vector<std::wstring> parsingNames;
     for (const auto& entry : itemsOf(desktop))
-        parsingNames.push_back(wideOf(desktop.getDisplayName(*entry.second, SHGDN_FORPARSING)));
+        parsingNames.push_back(wideTextOf(desktop.getDisplayName(*entry.second, SHGDN_FORPARSING)));
     DeleteFileW(path.c_str());
     EXPECT_NE(std::find(parsingNames.begin(), parsingNames.end(), path), parsingNames.end());
 }
@@ -137,20 +136,20 @@ TEST(CShellFolderTest, TheDrivesFolderHoldsTheSystemDrive) {
     CShellFolder drives(drivesList);
     bool foundC = false;
     for (const auto& entry : itemsOf(drives)) {
-        const std::wstring parsing = wideOf(drives.getDisplayName(*entry.second, SHGDN_FORPARSING));
+        const std::wstring parsing = wideTextOf(drives.getDisplayName(*entry.second, SHGDN_FORPARSING));
         if (parsing == L"C:\\")
             foundC = true;
         // Each drive's absolute list is the drives folder's list with the drive appended.
         CItemIDList absolute(*drivesList);
         absolute.append(*entry.second);
         if (parsing.size() == 3 && parsing[1] == L':') {
-            EXPECT_EQ(wideOf(itemIDListToPath(absolute, false)), parsing);
+            EXPECT_EQ(wideTextOf(itemIDListToPath(absolute, false)), parsing);
         }
     }
     EXPECT_TRUE(foundC);
 
     P<CItemIDList> c = drives.parseDisplayName(nullptr, String("C:\\"));
-    EXPECT_EQ(wideOf(drives.getDisplayName(*c, SHGDN_FORPARSING)), L"C:\\");
+    EXPECT_EQ(wideTextOf(drives.getDisplayName(*c, SHGDN_FORPARSING)), L"C:\\");
 }
 
 // Every icon URI the folders give must load through the icon factory.

@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,7 +26,6 @@ namespace {
 
 using kavu::test::narrow;
 using kavu::test::uriOf;
-using kavu::test::wideOf;
 
 using Bytes = std::vector<unsigned char>;
 using Items = std::vector<Bytes>;
@@ -147,6 +147,29 @@ TEST(ShellItemURIsTest, SegmentsPastTheItemSizeAreRefused) {
     EXPECT_THROW(uriToItemIDList(uriOf(tooLarge.c_str())), CParseError);
 }
 
+// Each item read or written is one more step, never a copy of the items before it: a list copied per
+// item took minutes here.
+TEST(ShellItemURIsTest, ListsOfManyItemsGoRoundTrip) {
+    const int kItems = 60000;
+    Items items;
+    std::string text = "shellid:";
+    char hex[8];
+    for (int i = 0; i < kItems; ++i) {
+        text += "/";
+        if (i % 7 == 3) {
+            items.emplace_back();
+            continue;
+        }
+        items.push_back({static_cast<unsigned char>(i >> 8), static_cast<unsigned char>(i)});
+        std::snprintf(hex, sizeof(hex), "%02x%02x", (i >> 8) & 0xFF, i & 0xFF);
+        text += hex;
+    }
+    P<CItemIDList> list = uriToItemIDList(uriOf(text.c_str()));
+    EXPECT_EQ(itemsOf(*list), items);
+    EXPECT_EQ(narrow(itemIDListToURI(*list, false)->toString()), text);
+    EXPECT_EQ(narrow(itemIDListToURI(*list, true)->toString()), text + "/");
+}
+
 TEST(ShellItemURIsTest, PathsAndURIsOfRealItemsGoRoundTrip) {
     const FixtureFolder fixture;
     struct Case {
@@ -162,8 +185,8 @@ TEST(ShellItemURIsTest, PathsAndURIsOfRealItemsGoRoundTrip) {
         SCOPED_TRACE(narrow(String(c.path.c_str())));
         P<CItemIDList> list = itemIDListOfPath(String(c.path.c_str()));
         ASSERT_FALSE(list->isEmpty());
-        EXPECT_EQ(wideOf(itemIDListToPath(*list, false)), c.path);
-        EXPECT_EQ(wideOf(itemIDListToPath(*list, true)), c.path + L"\\");
+        EXPECT_EQ(wideTextOf(itemIDListToPath(*list, false)), c.path);
+        EXPECT_EQ(wideTextOf(itemIDListToPath(*list, true)), c.path + L"\\");
 
         P<IURI> shellURI = itemIDListToURI(*list, c.folder);
         P<CItemIDList> again = uriToItemIDList(shellURI);
@@ -179,7 +202,7 @@ TEST(ShellItemURIsTest, PathsAndURIsOfRealItemsGoRoundTrip) {
         std::wstring expected = c.path;
         for (wchar_t& ch : expected)
             ch = ch == L'\\' ? L'/' : ch;
-        EXPECT_EQ(wideOf(fileURI->getPath()), L"/" + expected + (c.folder ? L"/" : L""));
+        EXPECT_EQ(wideTextOf(fileURI->getPath()), L"/" + expected + (c.folder ? L"/" : L""));
     }
 }
 
@@ -236,12 +259,36 @@ TEST(ShellItemURIsTest, VirtualFoldersHaveShellURIsButNoPath) {
     EXPECT_FALSE(getSpecialFolderItemURI(0x7F));
 }
 
+// Crafted drive items below the computer folder, which the shell answers with what they hold: no
+// text, a relative path, a drive's current folder, a network root without a host. None is a place on
+// the disk, and read as one it would name something below the current folder.
+TEST(ShellItemURIsTest, ListsWithoutAFullPathHaveNoFileURI) {
+    P<CItemIDList> drives = getSpecialFolderItemIDList(CSIDL_DRIVES);
+    ASSERT_TRUE(drives);
+    const std::string computer = narrow(itemIDListToURI(*drives, false)->toString());
+    const char* const drivesItems[] = {"/2f",     "/2f0000000000", "/2f414243",  "/2f6162630000000000",
+                                       "/2f433a", "/2f5c5c",       "/2f3a3a7b00"};
+    for (const char* item : drivesItems) {
+        SCOPED_TRACE(item);
+        for (bool folder : {false, true}) {
+            P<IURI> shellURI = uriOf((computer + item + (folder ? "/" : "")).c_str());
+            try {
+                P<IURI> fileURI = toFileURI(shellURI);
+                ADD_FAILURE() << narrow(fileURI->toString());
+            } catch (const CError& error) {
+                EXPECT_EQ(narrow(error.getDescription()), "The ITEMIDLIST does not refer to a path.");
+            }
+            EXPECT_THROW(itemIDListToPath(*uriToItemIDList(shellURI), folder), CError);
+        }
+    }
+}
+
 TEST(ShellItemURIsTest, ParsingRetriesWithoutTheLongPathPrefix) {
     const FixtureFolder fixture;
     const std::wstring path = fixture.pathOf(L"second.srt");
     P<CItemIDList> plain = itemIDListOfPath(String(path.c_str()));
     P<CItemIDList> prefixed = itemIDListOfPath(String((L"\\\\?\\" + path).c_str()));
-    EXPECT_EQ(wideOf(itemIDListToPath(*prefixed, false)), path);
+    EXPECT_EQ(wideTextOf(itemIDListToPath(*prefixed, false)), path);
     EXPECT_EQ(itemsOf(*prefixed), itemsOf(*plain));
 
     const std::wstring missing = fixture.pathOf(L"no such file.txt");
@@ -249,7 +296,7 @@ TEST(ShellItemURIsTest, ParsingRetriesWithoutTheLongPathPrefix) {
         itemIDListOfPath(String(missing.c_str()));
         ADD_FAILURE() << "nothing raised";
     } catch (const CError& error) {
-        const std::wstring text = wideOf(error.getDescription());
+        const std::wstring text = wideTextOf(error.getDescription());
         const std::wstring start = L"Error obtaining ITEMIDLIST from path or name:" + missing + L" result:-";
         EXPECT_EQ(text.substr(0, start.size()), start);
         EXPECT_GT(text.size(), start.size());

@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
+#include "core/errors/COutOfmemoryException.h"
 #include "core/memory/CMemoryBlock.h"
 #include "core/object/New.h"
 #include "tests/support/RecordedDeviceTree.h"
@@ -156,6 +158,39 @@ TEST_F(DeviceManagerTest, MalformedTextsAreReadWithinTheirBytes) {
     ASSERT_TRUE(devices.findVolumeDevice(device, String("\\\\?\\Volume{aaaa}\\"), &recordedVolumeName));
     EXPECT_EQ(device.DevInst, 3u);
     EXPECT_FALSE(devices.findVolumeDevice(device, String("\\\\?\\Volume{bbbb}\\"), &recordedVolumeName));
+}
+
+TEST_F(DeviceManagerTest, SizesPastAFewMegabytesAreTheFrameworksOutOfMemoryError) {
+    // 8 MB of text: far more than any id, path or property, and more than the limit lets through.
+    const std::wstring huge(4 * 1024 * 1024, L'x');
+    const struct {
+        const char* what;
+        std::function<void(RecordedDeviceTree&)> grow;
+        std::function<void(const CDeviceManager&)> read;
+    } cases[] = {
+        {"a property",
+         [&](RecordedDeviceTree& t) {
+             t.devices[2].properties[SPDRP_FRIENDLYNAME] = {REG_SZ, utf16Bytes(huge)};
+         },
+         [](const CDeviceManager& d) { d.getDeviceRegistryPropertyString(recordOf(3), SPDRP_FRIENDLYNAME); }},
+        {"a device id", [&](RecordedDeviceTree& t) { t.devices[1].id = huge; },
+         [](const CDeviceManager& d) {
+             SP_DEVINFO_DATA parent;
+             d.getParentDevice(parent, recordOf(3));
+         }},
+        {"an interface path", [&](RecordedDeviceTree& t) { t.interfaces[2].pathBytes = utf16Bytes(huge); },
+         [](const CDeviceManager& d) {
+             SP_DEVINFO_DATA device;
+             d.findVolumeDevice(device, String("\\\\?\\Volume{aaaa}\\"), &recordedVolumeName);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.grow(tree);
+        const CDeviceManager devices(kVolumeDeviceInterfaceClass, RecordedDeviceTree::functions());
+        EXPECT_THROW(c.read(devices), COutOfmemoryException);
+    }
 }
 
 TEST_F(DeviceManagerTest, TheSetLivesWithTheManager) {

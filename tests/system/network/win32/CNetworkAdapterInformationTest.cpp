@@ -24,23 +24,20 @@ using test::RecordedAdapter;
 class CAdapterClassEntries {
 public:
     ~CAdapterClassEntries() {
-        for (const std::wstring& name : m_names)
-            RegDeleteTreeW(HKEY_LOCAL_MACHINE,
-                           (std::wstring(CNetworkAdapterInformation::kAdapterClassKey) + L"\\" + name).c_str());
+        for (const std::wstring& name : m_names) {
+            const std::wstring path = std::wstring(CNetworkAdapterInformation::kAdapterClassKey) + L"\\" + name;
+            // An unreadable entry cannot be walked, but it has no children: it goes as one key.
+            if (RegDeleteTreeW(HKEY_LOCAL_MACHINE, path.c_str()) != ERROR_SUCCESS)
+                RegDeleteKeyW(HKEY_LOCAL_MACHINE, path.c_str());
+        }
         // Fails, as it should, while other entries remain.
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, CNetworkAdapterInformation::kAdapterClassKey);
     }
 
     // An entry for the instance id; a null characteristics or bus type leaves the value out.
     void add(const std::wstring& instanceId, const DWORD* characteristics, const wchar_t* busType) {
-        const std::wstring name =
-            L"k" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(m_names.size());
         CScopedRegKey key;
-        ASSERT_EQ(ERROR_SUCCESS,
-                  RegCreateKeyExW(HKEY_LOCAL_MACHINE,
-                                  (std::wstring(CNetworkAdapterInformation::kAdapterClassKey) + L"\\" + name).c_str(),
-                                  0, nullptr, 0, KEY_WRITE, nullptr, key.receive(), nullptr));
-        m_names.push_back(name);
+        ASSERT_NO_FATAL_FAILURE(create(key, KEY_WRITE));
         setText(key.get(), L"NetCfgInstanceId", instanceId);
         if (characteristics)
             RegSetValueExW(key.get(), L"Characteristics", 0, REG_DWORD, reinterpret_cast<const BYTE*>(characteristics),
@@ -49,8 +46,31 @@ public:
             setText(key.get(), L"BusType", busType);
     }
 
+    // An entry that no one may open, as the "Properties" key is for all but SYSTEM on Windows.
+    void addUnreadable() {
+        CScopedRegKey key;
+        ASSERT_NO_FATAL_FAILURE(create(key, WRITE_DAC));
+        SECURITY_DESCRIPTOR descriptor;
+        InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+        ACL empty;
+        InitializeAcl(&empty, sizeof(empty), ACL_REVISION);
+        SetSecurityDescriptorDacl(&descriptor, TRUE, &empty, FALSE);
+        ASSERT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, &descriptor));
+    }
+
 private:
     test::CAdapterClassLock m_lock;
+
+    // The next entry, named after this process and the count of its entries so far.
+    void create(CScopedRegKey& key, REGSAM access) {
+        const std::wstring name =
+            L"k" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(m_names.size());
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                                  (std::wstring(CNetworkAdapterInformation::kAdapterClassKey) + L"\\" + name).c_str(),
+                                  0, nullptr, 0, access, nullptr, key.receive(), nullptr));
+        m_names.push_back(name);
+    }
 
     static void setText(HKEY key, const wchar_t* name, const std::wstring& text) {
         RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
@@ -117,6 +137,19 @@ TEST(CNetworkAdapterInformationTest, AdapterWithoutClassEntryIsVirtualWithBusTyp
     P<CNetworkAdapterInformation> adapter = New<CNetworkAdapterInformation>(*list.add(wired(guid("OTH"))));
     EXPECT_FALSE(adapter->isPhysical());
     EXPECT_EQ(0, adapter->getBusType());
+}
+
+// A class entry the process may not open lies before the adapter's own: it is passed over, and the
+// adapter is still described from its entry.
+TEST(CNetworkAdapterInformationTest, AnUnreadableClassEntryIsPassedOver) {
+    CAdapterClassEntries entries;
+    entries.addUnreadable();
+    const DWORD physical = 0x84;
+    entries.add(wide(guid("READ")), &physical, L"5");
+    CAdapterList list;
+    P<CNetworkAdapterInformation> adapter = New<CNetworkAdapterInformation>(*list.add(wired(guid("READ"))));
+    EXPECT_TRUE(adapter->isPhysical());
+    EXPECT_EQ(5, adapter->getBusType());
 }
 
 TEST(CNetworkAdapterInformationTest, RecordFieldsAndFallbacks) {
