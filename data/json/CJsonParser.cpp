@@ -15,6 +15,7 @@
 #include "data/json/CVariantMap.h"
 #include "data/json/CVariantNull.h"
 #include "data/json/CVariantString.h"
+#include "data/json/QuickDoubles.h"
 #include "data/text/CStringFormat.h"
 #include "data/text/CTextFileReader.h"
 #include "data/text/RoundTripDouble.h"
@@ -28,6 +29,8 @@ namespace {
 const size_t kMaxSignificantDigits = 800;
 // Exponents beyond this give zero or infinity anyway; reading stops growing the value here.
 const int64_t kExponentLimit = 100000000;
+// Up to this many significant digits a number is below 2^53, a double exactly.
+const size_t kMostQuickDigits = 15;
 
 }  // namespace
 
@@ -370,11 +373,28 @@ P<IVariant> CJsonParser::numberOf(const NumberText& number) {
     // value = 0.digits x 10^(integerDigits - leadingFractionZeros + exponent)
     if (digits.empty())
         return New<CVariantDouble>(negativeZero ? -0.0 : 0.0);
+    const int64_t signedExponent = number.negativeExponent ? -exponent : exponent;
+    if (!number.droppedNonZero) {
+        // Trailing zeros only move the point; few enough digits convert in one exact step.
+        size_t significant = digits.size();
+        while (digits[significant - 1] == '0')
+            --significant;
+        if (significant <= kMostQuickDigits) {
+            uint64_t value = 0;
+            for (size_t i = 0; i < significant; ++i)
+                value = value * 10 + static_cast<uint64_t>(digits[i] - '0');
+            const int64_t scale =
+                number.integerDigits - number.leadingFractionZeros + signedExponent - static_cast<int64_t>(significant);
+            double result;
+            if (scale >= INT32_MIN && scale <= INT32_MAX &&
+                quickDoubles::quickDecimalToDouble(value, static_cast<int>(scale), negative, &result))
+                return New<CVariantDouble>(result);
+        }
+    }
     std::string text = negative ? "-" : "";
     text += digits;
     if (number.droppedNonZero)
         text += '1';
-    const int64_t signedExponent = number.negativeExponent ? -exponent : exponent;
     const int64_t kept = static_cast<int64_t>(digits.size()) + (number.droppedNonZero ? 1 : 0);
     const int64_t scale = number.integerDigits - number.leadingFractionZeros + signedExponent - kept;
     text += 'e';

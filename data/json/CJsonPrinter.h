@@ -26,6 +26,7 @@ private:
     void appendEscaped(const String& text);
     void appendText(const String& text);
     void appendInt64(int64_t value);
+    void appendDouble(double value);
     // The bracket that opens an object or array, the separator and indent before each of its
     // members or elements, and the bracket that closes it.
     void openNesting(wchar_t bracket);
