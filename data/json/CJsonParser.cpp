@@ -1,6 +1,8 @@
 #include "data/json/CJsonParser.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +79,7 @@ P<IVariant> CJsonParser::parseDocument() {
         ~Sharing() { clear(); }
         void clear() {
             parser.m_keys.clear();
+            parser.m_items.clear();
             parser.m_true = nullptr;
             parser.m_false = nullptr;
             parser.m_null = nullptr;
@@ -169,17 +172,20 @@ P<IVariant> CJsonParser::parseArray() {
         --m_depth;
         return array;
     }
-    // Gathered first and added at once, so that long arrays are read in linear time.
-    std::vector<P<IVariant>> items;
-    items.push_back(parseValue());
+    // Gathered first on the stack that every array of the document shares, and added at once, so
+    // that long arrays are read in linear time and each array's storage is allocated once.
+    const size_t base = m_items.size();
+    m_items.push_back(parseValue());
     skipWhitespace();
     while (peek() == L',') {
         advance(1);
-        items.push_back(parseValue());
+        m_items.push_back(parseValue());
         skipWhitespace();
     }
     expect(L']');
-    array->addAll(std::move(items));
+    const auto first = m_items.begin() + static_cast<std::ptrdiff_t>(base);
+    array->addAll(std::vector<P<IVariant>>(std::make_move_iterator(first), std::make_move_iterator(m_items.end())));
+    m_items.erase(first, m_items.end());
     --m_depth;
     return array;
 }
@@ -195,7 +201,8 @@ String CJsonParser::parseStringText(bool key) {
         advance(1);
         return String::fromUTF16(L"", 0);
     }
-    std::wstring text;
+    std::wstring& text = m_escapedText;
+    text.clear();
     // From a text in memory, the units up to the first quote or backslash are taken at once: a
     // string without escapes is made from them directly.
     if (const wchar_t* units = textUnits()) {
