@@ -71,6 +71,12 @@ public:
     void onVolumeRemoved(IFileSystem* source, IURI* rootURI) override;
 
 private:
+    // Copies the children of source into the folder destination, which is new; with clean each name
+    // is cleaned for Windows and kept unique among the names written.
+    void copyTreeInto(IURI* source, IURI* destination, bool clean);
+    // copyFile, which first sweeps the destination's folder when sweep is set.
+    void copyOneFile(IURI* source, IURI* destination, bool overwrite, ICopyProgress* progress, bool sweep);
+
     using Takes = std::function<bool(IFileSystem*)>;
 
     int count() const;

@@ -59,6 +59,7 @@ CFilterInfoStore::~CFilterInfoStore() = default;
 void CFilterInfoStore::close() {
     kavu::P<kavu::IArray> empty = kavu::New<kavu::CArray>();
     subtitles = empty;
+    lastFrame.valid = false;
     timeline = subtitle::CSubtitleTimeline();
     span = subtitle::CSubtitleTimeline::Span::none();
     currentIndex = -1;

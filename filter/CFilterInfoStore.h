@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/collections/IArray.h"
 #include "core/memory/IMemoryBlock.h"
@@ -34,13 +35,28 @@ struct CFilterInfoStore {
     // while t lies inside it, else the blank frame. Returns 0, or -1 with the message in lastError;
     // never raises, and leaves current and picture both set or both null. Null out-pointers are
     // not written.
-    int readFrame(double t, void** data, int32_t* stride) noexcept;
+    int readFrame(double t, void** data, int32_t* stride) noexcept {
+        if (lastFrame.valid && span.contains(t) && lastFrame.width == width && lastFrame.height == height) {
+            const bool shown = lastFrame.start <= t && lastFrame.end >= t;
+            if (data)
+                *data = shown ? lastFrame.picture : lastFrame.blank;
+            if (stride)
+                *stride = shown ? lastFrame.pictureStride : width * 4;
+            return 0;
+        }
+        return readFrameAnew(t, data, stride);
+    }
+    // readFrame for a frame that the last answer does not cover.
+    int readFrameAnew(double t, void** data, int32_t* stride) noexcept;
     // Reads the subtitle file into subtitles and timeline; false, with the message written, when no
     // URI is set, its extension is not ".srt" or reading fails. Never raises.
     bool open() noexcept;
     // The array (only ISubtitle objects) becomes the subtitles, with its timeline; no subtitle is
     // current. Raises, changing nothing, for an element that is no subtitle or when memory runs out.
     void useSubtitles(const kavu::P<kavu::IArray>& read);
+    // The same with the intervals of the array's subtitles, in order, as the parser gave them.
+    void useSubtitles(const kavu::P<kavu::IArray>& read,
+                      const std::vector<subtitle::CSubtitleTimeline::Interval>& intervals);
     // Makes the subtitle that t asks for current. Frames within the span of the current answer cost
     // a few comparisons; a picture is rendered when its subtitle becomes current, and again when
     // the frame size in force differs from the picture's.
@@ -96,6 +112,21 @@ struct CFilterInfoStore {
     // which the last answer holds.
     subtitle::CSubtitleTimeline timeline;
     subtitle::CSubtitleTimeline::Span span = subtitle::CSubtitleTimeline::Span::none();
+    // What the frames within span hand out at the size in force, so that a host playing a video
+    // through one subtitle asks no object per frame. Valid only after a frame that read subtitles
+    // and chose its answer; anything that changes the selection makes it invalid.
+    struct LastFrame {
+        bool valid = false;
+        int32_t width = 0;
+        int32_t height = 0;
+        // The current subtitle's times; the picture is shown from start to end, both included.
+        double start = 0.0;
+        double end = 0.0;
+        void* picture = nullptr;
+        int32_t pictureStride = 0;
+        void* blank = nullptr;
+    };
+    LastFrame lastFrame;
     // The message of the latest failure, UTF-8, NUL-terminated; all zero at first.
     char lastError[kLastErrorSize] = {};
 };

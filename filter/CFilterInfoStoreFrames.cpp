@@ -9,7 +9,6 @@
 #include "core/object/Cast.h"
 #include "core/object/New.h"
 #include "core/text/String.h"
-#include "subtitle/ISubtitleParser.h"
 #include "subtitle/srt/CSrtSubtitleParser.h"
 
 namespace {
@@ -32,7 +31,8 @@ int32_t frameBytesOf(int32_t width, int32_t height) {
 
 }  // namespace
 
-int CFilterInfoStore::readFrame(double t, void** data, int32_t* stride) noexcept {
+int CFilterInfoStore::readFrameAnew(double t, void** data, int32_t* stride) noexcept {
+    lastFrame.valid = false;
     bool unread = true;
     try {
         unread = subtitles->isEmpty();
@@ -56,18 +56,25 @@ int CFilterInfoStore::readFrame(double t, void** data, int32_t* stride) noexcept
             blank = block;
         }
         selectSubtitle(t);
-        const bool shown = current && current->getStart() <= t && current->getEnd() >= t;
-        if (shown) {
-            if (data)
-                *data = const_cast<uint8_t*>(picture->getData());
-            if (stride)
-                *stride = picture->getStride();
-        } else {
-            if (data)
-                *data = blank->getData();
-            if (stride)
-                *stride = width * 4;
+        LastFrame answer;
+        answer.width = width;
+        answer.height = height;
+        answer.blank = blank->getData();
+        // No times at all while nothing is current: such a frame is always blank.
+        answer.start = current ? current->getStart() : 1.0;
+        answer.end = current ? current->getEnd() : 0.0;
+        if (current) {
+            answer.picture = const_cast<uint8_t*>(picture->getData());
+            answer.pictureStride = picture->getStride();
         }
+        const bool shown = current && answer.start <= t && answer.end >= t;
+        if (data)
+            *data = shown ? answer.picture : answer.blank;
+        if (stride)
+            *stride = shown ? answer.pictureStride : width * 4;
+        // While the file gave no subtitles, every frame reads it again.
+        answer.valid = !subtitles->isEmpty();
+        lastFrame = answer;
         return 0;
     } catch (...) {
         // makeCurrent sets current and picture together or leaves both null, so nothing to undo.
@@ -85,10 +92,9 @@ bool CFilterInfoStore::open() noexcept {
             setLastError(kOpenFailure);
             return false;
         }
-        kavu::P<subtitle::ISubtitleParser> parser = kavu::New<subtitle::srt::CSrtSubtitleParser>(uri.get());
-        kavu::P<kavu::IArray> read = parser->parse();
-        if (read)
-            useSubtitles(read);
+        std::vector<subtitle::CSubtitleTimeline::Interval> intervals;
+        kavu::P<kavu::IArray> read = kavu::New<subtitle::srt::CSrtSubtitleParser>(uri.get())->parse(intervals);
+        useSubtitles(read, intervals);
         return true;
     } catch (...) {
         failWithCurrentException(kOpenException);
@@ -103,8 +109,14 @@ void CFilterInfoStore::useSubtitles(const kavu::P<kavu::IArray>& read) {
         const subtitle::ISubtitle* item = kavu::castOrThrow<subtitle::ISubtitle>(read->get(i));
         intervals[static_cast<size_t>(i)] = {item->getStart(), item->getEnd()};
     }
+    useSubtitles(read, intervals);
+}
+
+void CFilterInfoStore::useSubtitles(const kavu::P<kavu::IArray>& read,
+                                    const std::vector<subtitle::CSubtitleTimeline::Interval>& intervals) {
     subtitle::CSubtitleTimeline made(intervals);
     // Nothing below raises: the array, its timeline and the selection change together.
+    lastFrame.valid = false;
     subtitles = read;
     timeline.swap(made);
     span = subtitle::CSubtitleTimeline::Span::none();
@@ -129,6 +141,7 @@ subtitle::CSubtitleTimeline::Span CFilterInfoStore::findSubtitle(double t) const
 }
 
 void CFilterInfoStore::makeCurrent(int32_t index) {
+    lastFrame.valid = false;
     // The old picture goes first, so that two frame-sized pictures are never held at once.
     current = nullptr;
     picture = nullptr;

@@ -8,9 +8,9 @@ COpacityFactorTable::COpacityFactorTable() : m_factors(new uint32_t[256]) {
         m_factors[i] = (i << 16) / 255 + 1;
 }
 
+// A late reader of the global table after unload gets null, not freed memory.
 COpacityFactorTable::~COpacityFactorTable() {
-    delete[] m_factors;
-    m_factors = nullptr;
+    m_factors.reset();
 }
 
 }  // namespace gui

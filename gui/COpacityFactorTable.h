@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/object/CObject.h"
 
@@ -19,17 +20,17 @@ public:
     COpacityFactorTable(const COpacityFactorTable&) = delete;
     COpacityFactorTable& operator=(const COpacityFactorTable&) = delete;
 
-    const uint32_t* getFactors() const { return m_factors; }
+    const uint32_t* getFactors() const { return m_factors.get(); }
 
     // The process-wide table's factors; valid from load to unload.
-    static const uint32_t* globalFactors() { return s_global.m_factors; }
+    static const uint32_t* globalFactors() { return s_global.m_factors.get(); }
 
 private:
     // Defined among the load-time statics (core/globals/LoadTimeGlobals.cpp), which fixes when it is
     // built and destroyed.
     static COpacityFactorTable s_global;
 
-    uint32_t* m_factors;
+    std::unique_ptr<uint32_t[]> m_factors;
 };
 
 }  // namespace gui

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "core/errors/CInvalidArgError.h"
 #include "core/globals/CGlobalObjFactory.h"
@@ -96,7 +97,7 @@ CRGBAImage::CRGBAImage(uint8_t* buffer, const CSize& size, const IRGBAPixelForma
       m_bytesPerPixel(0),
       m_buffer(nullptr),
       m_bufferSize(0),
-      m_ownsBuffer(false),
+      m_ownedBuffer(),
       m_firstRow(nullptr),
       m_stride(0),
       m_opaque(false) {
@@ -130,26 +131,22 @@ CRGBAImage::CRGBAImage(uint8_t* buffer, const CSize& size, const IRGBAPixelForma
         adopted.release();
     } else if (buffer) {
         m_buffer = buffer;
-        m_ownsBuffer = owns;
         // The destructor reports every owned buffer as freed, so an adopted one counts as allocated.
         if (owns)
             m_tracker->allocated(m_bufferSize);
-        adopted.release();
+        m_ownedBuffer = std::move(adopted);
     } else {
-        std::unique_ptr<uint8_t[]> allocated(new uint8_t[m_bufferSize]);
+        m_ownedBuffer.reset(new uint8_t[m_bufferSize]);
         m_tracker->allocated(m_bufferSize);
-        m_buffer = allocated.release();
-        m_ownsBuffer = true;
+        m_buffer = m_ownedBuffer.get();
     }
     if (m_buffer)
         m_firstRow = m_stride >= 0 ? m_buffer : m_buffer + (ptrdiff_t)(-(long long)m_stride) * (m_height - 1);
 }
 
 CRGBAImage::~CRGBAImage() {
-    if (m_buffer && m_ownsBuffer) {
+    if (m_ownedBuffer)
         m_tracker->freed(m_bufferSize);
-        delete[] m_buffer;
-    }
 }
 
 CSize CRGBAImage::getSize() const {

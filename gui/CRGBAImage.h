@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/memory/IAllocationTracker.h"
 #include "core/object/CObject.h"
@@ -60,7 +61,8 @@ private:
     int32_t m_bytesPerPixel;
     uint8_t* m_buffer;
     int32_t m_bufferSize;
-    bool m_ownsBuffer;
+    // Set exactly when the image owns m_buffer.
+    std::unique_ptr<uint8_t[]> m_ownedBuffer;
     uint8_t* m_firstRow;
     int32_t m_stride;
     bool m_opaque;

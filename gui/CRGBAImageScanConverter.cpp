@@ -8,6 +8,7 @@
 #endif
 
 #include "core/errors/CInvalidArgError.h"
+#include "core/memory/CheckedSize.h"
 #include "core/object/Cast.h"
 #include "gui/CRGBAImageScanConverterFactory.h"
 #include "gui/PixelAccess.h"
@@ -166,7 +167,7 @@ CRGBAImageScanConverter::CRGBAImageScanConverter(IImageScan* source, const IRGBA
     : m_source(source),
       m_width(0),
       m_bufferSize(0),
-      m_buffer(nullptr),
+      m_buffer(),
       m_converted(false),
       m_sourceBytesPerPixel(0),
       m_destBytesPerPixel(0),
@@ -174,7 +175,6 @@ CRGBAImageScanConverter::CRGBAImageScanConverter(IImageScan* source, const IRGBA
       m_sourceOffsets{0, 0, 0, 0},
       m_sourceMasks{0, 0, 0, 0},
       m_tables{nullptr, nullptr, nullptr, nullptr},
-      m_ownedTables{nullptr, nullptr, nullptr, nullptr},
       m_shiftOnly(true),
       m_constant(0) {
     if (!source || !destination)
@@ -191,71 +191,58 @@ CRGBAImageScanConverter::CRGBAImageScanConverter(IImageScan* source, const IRGBA
     m_width = rect.width > 0 ? rect.width : 0;
     m_sourceBytesPerPixel = (sourceFormat->getBitsPerPixel() + 7) / 8;
     m_destBytesPerPixel = m_format.getBytesPerPixel();
-    m_bufferSize = m_destBytesPerPixel * m_width;
+    m_bufferSize = checkedSize(static_cast<int64_t>(m_destBytesPerPixel) * m_width, "a converted image line");
 
-    try {
-        if (m_bufferSize >= 1) {
-            m_buffer = new uint8_t[m_bufferSize];
-            std::memset(m_buffer, 0, m_bufferSize);
-        }
-        for (int i = 0; i < 4; ++i) {
-            int sourceBits = sourceFormat->getChannelBits(i);
-            int destBits = m_format.getChannelBits(i);
-            bool missingAlpha = i == IRGBAPixelFormat::ALPHA && sourceBits == 0;
-            // Shifts of absent channels are never used; 0 keeps them defined.
-            m_sourceOffsets[i] = sourceBits > 0 ? sourceFormat->getChannelOffset(i) : 0;
-            m_sourceMasks[i] = lowBitsMask(sourceBits);
-            m_destOffsets[i] = destBits > 0 ? m_format.getChannelOffset(i) : 0;
+    if (m_bufferSize >= 1)
+        m_buffer.reset(new uint8_t[m_bufferSize]());
+    for (int i = 0; i < 4; ++i) {
+        int sourceBits = sourceFormat->getChannelBits(i);
+        int destBits = m_format.getChannelBits(i);
+        bool missingAlpha = i == IRGBAPixelFormat::ALPHA && sourceBits == 0;
+        // Shifts of absent channels are never used; 0 keeps them defined.
+        m_sourceOffsets[i] = sourceBits > 0 ? sourceFormat->getChannelOffset(i) : 0;
+        m_sourceMasks[i] = lowBitsMask(sourceBits);
+        m_destOffsets[i] = destBits > 0 ? m_format.getChannelOffset(i) : 0;
 
-            if (!missingAlpha) {
-                for (int j = i - 1; j >= 0; --j) {
-                    if (sourceFormat->getChannelBits(j) == sourceBits && m_format.getChannelBits(j) == destBits) {
-                        m_tables[i] = m_tables[j];
-                        break;
-                    }
+        if (!missingAlpha) {
+            for (int j = i - 1; j >= 0; --j) {
+                if (sourceFormat->getChannelBits(j) == sourceBits && m_format.getChannelBits(j) == destBits) {
+                    m_tables[i] = m_tables[j];
+                    break;
                 }
             }
-            uint32_t sourceMax = m_sourceMasks[i];
-            uint32_t destMax = lowBitsMask(destBits);
-            if (!m_tables[i]) {
-                uint32_t* table = new uint32_t[size_t(sourceMax) + 1];
-                m_ownedTables[i] = table;
-                for (uint32_t v = 0; v <= sourceMax; ++v) {
-                    uint32_t entry = 0;
-                    if (missingAlpha) {
-                        entry = destMax;
-                    } else if (sourceMax != 0 && destMax != 0) {
-                        double scaled = double(v) * destMax / sourceMax;
-                        entry = scaled >= destMax ? destMax : uint32_t(scaled);
-                    }
-                    table[v] = entry;
-                }
-                m_tables[i] = table;
-            }
-
-            // Which kind of table this is decides whether the shift loop can stand for it. A zero
-            // mask reads entry 0 in the table loop too, and every entry of such a table is 0.
-            if (destMax == 0) {
-                m_sourceMasks[i] = 0;
-            } else if (sourceMax == 0) {
-                m_constant |= m_tables[i][0] << m_destOffsets[i];
-            } else if (sourceMax != destMax) {
-                m_shiftOnly = false;
-            }
         }
-    } catch (...) {
-        delete[] m_buffer;
-        for (uint32_t* table : m_ownedTables)
-            delete[] table;
-        throw;
+        uint32_t sourceMax = m_sourceMasks[i];
+        uint32_t destMax = lowBitsMask(destBits);
+        if (!m_tables[i]) {
+            m_ownedTables[i].reset(new uint32_t[size_t(sourceMax) + 1]);
+            uint32_t* table = m_ownedTables[i].get();
+            for (uint32_t v = 0; v <= sourceMax; ++v) {
+                uint32_t entry = 0;
+                if (missingAlpha) {
+                    entry = destMax;
+                } else if (sourceMax != 0 && destMax != 0) {
+                    double scaled = double(v) * destMax / sourceMax;
+                    entry = scaled >= destMax ? destMax : uint32_t(scaled);
+                }
+                table[v] = entry;
+            }
+            m_tables[i] = table;
+        }
+
+        // Which kind of table this is decides whether the shift loop can stand for it. A zero
+        // mask reads entry 0 in the table loop too, and every entry of such a table is 0.
+        if (destMax == 0) {
+            m_sourceMasks[i] = 0;
+        } else if (sourceMax == 0) {
+            m_constant |= m_tables[i][0] << m_destOffsets[i];
+        } else if (sourceMax != destMax) {
+            m_shiftOnly = false;
+        }
     }
 }
 
-CRGBAImageScanConverter::~CRGBAImageScanConverter() {
-    delete[] m_buffer;
-    for (uint32_t* table : m_ownedTables)
-        delete[] table;
-}
+CRGBAImageScanConverter::~CRGBAImageScanConverter() = default;
 
 void CRGBAImageScanConverter::convertLine(const uint8_t* source, int pixels) {
     Tables t;
@@ -281,7 +268,7 @@ void CRGBAImageScanConverter::convertLine(const uint8_t* source, int pixels) {
         }
         m.masks[g] |= mask;
     }
-    uint8_t* dst = m_buffer;
+    uint8_t* dst = m_buffer.get();
     switch (m_sourceBytesPerPixel) {
     case 4: convertFrom<4>(m_destBytesPerPixel, source, dst, pixels, m_shiftOnly, t, m); break;
     case 3: convertFrom<3>(m_destBytesPerPixel, source, dst, pixels, m_shiftOnly, t, m); break;
@@ -313,7 +300,7 @@ const uint8_t* CRGBAImageScanConverter::getLine(int plane) {
             convertLine(line, pixels);
         m_converted = true;
     }
-    return m_buffer;
+    return m_buffer.get();
 }
 
 int CRGBAImageScanConverter::getLineSize(int plane) const {

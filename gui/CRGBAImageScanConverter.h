@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/object/CObject.h"
 #include "core/object/P.h"
@@ -46,7 +47,7 @@ private:
     CRGBAPixelFormat m_format;
     int32_t m_width;
     int32_t m_bufferSize;
-    uint8_t* m_buffer;
+    std::unique_ptr<uint8_t[]> m_buffer;
     bool m_converted;
     int32_t m_sourceBytesPerPixel;
     int32_t m_destBytesPerPixel;
@@ -54,7 +55,7 @@ private:
     int32_t m_sourceOffsets[4];
     uint32_t m_sourceMasks[4];
     const uint32_t* m_tables[4];
-    uint32_t* m_ownedTables[4];
+    std::unique_ptr<uint32_t[]> m_ownedTables[4];
     // Every channel's table is the identity or a constant, so a line converts by shifts and masks.
     bool m_shiftOnly;
     uint32_t m_constant;

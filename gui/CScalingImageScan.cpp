@@ -36,12 +36,10 @@ bool isWorkingLayout(const IRGBAPixelFormat& format) {
     return true;
 }
 
-uint8_t* newLine(int bytes) {
+std::unique_ptr<uint8_t[]> newLine(int bytes) {
     if (bytes <= 0)
         return nullptr;
-    uint8_t* line = new uint8_t[bytes];
-    std::memset(line, 0, bytes);
-    return line;
+    return std::unique_ptr<uint8_t[]>(new uint8_t[bytes]());
 }
 
 // Target pixel i of a row from the vertically weighted upper and lower rows, horizontally between
@@ -119,8 +117,8 @@ CScalingImageScan::CScalingImageScan(IImageScan* source, const CSize& target, in
       m_sourceHeight(0),
       m_lineIndex(-1),
       m_cachedSourceRow(-1),
-      m_rowCopy(nullptr),
-      m_outputLine(nullptr),
+      m_rowCopy(),
+      m_outputLine(),
       m_lineComputed(false),
       m_scaling(false),
       m_bytesPerPixel(0) {
@@ -160,18 +158,10 @@ CScalingImageScan::CScalingImageScan(IImageScan* source, const CSize& target, in
     }
     m_bytesPerPixel = m_workingFormat->getBitsPerPixel() / 8;
     m_outputLine = newLine(m_columnCount * m_bytesPerPixel);
-    try {
-        m_rowCopy = newLine(m_sourceWidth * m_bytesPerPixel);
-    } catch (...) {
-        delete[] m_outputLine;
-        throw;
-    }
+    m_rowCopy = newLine(m_sourceWidth * m_bytesPerPixel);
 }
 
-CScalingImageScan::~CScalingImageScan() {
-    delete[] m_rowCopy;
-    delete[] m_outputLine;
-}
+CScalingImageScan::~CScalingImageScan() = default;
 
 CRect CScalingImageScan::getRect() const {
     return CRect(0, 0, m_targetWidth, m_targetHeight);
@@ -194,7 +184,7 @@ const uint8_t* CScalingImageScan::getLine(int plane) {
         return nullptr;
     if (!m_lineComputed)
         computeLine();
-    return m_outputLine;
+    return m_outputLine.get();
 }
 
 int CScalingImageScan::getLineSize(int plane) const {
@@ -272,11 +262,11 @@ void CScalingImageScan::computeLine() {
         const uint8_t* line = m_source->getLine(0);
         int bytes = m_source->getLineSize(0);
         if (line)
-            std::memcpy(m_rowCopy, line, bytes < rowBytes ? (bytes > 0 ? bytes : 0) : rowBytes);
+            std::memcpy(m_rowCopy.get(), line, bytes < rowBytes ? (bytes > 0 ? bytes : 0) : rowBytes);
         m_cachedSourceRow = f;
     }
-    const uint8_t* upper = m_rowCopy;
-    const uint8_t* lower = m_rowCopy;
+    const uint8_t* upper = m_rowCopy.get();
+    const uint8_t* lower = m_rowCopy.get();
     if (frac > 0.001) {
         seekSource(f + 1);
         const uint8_t* line = m_source->getLine(0);
@@ -286,9 +276,11 @@ void CScalingImageScan::computeLine() {
     }
     int wy = int(frac * kWeightOne);
     if (m_bytesPerPixel == 4)
-        interpolateRow<4>(m_outputLine, upper, lower, m_sourceWidth, m_targetWidth, wy, m_firstColumn, m_columnCount);
+        interpolateRow<4>(m_outputLine.get(), upper, lower, m_sourceWidth, m_targetWidth, wy, m_firstColumn,
+                          m_columnCount);
     else
-        interpolateRow<3>(m_outputLine, upper, lower, m_sourceWidth, m_targetWidth, wy, m_firstColumn, m_columnCount);
+        interpolateRow<3>(m_outputLine.get(), upper, lower, m_sourceWidth, m_targetWidth, wy, m_firstColumn,
+                          m_columnCount);
     m_lineComputed = true;
 }
 

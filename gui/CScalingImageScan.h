@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/object/CObject.h"
 #include "core/object/P.h"
@@ -53,8 +54,8 @@ private:
     P<IRGBAPixelFormat> m_workingFormat;
     int32_t m_lineIndex;
     int32_t m_cachedSourceRow;
-    uint8_t* m_rowCopy;
-    uint8_t* m_outputLine;
+    std::unique_ptr<uint8_t[]> m_rowCopy;
+    std::unique_ptr<uint8_t[]> m_outputLine;
     bool m_lineComputed;
     bool m_scaling;
     // 3 or 4 while scaling; the source's (0 when unknown) when passing it through.

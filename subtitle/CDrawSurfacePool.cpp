@@ -44,6 +44,7 @@ CDrawSurfacePool::~CDrawSurfacePool() = default;
 
 kavu::P<kavu::gui::win32::CDIBDraw> CDrawSurfacePool::take(int width, int rows) {
     kavu::P<kavu::gui::win32::CDIBDraw> surface;
+    bool black = false;
     {
         kavu::CScopedLock lock(m_lock);
         int best = -1;
@@ -59,18 +60,22 @@ kavu::P<kavu::gui::win32::CDIBDraw> CDrawSurfacePool::take(int width, int rows) 
         }
         if (best >= 0) {
             surface = std::move(m_spares[best]);
-            for (int j = best + 1; j < m_count; ++j)
+            black = m_black[best];
+            for (int j = best + 1; j < m_count; ++j) {
                 m_spares[j - 1] = std::move(m_spares[j]);
+                m_black[j - 1] = m_black[j];
+            }
             --m_count;
         }
     }
     if (!surface)
         return kavu::New<kavu::gui::win32::CDIBDraw>(kavu::CSize(width, rows));
-    clearRows(surface.get(), width, rows);
+    if (!black)
+        clearRows(surface.get(), width, rows);
     return surface;
 }
 
-void CDrawSurfacePool::giveBack(kavu::P<kavu::gui::win32::CDIBDraw> surface) noexcept {
+void CDrawSurfacePool::giveBack(kavu::P<kavu::gui::win32::CDIBDraw> surface, bool black) noexcept {
     if (!surface)
         return;
     kavu::P<kavu::gui::win32::CDIBDraw> dropped;
@@ -81,9 +86,12 @@ void CDrawSurfacePool::giveBack(kavu::P<kavu::gui::win32::CDIBDraw> surface) noe
             dropped = std::move(m_spares[kSpareCount - 1]);
         else
             ++m_count;
-        for (int i = m_count - 1; i > 0; --i)
+        for (int i = m_count - 1; i > 0; --i) {
             m_spares[i] = std::move(m_spares[i - 1]);
+            m_black[i] = m_black[i - 1];
+        }
         m_spares[0] = std::move(surface);
+        m_black[0] = black;
     } catch (...) {
         // Taking the lock failed; the surface is destroyed instead of kept.
     }
@@ -92,17 +100,34 @@ void CDrawSurfacePool::giveBack(kavu::P<kavu::gui::win32::CDIBDraw> surface) noe
     surface = nullptr;
 }
 
+kavu::P<kavu::gui::IFont> CDrawSurfacePool::font(kavu::P<kavu::gui::IFont> (*make)()) {
+    {
+        kavu::CScopedLock lock(m_lock);
+        if (m_font)
+            return m_font;
+    }
+    // Made outside the lock; of two threads that both make one, the first to come back keeps its.
+    kavu::P<kavu::gui::IFont> made = make();
+    kavu::CScopedLock lock(m_lock);
+    if (!m_font)
+        m_font = made;
+    return m_font;
+}
+
 void CDrawSurfacePool::releaseSpares() noexcept {
     kavu::P<kavu::gui::win32::CDIBDraw> spares[kSpareCount];
+    kavu::P<kavu::gui::IFont> font;
     try {
         kavu::CScopedLock lock(m_lock);
         for (int i = 0; i < m_count; ++i)
             spares[i] = std::move(m_spares[i]);
         m_count = 0;
+        font = std::move(m_font);
     } catch (...) {
         // Taking the lock failed; the surfaces wait until the next time.
     }
-    // Destroyed here, outside the lock, as the array goes.
+    // Destroyed here, outside the lock, as the array and the font go; a surface holds the font it
+    // has selected itself.
 }
 
 int CDrawSurfacePool::getSpareCount() const {

@@ -7,6 +7,7 @@
 
 #include "core/object/P.h"
 #include "core/threads/Mutex.h"
+#include "gui/IFont.h"
 #include "gui/win32/CDIBDraw.h"
 
 namespace subtitle {
@@ -30,11 +31,17 @@ public:
     // origin, clip and opacity are as the last user left them. Raises as CDIBDraw's constructor does.
     kavu::P<kavu::gui::win32::CDIBDraw> take(int width, int rows);
     // Keeps the surface for a later take; the oldest waiting one makes room when the pool is full.
-    // Null is ignored. The surface must not be used by the caller any more.
-    void giveBack(kavu::P<kavu::gui::win32::CDIBDraw> surface) noexcept;
+    // Null is ignored. The surface must not be used by the caller any more. black: the caller has
+    // left every pixel opaque black, so the next take needs to clear nothing.
+    void giveBack(kavu::P<kavu::gui::win32::CDIBDraw> surface, bool black = false) noexcept;
 
-    // Destroys the waiting surfaces. The filter calls it when its last instance goes, so that a
-    // host keeps no device contexts and frame-wide sections for subtitles to come.
+    // The font the surfaces draw with, made by make on first use and kept with them: making a GDI
+    // font costs about as much as drawing a short subtitle. Fonts do not change once made, so one
+    // serves every thread. Raises what make raises.
+    kavu::P<kavu::gui::IFont> font(kavu::P<kavu::gui::IFont> (*make)());
+
+    // Destroys the waiting surfaces and the font. The filter calls it when its last instance goes,
+    // so that a host keeps no device contexts, frame-wide sections or fonts for subtitles to come.
     void releaseSpares() noexcept;
 
     // How many surfaces wait, for tests.
@@ -44,7 +51,9 @@ private:
     kavu::Mutex m_lock;
     // The most recently given back first.
     kavu::P<kavu::gui::win32::CDIBDraw> m_spares[kSpareCount];
+    bool m_black[kSpareCount] = {};
     int m_count = 0;
+    kavu::P<kavu::gui::IFont> m_font;
 };
 
 }  // namespace subtitle

@@ -1,6 +1,7 @@
 #include "subtitle/CPixelBufferPool.h"
 
 #include <new>
+#include <utility>
 
 #include "core/object/New.h"
 #include "core/threads/CScopedLock.h"
@@ -15,56 +16,49 @@ CPixelBufferPool& CPixelBufferPool::shared() {
 
 CPixelBufferPool::CPixelBufferPool() = default;
 
-CPixelBufferPool::~CPixelBufferPool() {
-    for (int i = 0; i < m_count; ++i)
-        delete[] m_spares[i].data;
-}
+CPixelBufferPool::~CPixelBufferPool() = default;
 
-CPixelBufferPool::CBuffer::CBuffer(CPixelBufferPool& pool, uint8_t* data, int32_t size)
-    : m_pool(pool), m_data(data), m_size(size) {}
+CPixelBufferPool::CBuffer::CBuffer(CPixelBufferPool& pool, std::unique_ptr<uint8_t[]> data, int32_t size,
+                                   const Contents& contents)
+    : m_pool(pool), m_data(std::move(data)), m_size(size), m_contents(contents) {}
 
 CPixelBufferPool::CBuffer::~CBuffer() {
-    m_pool.giveBack(m_data, m_size);
+    m_pool.giveBack(std::move(m_data), m_size, m_contents);
 }
 
 kavu::P<CPixelBufferPool::CBuffer> CPixelBufferPool::take(int32_t size) {
-    uint8_t* data = nullptr;
+    std::unique_ptr<uint8_t[]> data;
+    Contents contents;
     {
         kavu::CScopedLock lock(m_lock);
         for (int i = 0; i < m_count; ++i) {
             if (m_spares[i].size != size)
                 continue;
-            data = m_spares[i].data;
+            data = std::move(m_spares[i].data);
+            contents = m_spares[i].contents;
             for (int j = i + 1; j < m_count; ++j)
-                m_spares[j - 1] = m_spares[j];
+                m_spares[j - 1] = std::move(m_spares[j]);
             --m_count;
             break;
         }
     }
     if (!data)
-        data = new uint8_t[size > 0 ? size : 1];
-    try {
-        return kavu::New<CBuffer>(*this, data, size);
-    } catch (...) {
-        delete[] data;
-        throw;
-    }
+        data.reset(new uint8_t[size > 0 ? size : 1]);
+    // A failure to make the object frees the buffer.
+    return kavu::New<CBuffer>(*this, std::move(data), size, contents);
 }
 
 void CPixelBufferPool::releaseSpares() noexcept {
     Spare spares[kSpareCount];
-    int count = 0;
     try {
         kavu::CScopedLock lock(m_lock);
-        count = m_count;
-        for (int i = 0; i < count; ++i)
-            spares[i] = m_spares[i];
+        for (int i = 0; i < m_count; ++i)
+            spares[i] = std::move(m_spares[i]);
         m_count = 0;
     } catch (...) {
         // Taking the lock failed; the buffers wait until the next time.
     }
-    for (int i = 0; i < count; ++i)
-        delete[] spares[i].data;
+    // Freed here, outside the lock, as the array goes.
 }
 
 int CPixelBufferPool::getSpareCount() const {
@@ -72,21 +66,24 @@ int CPixelBufferPool::getSpareCount() const {
     return m_count;
 }
 
-void CPixelBufferPool::giveBack(uint8_t* data, int32_t size) noexcept {
-    uint8_t* dropped = data;
+void CPixelBufferPool::giveBack(std::unique_ptr<uint8_t[]> data, int32_t size, const Contents& contents) noexcept {
+    std::unique_ptr<uint8_t[]> dropped;
     try {
         kavu::CScopedLock lock(m_lock);
         // The newest stays: it is the size the host uses now. The oldest makes room.
-        dropped = m_count == kSpareCount ? m_spares[kSpareCount - 1].data : nullptr;
-        if (m_count < kSpareCount)
+        if (m_count == kSpareCount)
+            dropped = std::move(m_spares[kSpareCount - 1].data);
+        else
             ++m_count;
         for (int i = m_count - 1; i > 0; --i)
-            m_spares[i] = m_spares[i - 1];
-        m_spares[0] = {data, size};
+            m_spares[i] = std::move(m_spares[i - 1]);
+        m_spares[0].data = std::move(data);
+        m_spares[0].size = size;
+        m_spares[0].contents = contents;
     } catch (...) {
         // Taking the lock failed; the buffer is freed instead of kept.
     }
-    delete[] dropped;
+    // Freed here, outside the lock, together with a buffer that could not be kept.
 }
 
 }  // namespace subtitle

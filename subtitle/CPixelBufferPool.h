@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/object/CObject.h"
 #include "core/object/P.h"
@@ -27,23 +28,41 @@ public:
     CPixelBufferPool(const CPixelBufferPool&) = delete;
     CPixelBufferPool& operator=(const CPixelBufferPool&) = delete;
 
-    // An object that owns a buffer of exactly size bytes (contents not cleared) and gives it back to
-    // this pool when its last reference goes; data() is the buffer. A waiting buffer of that size
-    // is used when there is one. Raises std::bad_alloc when the memory is not there.
+    // What a buffer holds as the last picture written into it left it, so that the next picture of
+    // that size rewrites only what differs: a width x height picture of 4-byte pixels in which every
+    // pixel outside the rectangle [left, right) x [top, bottom) is fill. Whoever writes the buffer
+    // other than as described makes it unknown first. A new buffer is unknown.
+    struct Contents {
+        bool known = false;
+        int32_t width = 0;
+        int32_t height = 0;
+        uint32_t fill = 0;
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+    };
+
+    // An object that owns a buffer of exactly size bytes and gives it back to this pool, with what it
+    // holds, when its last reference goes; data() is the buffer. A waiting buffer of that size is
+    // used when there is one, with its contents as described. Raises std::bad_alloc when the memory
+    // is not there.
     class CBuffer : public kavu::CObject {
     public:
-        CBuffer(CPixelBufferPool& pool, uint8_t* data, int32_t size);
+        CBuffer(CPixelBufferPool& pool, std::unique_ptr<uint8_t[]> data, int32_t size, const Contents& contents);
         ~CBuffer() override;
         CBuffer(const CBuffer&) = delete;
         CBuffer& operator=(const CBuffer&) = delete;
 
-        uint8_t* data() const { return m_data; }
+        uint8_t* data() const { return m_data.get(); }
         int32_t size() const { return m_size; }
+        Contents& contents() { return m_contents; }
 
     private:
         CPixelBufferPool& m_pool;
-        uint8_t* m_data;
+        std::unique_ptr<uint8_t[]> m_data;
         int32_t m_size;
+        Contents m_contents;
     };
     kavu::P<CBuffer> take(int32_t size);
 
@@ -55,11 +74,12 @@ public:
     int getSpareCount() const;
 
 private:
-    void giveBack(uint8_t* data, int32_t size) noexcept;
+    void giveBack(std::unique_ptr<uint8_t[]> data, int32_t size, const Contents& contents) noexcept;
 
     struct Spare {
-        uint8_t* data = nullptr;
+        std::unique_ptr<uint8_t[]> data;
         int32_t size = 0;
+        Contents contents;
     };
     kavu::Mutex m_lock;
     // The most recently released first.

@@ -4,7 +4,6 @@ namespace kavu {
 
 CStringTokenizerEnum::CStringTokenizerEnum(const String& text, wchar_t delimiter)
     : m_delimiter(delimiter),
-      m_text(text),
       m_characters(text.toUTF16()),
       m_cursor(m_characters.wideChars()),
       m_end(m_cursor + m_characters->getByteLength() / static_cast<int>(sizeof(wchar_t))) {}

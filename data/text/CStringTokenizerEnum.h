@@ -31,7 +31,6 @@ public:
 
 private:
     wchar_t m_delimiter;
-    String m_text;
     // The UTF-16 form of the text; its units are read by pointer up to m_end, so a NUL character
     // inside the text is a character like any other.
     String m_characters;

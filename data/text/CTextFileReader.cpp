@@ -1,17 +1,19 @@
 #include "data/text/CTextFileReader.h"
 
-#include <windows.h>
-
 #include <utility>
 #include <vector>
 
 #include "core/errors/CException.h"
 #include "core/errors/CInvalidArgError.h"
 #include "core/memory/CMemoryBlock.h"
+#include "core/memory/CheckedSize.h"
 #include "core/object/New.h"
+#include "core/text/ICharEncoding.h"
+#include "core/text/TextBuffer.h"
 #include "data/stream/CMemoryIOStream.h"
 #include "data/stream/IStreamManager.h"
 #include "data/text/CWideTextBuilder.h"
+#include "data/text/win32/CodePageText.h"
 
 namespace kavu {
 
@@ -26,18 +28,74 @@ String fromUTF32Units(const unsigned char* bytes, int size) {
     return String::fromUTF16(String::toUTF16(utf32).wideChars(), -1);
 }
 
-bool codePageIsMultiByte() {
-    CPINFO info;
-    return GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1;
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) that holds at least
+// one character beyond ASCII: text that a code page would turn into mojibake.
+bool isUTF8WithNonASCII(const unsigned char* bytes, int size) {
+    bool nonASCII = false;
+    int i = 0;
+    while (i < size) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int trail = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            trail = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            trail = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            trail = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (size - i <= trail || bytes[i + 1] < low || bytes[i + 1] > high)
+            return false;
+        for (int k = 2; k <= trail; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                return false;
+        }
+        nonASCII = true;
+        i += trail + 1;
+    }
+    return nonASCII;
 }
 
-// A multi-byte code page keeps its characters whole only when the text is converted in one piece.
-String fromMultiByteCodePage(const unsigned char* bytes, int size) {
-    const char* text = reinterpret_cast<const char*>(bytes);
-    const int length = MultiByteToWideChar(CP_ACP, 0, text, size, nullptr, 0);
-    std::vector<wchar_t> wide(static_cast<size_t>(length > 0 ? length : 0) + 1);
-    const int converted = length > 0 ? MultiByteToWideChar(CP_ACP, 0, text, size, wide.data(), length) : 0;
-    return String::fromUTF16(wide.data(), converted);
+// The characters that the ANSI code page gives the bytes, as ENCODING_CODEPAGE reads them, already in
+// UTF-16: a single-byte code page is read through a table of its 256 characters in one pass instead
+// of character by character when the text is converted later.
+String codePageAsUTF16(const unsigned char* bytes, int size) {
+    if (win32::codePageIsMultiByte())
+        return win32::fromMultiByteCodePage(bytes, size);
+    const P<ICharEncoding> codePage = String::copyOf("")->getEncoding();
+    wchar_t table[256];
+    for (int b = 0; b < 256; ++b) {
+        const unsigned char byte = static_cast<unsigned char>(b);
+        unsigned codePoint = 0;
+        codePage->decode(&codePoint, &byte, 1, 0);
+        table[b] = static_cast<wchar_t>(codePoint);
+    }
+    // Decoded straight into the buffer that the string takes over: a second frame-sized copy costs
+    // more in fresh pages than the decoding does. A NUL inside the text needs the counted copy.
+    const int units = checkedSize(static_cast<int64_t>(size) + 1, "the decoded text with its NUL");
+    TextBuffer<wchar_t> wide(allocateText<wchar_t>(units));
+    bool nul = false;
+    for (int i = 0; i < size; ++i) {
+        wide[i] = table[bytes[i]];
+        nul |= wide[i] == 0;
+    }
+    wide[size] = 0;
+    if (nul)
+        return String::fromUTF16(wide.get(), size);
+    String text = String::adoptUTF16(wide.get());
+    wide.release();
+    return text;
 }
 
 String decodeWithoutMark(const unsigned char* bytes, int size, int defaultEncoding) {
@@ -46,10 +104,16 @@ String decodeWithoutMark(const unsigned char* bytes, int size, int defaultEncodi
     case CTextFileReader::ENCODING_UTF8: return String::decodeUTF8(reinterpret_cast<const char*>(bytes), size);
     case CTextFileReader::ENCODING_UTF16LE: return String::decodeUTF16Bytes(bytes, size & ~1);
     case CTextFileReader::ENCODING_UTF32: return fromUTF32Units(bytes, size);
+    case CTextFileReader::ENCODING_UTF8_ELSE_CODEPAGE:
+        if (isUTF8WithNonASCII(bytes, size))
+            return String::decodeUTF8(reinterpret_cast<const char*>(bytes), size);
+        if (size > 0)
+            return codePageAsUTF16(bytes, size);
+        return decodeWithoutMark(bytes, size, CTextFileReader::ENCODING_CODEPAGE);
     default:
         // An empty source has no bytes at all and gives the null string, in either form.
-        if (size > 0 && codePageIsMultiByte())
-            return fromMultiByteCodePage(bytes, size);
+        if (size > 0 && win32::codePageIsMultiByte())
+            return win32::fromMultiByteCodePage(bytes, size);
         return String::fromCodePageBytes(bytes, size);
     }
 }
@@ -74,12 +138,12 @@ String decodeAfterMark(CTextFileReader::ByteOrderMark mark, unsigned char* bytes
 
 }  // namespace
 
-CTextFileReader::CTextFileReader(P<IInStream> source, int defaultEncoding) : m_source(source) {
-    load(defaultEncoding);
+CTextFileReader::CTextFileReader(P<IInStream> source, int defaultEncoding, int readSize) : m_source(source) {
+    load(defaultEncoding, readSize);
 }
 
-CTextFileReader::CTextFileReader(P<IURI> uri, int defaultEncoding) : m_source(createInStream(uri, 2)) {
-    load(defaultEncoding);
+CTextFileReader::CTextFileReader(P<IURI> uri, int defaultEncoding, int readSize) : m_source(createInStream(uri, 2)) {
+    load(defaultEncoding, readSize);
 }
 
 CTextFileReader::ByteOrderMark CTextFileReader::detectByteOrderMark(const unsigned char* b, int n) {
@@ -116,11 +180,17 @@ CTextFileReader::ByteOrderMark CTextFileReader::detectByteOrderMark(const unsign
     return BOM_NONE;
 }
 
-void CTextFileReader::load(int defaultEncoding) {
+void CTextFileReader::load(int defaultEncoding, int readSize) {
     if (!m_source)
         throw CInvalidArgError(String("source is null"), String("CTextFileReader::CTextFileReader"));
-    P<CMemoryIOStream> memory = New<CMemoryIOStream>(New<CMemoryBlock>(0));
-    memory->copyFrom(m_source, nullptr, 1024, nullptr);
+    // Room for the whole source at once where it tells its size, so that a large file is not copied
+    // again at every doubling of the block; one byte more keeps the last read from doubling it.
+    P<CMemoryBlock> room = New<CMemoryBlock>(0);
+    const int64_t left = m_source->getSize() - m_source->getPosition();
+    if (left > 0 && left < kMaxBufferBytes)
+        room->reserve(static_cast<int32_t>(left + 1));
+    P<CMemoryIOStream> memory = New<CMemoryIOStream>(room);
+    memory->copyFrom(m_source, nullptr, readSize, nullptr);
     memory->seek(0);
     unsigned char head[4];
     const int n = memory->readSome(head, 4);

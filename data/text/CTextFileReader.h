@@ -25,6 +25,10 @@ public:
         ENCODING_UTF16LE = 3,
         // UTF-32 in the machine's byte order.
         ENCODING_UTF32 = 4,
+        // UTF-8 when the bytes are well-formed UTF-8 holding at least one character beyond ASCII,
+        // else the ANSI code page as ENCODING_CODEPAGE reads it: most SubRip files come without a
+        // mark in UTF-8 today, and older ones in the code page. Either way the text is UTF-16.
+        ENCODING_UTF8_ELSE_CODEPAGE = 5,
     };
 
     // The byte-order marks, as the detection reports them. After a UTF-16 mark the text is UTF-16,
@@ -44,12 +48,16 @@ public:
         BOM_GB18030 = 11,
     };
 
-    // Reads the source to its end in blocks of 1024 bytes and decodes it. The source is held, not
-    // closed, until the reader goes; its errors pass on unchanged.
-    CTextFileReader(P<IInStream> source, int defaultEncoding);
+    // The size of the reads from the source unless a caller names another.
+    static constexpr int kReadSize = 1024;
+
+    // Reads the source to its end in blocks of readSize bytes and decodes it. The source is held,
+    // not closed, until the reader goes; its errors pass on unchanged. A caller that reads large
+    // files names a larger size: each read of a disk stream is one call into the system.
+    CTextFileReader(P<IInStream> source, int defaultEncoding, int readSize = kReadSize);
     // Opens the URI through the stream manager, letting others read and write the file meanwhile;
     // CFileNotFoundError when no stream factory takes the URI.
-    CTextFileReader(P<IURI> uri, int defaultEncoding);
+    CTextFileReader(P<IURI> uri, int defaultEncoding, int readSize = kReadSize);
 
     bool hasMoreLines() override;
     void rewind() override;
@@ -62,7 +70,7 @@ public:
     static ByteOrderMark detectByteOrderMark(const unsigned char* bytes, int n);
 
 private:
-    void load(int defaultEncoding);
+    void load(int defaultEncoding, int readSize);
     // The line tokenizer over the text, made when a line is first asked for: a caller that takes
     // the whole text (the subtitle parser) spares its UTF-16 copy.
     CStringLineTokenizerEnum& lines();

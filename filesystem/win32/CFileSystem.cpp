@@ -19,6 +19,8 @@
 #include "core/object/PFrail.h"
 #include "core/threads/CScopedLock.h"
 #include "core/win32/ProcAddress.h"
+#include "data/files/win32/TreeRemoval.h"
+#include "data/files/win32/WindowsPathText.h"
 #include "data/uri/WindowsPathOf.h"
 #include "data/uri/win32/CPathes.h"
 #include "filesystem/icons/IIconFactory.h"
@@ -26,7 +28,6 @@
 #include "filesystem/shell/win32/ShellItemURIs.h"
 #include "filesystem/volumes/win32/CFileSystemVolume.h"
 #include "filesystem/volumes/win32/IWin32FileSystemVolume.h"
-#include "filesystem/win32/WindowsPathText.h"
 #include "system/SystemWindowsPathOf.h"
 #include "system/services/win32/CService.h"
 
@@ -107,7 +108,7 @@ P<IConstEnum> enumOf(const P<CConstArray>& array) {
 }  // namespace
 
 const CFileSystem::Api& CFileSystem::windowsApi() {
-    static const Api api = {CopyFileExW, fixedDriveWithRecycleBin};
+    static const Api api = {CopyFileExW, fixedDriveWithRecycleBin, openFolderHeld};
     return api;
 }
 

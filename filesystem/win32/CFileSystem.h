@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <string>
 
 #include "core/collections/TFrailArray.h"
 #include "core/object/CObject.h"
@@ -37,8 +38,12 @@ public:
         (LPCWSTR source, LPCWSTR destination, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, DWORD flags);
         // Whether deleting the path undoably keeps it in a recycle bin rather than destroying it.
         bool (*hasRecycleBin)(const wchar_t* path);
+        // Opens each folder that a recursive delete empties, without following a link and without
+        // letting others delete or rename it; tests swap a folder for a link first.
+        HANDLE (*openFolder)(const wchar_t* path);
     };
-    // CopyFileExW, and a recycle bin on fixed drives that SHQueryRecycleBinW answers for.
+    // CopyFileExW, a recycle bin on fixed drives that SHQueryRecycleBinW answers for, and CreateFileW
+    // with backup semantics and FILE_FLAG_OPEN_REPARSE_POINT.
     static const Api& windowsApi();
 
     CFileSystem();
@@ -66,15 +71,19 @@ public:
     P<IURI> getIconURI() override;
     IBase* reserved(void* argument) override;
     P<IFileInformation> getFileInformation(IURI* uri) override;
-    // A copy always goes to a new file beside the destination first, which replaces the destination
-    // only once it is complete: a failed or cancelled copy leaves the destination as it was. A copy
-    // that the progress object stops returns normally; one cancelled because this file system is
-    // being destroyed raises the copy error.
+    // A copy always goes to a new file beside the destination first (a name of the process's
+    // temporary-name generator), which replaces the destination only once it is complete: a failed
+    // or cancelled copy leaves the destination as it was, and without overwrite a file that appeared
+    // at the destination meanwhile stays. A copy onto the source itself, under any spelling, does
+    // nothing. A copy that the progress object stops returns normally; one cancelled because this file
+    // system is being destroyed raises the copy error.
     void copyFile(IURI* source, IURI* destination, bool overwrite, ICopyProgress* progress) override;
     bool deleteFile(IURI* uri, bool undoable) override;
     bool deleteFolder(IURI* uri, bool undoable) override;
     // Links inside the tree (junctions, symbolic links) are removed as links; what they point to is
-    // never touched.
+    // never touched, also when a folder is replaced by a link while the tree is deleted. A drive or
+    // share root is refused. An undoable delete of an entry the shell cannot name exactly (a trailing
+    // dot or blank, a path too long without "\\?\") is refused rather than sent to a neighbour.
     bool deleteFolderRecursive(IURI* uri, bool undoable) override;
     bool createFolder(IURI* folder, bool failIfExists) override;
 
@@ -86,11 +95,14 @@ public:
     bool fireVolumeEvent(const String& rootPath, bool arrived);
 
 protected:
-    // The path helpers of the file operations, on Windows paths.
+    // The path helpers of the file operations, on Windows paths, each read in its long form.
     bool deleteFilePath(const String& path);
     bool deleteFolderPath(const String& path);
     bool deleteFolderTree(const String& folderPath);
     bool deleteUndoable(IURI* uri);
+    // Empties and removes the folder at the long path, held open by the API's openFolder meanwhile;
+    // false when it is missing or was swapped for something else and left.
+    bool deleteTreeAt(const std::wstring& folder);
     static DWORD CALLBACK copyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER transferred,
                                               LARGE_INTEGER streamSize, LARGE_INTEGER streamTransferred,
                                               DWORD streamNumber, DWORD reason, HANDLE source, HANDLE destination,

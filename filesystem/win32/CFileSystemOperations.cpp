@@ -13,12 +13,13 @@
 #include "core/errors/CMethodNotImplementedError.h"
 #include "core/errors/Localize.h"
 #include "core/errors/win32/SystemError.h"
-#include "core/win32/CScopedFindHandle.h"
 #include "core/win32/WindowsVersion.h"
+#include "data/files/win32/FileIdentity.h"
+#include "data/files/win32/TemporaryNames.h"
+#include "data/files/win32/TreeRemoval.h"
+#include "data/files/win32/WindowsPathText.h"
 #include "data/uri/CURI.h"
 #include "filesystem/win32/CFileSystem.h"
-#include "filesystem/win32/DiskLinks.h"
-#include "filesystem/win32/WindowsPathText.h"
 
 namespace kavu {
 namespace win32 {
@@ -69,8 +70,6 @@ private:
     std::wstring m_path;
 };
 
-volatile LONG s_temporaryCounter = 0;
-
 // Moves the listed files to the recycle bin without asking and without the shell's own messages.
 template <class Operation, class Char>
 int shellDelete(int(WINAPI* run)(Operation*), const Char* list, BOOL& aborted) {
@@ -83,10 +82,30 @@ int shellDelete(int(WINAPI* run)(Operation*), const Char* list, BOOL& aborted) {
     return result;
 }
 
+// Whether Windows reads the plain path as exactly the entry it names: short enough without "\\?\",
+// and left as it is by the full-path reading, which drops trailing dots and blanks of every segment.
+bool isPlainPathExact(const std::wstring& path) {
+    if (path.size() >= MAX_PATH)
+        return false;
+    wchar_t full[MAX_PATH];
+    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH && path == std::wstring(full, length);
+}
+
+// The error of a recursive delete's failure, named by the entry's plain path.
+void raiseRemovalFailure(void*, const std::wstring& path, bool folder, DWORD code) {
+    const String text = String::fromUTF16(withoutLongPathPrefix(path).c_str());
+    if (folder)
+        throw errorOf("kavu.CFileSystem.DeleteFolderFailed", "Error deleting the folder '%FOLDER%' (%MSG%).",
+                      "%FOLDER%", text, getSystemErrorText(code));
+    throw errorOf("kavu.CFileSystem.DeleteFileFailed", "Error deleting the file '%FILE%' (%MSG%).", "%FILE%", text,
+                  getSystemErrorText(code));
+}
+
 }  // namespace
 
 bool CFileSystem::isFolderPath(const String& path) {
-    const std::wstring wide = withoutTrailingSeparators(wideOf(path));
+    const std::wstring wide = longPathOf(withoutTrailingSeparators(wideOf(path)));
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -110,21 +129,31 @@ void CFileSystem::copyFile(IURI* source, IURI* destination, bool overwrite, ICop
 
 void CFileSystem::copyThroughTemporary(IURI* source, IURI* destination, const String& sourcePath,
                                        const String& destinationPath, bool overwrite, ICopyProgress* progress) {
-    const std::wstring from = wideOf(sourcePath);
-    const std::wstring to = wideOf(destinationPath);
+    const std::wstring from = longPathOf(wideOf(sourcePath));
+    const std::wstring to = longPathOf(wideOf(destinationPath));
+    // A copy onto itself, under whatever spelling, would change nothing.
+    if (isSameObject(from, to))
+        return;
     if (!overwrite && GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES)
         throwCopyError(source, destination, ERROR_FILE_EXISTS);
+    sweepTemporaries(parentOfLongPath(to));
 
     const CRunningCopy running(m_runningCopies);
-    const std::wstring temporary = temporaryPathBeside(
-        to, GetCurrentProcessId(), static_cast<unsigned>(InterlockedIncrement(&s_temporaryCounter)));
     CopyContext context{progress, &m_shuttingDown, nullptr};
-    CTemporaryFile partial(temporary);
-    const BOOL copied = m_api.copyFileEx(from.c_str(), temporary.c_str(), progress ? copyProgressRoutine : nullptr,
-                                         &context, const_cast<BOOL*>(&m_shuttingDown),
-                                         COPY_FILE_ALLOW_DECRYPTED_DESTINATION | COPY_FILE_FAIL_IF_EXISTS);
-    if (!copied) {
-        const DWORD code = GetLastError();
+    std::wstring temporary;
+    // A name that another copy holds is passed over; the copy itself makes the name ours.
+    const DWORD code = claimTemporaryBeside(to, temporary, [&](const std::wstring& candidate) -> DWORD {
+        if (m_api.copyFileEx(from.c_str(), candidate.c_str(), progress ? copyProgressRoutine : nullptr, &context,
+                             const_cast<BOOL*>(&m_shuttingDown),
+                             COPY_FILE_ALLOW_DECRYPTED_DESTINATION | COPY_FILE_FAIL_IF_EXISTS))
+            return ERROR_SUCCESS;
+        const DWORD failure = GetLastError();
+        // What a failed copy wrote under our own name goes; a name someone else holds stays theirs.
+        if (!isNameTakenCode(failure) && !context.error)
+            DeleteFileW(candidate.c_str());
+        return context.error ? ERROR_REQUEST_ABORTED : failure;
+    });
+    if (code != ERROR_SUCCESS) {
         if (context.error)
             std::rethrow_exception(context.error);
         // Only a stop that the caller's own progress object asked for ends quietly: a copy that
@@ -133,11 +162,14 @@ void CFileSystem::copyThroughTemporary(IURI* source, IURI* destination, const St
             return;
         throwCopyError(source, destination, code);
     }
+    CTemporaryFile partial(temporary);
     if (m_shuttingDown)
         throwCopyError(source, destination, ERROR_REQUEST_ABORTED);
+    // Without overwrite the rename never replaces: a file made at the destination since the check stays.
     if (!MoveFileExW(temporary.c_str(), to.c_str(), overwrite ? MOVEFILE_REPLACE_EXISTING : 0)) {
-        const DWORD code = GetLastError();
-        throwCopyError(source, destination, !overwrite && code == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : code);
+        const DWORD failure = GetLastError();
+        throwCopyError(source, destination,
+                       !overwrite && failure == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : failure);
     }
     partial.keep();
 }
@@ -182,78 +214,41 @@ bool CFileSystem::deleteFolderRecursive(IURI* uri, bool undoable) {
         return false;
     if (undoable)
         return deleteUndoable(uri);
-    const String path = windowsPathOf(uri);
-    // A link to a folder goes as a link: the tree behind it belongs to someone else.
-    const std::wstring linkPath = withoutTrailingSeparators(wideOf(path));
-    if (isLinkPath(linkPath))
-        return deleteFolderPath(String::fromUTF16(linkPath.c_str()));
-    return deleteFolderTree(path);
+    return deleteFolderTree(windowsPathOf(uri));
 }
 
 bool CFileSystem::deleteFilePath(const String& path) {
-    const std::wstring wide = wideOf(path);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES)
-        SetFileAttributesW(wide.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    if (DeleteFileW(wide.c_str()))
-        return true;
-    const DWORD code = GetLastError();
-    if (attributes != INVALID_FILE_ATTRIBUTES)
-        SetFileAttributesW(wide.c_str(), attributes);
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-        return false;
-    throw errorOf("kavu.CFileSystem.DeleteFileFailed", "Error deleting the file '%FILE%' (%MSG%).", "%FILE%", path,
-                  getSystemErrorText(code));
+    const TreeRemoval how = {m_api.openFolder, raiseRemovalFailure, nullptr};
+    return removeFile(longPathOf(wideOf(path)), how);
 }
 
 bool CFileSystem::deleteFolderPath(const String& path) {
-    if (RemoveDirectoryW(wideOf(path).c_str()))
-        return true;
-    const DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-        return false;
-    throw errorOf("kavu.CFileSystem.DeleteFolderFailed", "Error deleting the folder '%FOLDER%' (%MSG%).", "%FOLDER%",
-                  path, getSystemErrorText(code));
+    const TreeRemoval how = {m_api.openFolder, raiseRemovalFailure, nullptr};
+    return removeEmptyFolder(longPathOf(withoutTrailingSeparators(wideOf(path))), how);
 }
 
 bool CFileSystem::deleteFolderTree(const String& folderPath) {
-    std::wstring folder = wideOf(folderPath);
+    const std::wstring folder = longPathOf(withoutTrailingSeparators(wideOf(folderPath)));
     if (folder.empty())
         return false;
-    if (folder.back() != L'\\' && folder.back() != L'/')
-        folder += L'\\';
+    if (parentOfLongPath(folder).empty())
+        throw errorOf("kavu.CFileSystem.DeleteFolderFailed", "Error deleting the folder '%FOLDER%' (%MSG%).",
+                      "%FOLDER%", folderPath,
+                      localize("kavu.CFileSystem.RootNotDeleted", "a drive or share root is never deleted"));
     // A folder name cannot hold wildcards; a search of one would walk other folders' entries.
     if (hasWildcard(folder))
         return deleteFolderPath(folderPath);
-    {
-        WIN32_FIND_DATAW entry;
-        CScopedFindHandle search(FindFirstFileW((folder + L"*").c_str(), &entry));
-        if (search.isValid()) {
-            do {
-                const std::wstring name = entry.cFileName;
-                const std::wstring path = folder + name;
-                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    if (name == L"." || name == L"..")
-                        continue;
-                    // A junction or a link to a folder is removed itself, never walked into.
-                    if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                        deleteFolderPath(String::fromUTF16(path.c_str()));
-                    else
-                        deleteFolderTree(String::fromUTF16((path + L"\\").c_str()));
-                } else {
-                    // By its literal path: a name the URI form would read otherwise ("#", "%") must
-                    // not turn into another file.
-                    deleteFilePath(String::fromUTF16(path.c_str()));
-                }
-            } while (FindNextFileW(search.get(), &entry));
-        }
-    }
-    return deleteFolderPath(String::fromUTF16(folder.c_str()));
+    return deleteTreeAt(folder);
+}
+
+bool CFileSystem::deleteTreeAt(const std::wstring& folder) {
+    const TreeRemoval how = {m_api.openFolder, raiseRemovalFailure, nullptr};
+    return removeTree(folder, how);
 }
 
 bool CFileSystem::deleteUndoable(IURI* uri) {
-    const String windowsPath = windowsPathOf(uri);
-    const std::wstring path = withoutTrailingSeparators(withoutLongPathPrefix(wideOf(windowsPath)));
+    const std::wstring exact = longPathOf(withoutTrailingSeparators(wideOf(windowsPathOf(uri))));
+    const std::wstring path = withoutLongPathPrefix(exact);
     if (path.empty())
         return false;
     const auto failure = [&](const String& message) {
@@ -263,8 +258,13 @@ bool CFileSystem::deleteUndoable(IURI* uri) {
     // The shell reads wildcards in its list: such a name would delete every file it matches.
     if (hasWildcard(path))
         throw failure(getSystemErrorText(ERROR_INVALID_NAME));
-    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+    if (GetFileAttributesW(exact.c_str()) == INVALID_FILE_ATTRIBUTES)
         return false;
+    // The shell reads its list as plain paths, which Windows trims and shortens: a name it would read
+    // as another ("report." as "report") or a path too long for it is refused, never redirected.
+    if (!isPlainPathExact(path))
+        throw failure(localize("kavu.CFileSystem.NameNotAddressable",
+                               "the recycle bin cannot take an entry of this name or path length"));
     // Without a recycle bin the shell would delete for good what the caller asked to keep.
     if (!m_api.hasRecycleBin(path.c_str()))
         throw failure(localize("kavu.CFileSystem.NoRecycleBin", "the volume has no recycle bin"));
@@ -282,7 +282,7 @@ bool CFileSystem::deleteUndoable(IURI* uri) {
     }
     if (result == 0 && !aborted)
         return true;
-    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+    if (GetFileAttributesW(exact.c_str()) == INVALID_FILE_ATTRIBUTES)
         return false;
     wchar_t code[32];
     swprintf(code, 32, L"shell error %d", result);
@@ -292,7 +292,7 @@ bool CFileSystem::deleteUndoable(IURI* uri) {
 bool CFileSystem::createFolder(IURI* folder, bool failIfExists) {
     const String text = folder->toString();
     const String givenPath = windowsPathOf(folder);
-    const DWORD attributes = GetFileAttributesW(withoutTrailingSeparators(wideOf(givenPath)).c_str());
+    const DWORD attributes = GetFileAttributesW(longPathOf(withoutTrailingSeparators(wideOf(givenPath))).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw errorOf("kavu.CFileSystem.CreateFolderFailed",
                       "Error creating the folder '%DIR%' - given uri is not a folder.", "%DIR%", text, String());
@@ -318,9 +318,9 @@ bool CFileSystem::createFolder(IURI* folder, bool failIfExists) {
         return true;
     }
 
-    const std::wstring whole = withoutTrailingSeparators(path);
-    for (size_t separator = whole.find_first_of(L"/\\"); separator != std::wstring::npos;
-         separator = whole.find_first_of(L"/\\", separator + 1))
+    const std::wstring whole = longPathOf(withoutTrailingSeparators(path));
+    for (size_t separator = whole.find(L'\\', longPathRootLength(whole)); separator != std::wstring::npos;
+         separator = whole.find(L'\\', separator + 1))
         CreateDirectoryW(whole.substr(0, separator).c_str(), nullptr);
     if (CreateDirectoryW(whole.c_str(), nullptr))
         return true;

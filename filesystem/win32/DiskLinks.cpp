@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include "core/errors/win32/SystemError.h"
 #include "core/win32/CScopedFindHandle.h"
+#include "data/files/win32/WindowsPathText.h"
 #include "data/uri/WindowsPathOf.h"
-#include "filesystem/win32/WindowsPathText.h"
 
 namespace kavu {
 namespace win32 {
@@ -22,22 +21,12 @@ bool isLinkPath(const std::wstring& path) {
     if (path.empty() || hasWildcard(path))
         return false;
     WIN32_FIND_DATAW entry;
-    const CScopedFindHandle search(FindFirstFileW(path.c_str(), &entry));
+    const CScopedFindHandle search(FindFirstFileW(longPathOf(path).c_str(), &entry));
     return search.isValid() && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 bool isLinkURI(IURI* uri) {
     return isFileURI(uri) && isLinkPath(withoutTrailingSeparators(wideOf(windowsPathOf(uri, false))));
-}
-
-bool replaceByRename(IURI* replacement, IURI* target) {
-    if (!isFileURI(replacement) || !isFileURI(target))
-        return false;
-    const std::wstring from = wideOf(windowsPathOf(replacement, false));
-    const std::wstring to = wideOf(windowsPathOf(target, false));
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
-        throwSystemError(GetLastError(), null, target);
-    return true;
 }
 
 }  // namespace win32

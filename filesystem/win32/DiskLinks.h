@@ -1,5 +1,5 @@
 // Tests for junctions and symbolic links on a disk, which recursive deletes and copies must never walk
-// into, and the rename that puts a finished copy in place of the file it replaces.
+// into.
 #pragma once
 
 #include <string>
@@ -14,9 +14,6 @@ namespace win32 {
 bool isLinkPath(const std::wstring& path);
 // The same for a "file" URI; false for every other URI.
 bool isLinkURI(IURI* uri);
-// Renames the "file" URI replacement onto the "file" URI target, replacing it in one step. False
-// (and nothing done) unless both are "file" URIs; a failed rename raises the system error.
-bool replaceByRename(IURI* replacement, IURI* target);
 
 }  // namespace win32
 }  // namespace kavu

@@ -113,9 +113,6 @@ const TSimpleArray<CRect>& CDCDrawBase::CDCDrawBaseState::getClipStack() const {
 
 CDCDrawBase::CDCDrawBase()
     : m_dc(nullptr),
-      m_window(nullptr),
-      m_ownsDC(false),
-      m_dcFromWindow(false),
       m_textColor(0),
       m_baseOpacity(1.0),
       m_opacity(1.0),
@@ -169,10 +166,7 @@ void CDCDrawBase::attach(HDC dc, HWND window, bool ownsDC) {
 
     m_clipStack.add(m_currentClip);
 
-    m_window = window;
     m_dc = dc;
-    m_dcFromWindow = window != nullptr;
-    m_ownsDC = ownsDC;
 
     SetBkMode(dc, TRANSPARENT);
     SetMapMode(dc, MM_TEXT);

@@ -171,9 +171,6 @@ protected:
                                     ImagePlacement& placement);
 
     HDC m_dc;
-    HWND m_window;
-    bool m_ownsDC;
-    bool m_dcFromWindow;
     uint32_t m_textColor;
     double m_baseOpacity;
     double m_opacity;

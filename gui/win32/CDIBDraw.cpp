@@ -75,9 +75,19 @@ private:
     double m_inverseAlpha;
 };
 
+// The smallest rectangle holding two rectangles within the image.
+CRect boundsOfBoth(const CRect& a, const CRect& b) {
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int bottom = std::max(a.y + a.height, b.y + b.height);
+    return CRect(left, top, right - left, bottom - top);
+}
+
 }  // namespace
 
-CDIBDraw::CDIBDraw(const CSize& size) : m_bitmap(), m_image(), m_width(0), m_height(0), m_temporary() {
+CDIBDraw::CDIBDraw(const CSize& size)
+    : m_bitmap(), m_image(), m_width(0), m_height(0), m_temporary(), m_alphaRepair(true), m_directBounds(0, 0, 0, 0) {
     CRGBAPixelFormat format = CRGBAPixelFormat::dibLayout();
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -134,12 +144,15 @@ bool CDIBDraw::canDrawDirect(const CRect&) {
 }
 
 void CDIBDraw::finishDirect(const CRect& logicalBounds) {
-    // GDI may batch its drawing; the pixels are read or written directly next.
-    GdiFlush();
-    // GDI clears the alpha bytes of what it draws into a 32-bit DIB.
     CRect r = moved(logicalBounds, m_origin.x, m_origin.y).intersect(CRect(0, 0, m_width, m_height));
     if (isEmpty(r))
         return;
+    m_directBounds = isEmpty(m_directBounds) ? r : boundsOfBoth(m_directBounds, r);
+    if (!m_alphaRepair)
+        return;
+    // GDI may batch its drawing; the pixels are read or written directly next.
+    GdiFlush();
+    // GDI clears the alpha bytes of what it draws into a 32-bit DIB.
     int stride = m_image->getStride();
     uint8_t* row = m_image->getFirstRow() + r.y * stride + r.x * 4;
     for (int y = 0; y < r.height; ++y, row += stride) {
@@ -147,6 +160,13 @@ void CDIBDraw::finishDirect(const CRect& logicalBounds) {
         for (int x = 0; x < r.width; ++x, pixel += 4)
             *pixel = 255;
     }
+}
+
+CRect CDIBDraw::takeDirectBounds() {
+    GdiFlush();
+    const CRect bounds = m_directBounds;
+    m_directBounds = CRect(0, 0, 0, 0);
+    return bounds;
 }
 
 // Per-pixel blending

@@ -36,6 +36,14 @@ public:
     void drawImage(const CPoint& topLeft, IImage* image, const CRect* sourceRect, bool flag) override;
     void drawImageScaled(const CRect& destination, IImage* image, const CRect* sourceRect, bool flag) override;
 
+    // For a surface whose alpha bytes nobody reads, such as a coverage drawing that is read by its
+    // colour: direct GDI drawing then leaves the alpha of what it drew as GDI wrote it instead of
+    // making it opaque again. On at first.
+    void setAlphaRepair(bool repair) { m_alphaRepair = repair; }
+    // The part of the image (in image coordinates) that direct GDI drawing may have touched since
+    // the last call, which empties it; GDI's batch is flushed. Blended drawing is not counted.
+    CRect takeDirectBounds();
+
 protected:
     bool canDrawDirect(const CRect& logicalBounds) override;
     void finishDirect(const CRect& logicalBounds) override;
@@ -71,6 +79,8 @@ private:
     int m_width;
     int m_height;
     P<CDIBDraw> m_temporary;
+    bool m_alphaRepair;
+    CRect m_directBounds;
     // The DIB section stays selected into the device context while the context exists; declared
     // last, it is selected out first, before the temporary drawing, the image and the bitmap go.
     kavu::win32::CScopedSelectObject m_bitmapSelection;

@@ -2,15 +2,18 @@
 
 #include <string>
 
-#include "core/text/ICharEncoding.h"
-#include "core/text/UTF16Codec.h"
 #include "subtitle/srt/MarkupStripper.h"
 
 namespace subtitle {
 namespace srt {
 
 CSrtSubtitle::CSrtSubtitle(double start, double end, const kavu::String& text)
-    : m_start(start), m_end(end), m_text(cleanText(text)) {}
+    : m_start(start), m_end(end), m_texts(kavu::String::toUTF16(text)), m_offset(0), m_length(0) {
+    m_length = m_texts->getByteLength() / static_cast<int>(sizeof(wchar_t));
+}
+
+CSrtSubtitle::CSrtSubtitle(double start, double end, const kavu::String& texts, int offset, int length)
+    : m_start(start), m_end(end), m_texts(texts), m_offset(offset), m_length(length) {}
 
 CSrtSubtitle::~CSrtSubtitle() = default;
 
@@ -23,15 +26,10 @@ double CSrtSubtitle::getEnd() const {
 }
 
 kavu::String CSrtSubtitle::getText() const {
-    return m_text;
+    return cleanText(m_texts.wideChars() + m_offset, static_cast<size_t>(m_length));
 }
 
-kavu::String CSrtSubtitle::cleanText(const kavu::String& text) {
-    // UTF-16 text, as the parser gives it, is read where it stands; other text is converted first.
-    const kavu::String wide = text->hasEncoding(kavu::ICharEncoding::ID_UTF16) ? text : kavu::String::toUTF16(text);
-    const unsigned char* units = static_cast<const unsigned char*>(wide->getData());
-    const size_t count = static_cast<size_t>(wide->getByteLength()) / sizeof(wchar_t);
-
+kavu::String CSrtSubtitle::cleanText(const wchar_t* units, size_t count) {
     // CRs left out and every LF written as the two characters "\n": at most twice the units.
     std::wstring line(2 * count, L'\0');
     size_t length = 0;
@@ -39,7 +37,7 @@ kavu::String CSrtSubtitle::cleanText(const kavu::String& text) {
     // at LS and PS as well as at CR and LF: a text holding one of them never matches.
     bool matchable = true;
     for (size_t i = 0; i < count; ++i) {
-        const wchar_t c = static_cast<wchar_t>(kavu::utf16UnitAt(units, static_cast<int>(2 * i)));
+        const wchar_t c = units[i];
         if (c == L'\r')
             continue;
         if (c == L'\n') {

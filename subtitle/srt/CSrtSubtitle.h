@@ -1,6 +1,7 @@
-// CSrtSubtitle: one block of a SubRip file, made by the SRT parser. Its constructor cleans the text:
-// carriage returns go, and mark-up tag pairs ("<i>...</i>", "<font ...>...</font>") are stripped pass
-// by pass, so that only the words are drawn.
+// CSrtSubtitle: one block of a SubRip file, made by the SRT parser. Its text is cleaned when it is read
+// or drawn: carriage returns go, and mark-up tag pairs ("<i>...</i>", "<font ...>...</font>") are
+// stripped pass by pass, so that only the words are drawn. A file's subtitles share one buffer of
+// their texts, so that each keeps little more than its times.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,8 @@ class CSrtSubtitle : public virtual ISubtitle, public kavu::CObject {
 public:
     // The times are kept as given, also an end before the start or -1.0.
     CSrtSubtitle(double start, double end, const kavu::String& text);
+    // The text is the length UTF-16 units of texts from offset on; texts is UTF-16 and holds them.
+    CSrtSubtitle(double start, double end, const kavu::String& texts, int offset, int length);
     ~CSrtSubtitle() override;
 
     double getStart() const override;
@@ -39,11 +42,13 @@ public:
 private:
     // CRs removed, then the strip passes over the text with its line ends standing as the two
     // characters "\n" (which come back as LF, together with any "\n" the text held itself).
-    static kavu::String cleanText(const kavu::String& text);
+    static kavu::String cleanText(const wchar_t* units, size_t count);
 
     double m_start;
     double m_end;
-    kavu::String m_text;
+    kavu::String m_texts;
+    int m_offset;
+    int m_length;
 };
 
 }  // namespace srt

@@ -186,9 +186,6 @@ private:
     // Eight hexadecimal digits of the global random number generator.
     static String uniqueHex();
     P<IURI> createUniqueName(IURI* folder, const String& prefix, const String& suffix, bool asFolder);
-    // Moves the existing destination aside, moves the source into its place and deletes the old
-    // destination; puts it back when the move fails. False, with the last error set, on failure.
-    bool replaceByMove(const String& sourcePath, const String& destinationPath, bool folder);
     // A cached DLL version: read once through getDllVersion, 4.0 where that gives 0.
     int cachedDllVersion(int& cache, const wchar_t* dllName);
 

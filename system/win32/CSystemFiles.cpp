@@ -6,17 +6,21 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "core/errors/CError.h"
 #include "core/errors/CFileError.h"
 #include "core/errors/CFileNotFoundError.h"
 #include "core/errors/CInvalidArgError.h"
 #include "core/errors/CURITypeNotSupportedError.h"
 #include "core/errors/Localize.h"
 #include "core/globals/CGlobalObjFactory.h"
-#include "core/text/WideText.h"
-#include "core/text/win32/GrowingText.h"
+#include "data/files/win32/FileIdentity.h"
+#include "data/files/win32/TemporaryNames.h"
+#include "data/files/win32/WindowsPathText.h"
 #include "filesystem/IFileSystemManager.h"
+#include "filesystem/win32/DiskCopySteps.h"
 #include "system/win32/CSystem.h"
 
 namespace kavu {
@@ -41,13 +45,6 @@ bool endsWithSeparator(const String& path) {
     return path->endsWith("\\") || path->endsWith("/");
 }
 
-// Paths stop at 32767 characters; a size past that is an answer not to trust.
-const DWORD kMaxPathUnits = 0x10000;
-
-bool alreadyExists(DWORD code) {
-    return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
-}
-
 // The text with "%SRC%" and "%DEST%" filled by the two URIs' texts.
 String moveFailure(const char* key, const char* english, IURI* source, IURI* destination) {
     return localize(key, english)
@@ -55,42 +52,30 @@ String moveFailure(const char* key, const char* english, IURI* source, IURI* des
         .replace(String("%DEST%"), destination->toString());
 }
 
-// The absolute form of a path, "\" at its end, upper case, for comparing
-// folders; empty when Windows cannot make one.
-std::wstring comparableFolderPath(const String& path) {
-    const String wide = String::toUTF16(path);
-    const wchar_t* name = wide.wideChars();
-    DWORD error = ERROR_SUCCESS;
-    const String full = readGrowingText(
-        0, kMaxPathUnits,
-        [name](DWORD size, wchar_t* buffer, DWORD* answer) {
-            *answer = GetFullPathNameW(name, size, buffer, nullptr);
-            return *answer != 0;
-        },
-        &error);
-    if (full->isNull())
-        return std::wstring();
-    std::wstring text = wideTextOf(full);
-    for (wchar_t& c : text)
-        if (c == L'/')
-            c = L'\\';
-    if (text.empty() || text.back() != L'\\')
-        text += L'\\';
-    CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
-    return text;
+// The entry's "\\?\" path, which names it as spelled (trailing dots included), without the
+// separator of folder URIs; empty when the URI gives no path.
+std::wstring entryPathOf(const String& path) {
+    const std::wstring wide = wideOf(path);
+    return wide.empty() ? wide : withoutTrailingSeparators(longPathOf(wide));
 }
 
-bool startsWith(const std::wstring& text, const std::wstring& prefix) {
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+enum class Kind { kNone, kFile, kFolder };
+
+Kind kindOf(const std::wstring& path, DWORD* attributes = nullptr) {
+    const DWORD found = GetFileAttributesW(path.c_str());
+    if (attributes)
+        *attributes = found;
+    if (found == INVALID_FILE_ATTRIBUTES)
+        return Kind::kNone;
+    return (found & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::kFolder : Kind::kFile;
 }
 
-// Moving a folder onto itself, onto a folder above it or into itself would
-// delete or swallow the source; a path that cannot be compared counts as such a
-// move.
-bool movesOntoItsOwnTree(const String& source, const String& destination) {
-    const std::wstring from = comparableFolderPath(source);
-    const std::wstring to = comparableFolderPath(destination);
-    return from.empty() || to.empty() || startsWith(from, to) || startsWith(to, from);
+// Renames in one step and never through MoveFileW's own copy across volumes, which could leave a
+// partial file under the final name; ERROR_SUCCESS or the failure's code.
+DWORD renameEntry(const std::wstring& from, const std::wstring& to, bool replace) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0))
+               ? ERROR_SUCCESS
+               : GetLastError();
 }
 
 }  // namespace
@@ -148,36 +133,6 @@ P<IFileInformation> CSystem::getFileInformation(IURI* uri) {
     return manager()->getFileInformation(uri);
 }
 
-bool CSystem::replaceByMove(const String& sourcePath, const String& destinationPath, bool folder) {
-    // The old destination waits under a free name beside it until the source
-    // stands in its place.
-    const String aside = String::toUTF16(destinationPath + ".replaced-" + uniqueHex());
-    const String from = String::toUTF16(sourcePath);
-    const String to = String::toUTF16(destinationPath);
-    // Only a file replaces a file and a folder a folder: the other kind would
-    // stay behind aside.
-    const DWORD attributes = GetFileAttributesW(to.wideChars());
-    if (attributes == INVALID_FILE_ATTRIBUTES || ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folder) {
-        SetLastError(ERROR_ALREADY_EXISTS);
-        return false;
-    }
-    if (!MoveFileW(to.wideChars(), aside.wideChars()))
-        return false;
-    if (!MoveFileW(from.wideChars(), to.wideChars())) {
-        const DWORD code = GetLastError();
-        MoveFileW(aside.wideChars(), to.wideChars());
-        SetLastError(code);
-        return false;
-    }
-    // The old destination is a local file or folder of this call's own making:
-    // gone for good.
-    if (folder)
-        deleteFolderRecursive(fromWindowsPath(aside + "\\"));
-    else
-        DeleteFileW(aside.wideChars());
-    return true;
-}
-
 bool CSystem::moveFile(IURI* source, IURI* destination, bool overwrite, ICopyProgress* progress) {
     requireURI(source, "CSystem::moveFile");
     requireURI(destination, "CSystem::moveFile");
@@ -185,18 +140,34 @@ bool CSystem::moveFile(IURI* source, IURI* destination, bool overwrite, ICopyPro
         return manager()->moveFile(source, destination, overwrite, progress);
     P<ICopyProgress> heldProgress(progress);
     const int64_t size = getFileSize(source);
-    const String from = toWindowsPath(source, false);
-    const String to = toWindowsPath(destination, false);
-    if (from->isNull() || from->isEmpty() || to->isNull() || to->isEmpty())
+    const std::wstring from = entryPathOf(toWindowsPath(source, false));
+    const std::wstring to = entryPathOf(toWindowsPath(destination, false));
+    if (from.empty() || to.empty())
         throw CInvalidArgError(String(), String());
+    const CFileError failure(
+        moveFailure("kavu.CSystem.MoveFileFailed", "Error moving file '%SRC%' to '%DEST%'.", source, destination));
+    // A move onto itself, however spelled, changes nothing.
+    const bool itself = isSameObject(from, to);
+    DWORD attributes = 0;
+    const Kind existing = itself ? Kind::kNone : kindOf(to, &attributes);
+    if (existing != Kind::kNone) {
+        // Only a file replaces a file, and only one that its owner did not mark read-only.
+        if (!overwrite || existing != Kind::kFile || kindOf(from) != Kind::kFile ||
+            (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+            throw failure;
+    }
     if (progress)
         progress->onProgress(0, size);
-    bool moved = MoveFileW(String::toUTF16(from).wideChars(), String::toUTF16(to).wideChars()) != FALSE;
-    if (!moved && overwrite && alreadyExists(GetLastError()))
-        moved = replaceByMove(from, to, false);
-    if (!moved) {
-        throw CFileError(
-            moveFailure("kavu.CSystem.MoveFileFailed", "Error moving file '%SRC%' to '%DEST%'.", source, destination));
+    if (!itself) {
+        const DWORD code = renameEntry(from, to, existing != Kind::kNone);
+        if (code == ERROR_NOT_SAME_DEVICE && kindOf(from) == Kind::kFile) {
+            // Across volumes the copy through a temporary beside the destination, then the source.
+            m_fileSystem->copyFile(source, destination, overwrite, nullptr);
+            if (!DeleteFileW(from.c_str()))
+                throw failure;
+        } else if (code != ERROR_SUCCESS) {
+            throw failure;
+        }
     }
     if (progress)
         progress->onProgress(size, size);
@@ -212,22 +183,52 @@ bool CSystem::moveFolder(IURI* source, IURI* destination, bool overwrite) {
     requireURI(destination, "CSystem::moveFolder");
     if (!isFileURI(source) || !isFileURI(destination))
         return manager()->moveFolder(source, destination, overwrite);
-    const String from = toWindowsPath(source, false);
-    const String to = toWindowsPath(destination, false);
-    if (from->isNull() || from->isEmpty() || to->isNull() || to->isEmpty())
+    const std::wstring from = entryPathOf(toWindowsPath(source, false));
+    const std::wstring to = entryPathOf(toWindowsPath(destination, false));
+    if (from.empty() || to.empty())
         throw CInvalidArgError(String(), String());
-    const String failure =
-        moveFailure("kavu.CSystem.MoveFolderFailed", "Error moving folder '%SRC%' to '%DEST%'.", source, destination);
-    if (movesOntoItsOwnTree(from, to))
-        throw CFileError(failure);
-    // MoveFileW takes folder names without the separator of folder URIs.
-    const String fromName = endsWithSeparator(from) ? from->substring(0, from->getLength() - 1) : from;
-    const String toName = endsWithSeparator(to) ? to->substring(0, to->getLength() - 1) : to;
-    bool moved = MoveFileW(String::toUTF16(fromName).wideChars(), String::toUTF16(toName).wideChars()) != FALSE;
-    if (!moved && overwrite && alreadyExists(GetLastError()))
-        moved = replaceByMove(fromName, toName, true);
-    if (!moved)
-        throw CFileError(failure);
+    const CFileError failure(
+        moveFailure("kavu.CSystem.MoveFolderFailed", "Error moving folder '%SRC%' to '%DEST%'.", source, destination));
+    // Onto itself, onto a folder above it or into itself, however spelled, a move would delete or
+    // swallow the source.
+    if (liesWithin(to, from) || liesWithin(from, to))
+        throw failure;
+    // What a killed move left beside the destination goes first.
+    sweepTemporaries(parentOfLongPath(to));
+    const Kind existing = kindOf(to);
+    if (existing != Kind::kNone && (!overwrite || existing != kindOf(from)))
+        throw failure;
+    DWORD code = ERROR_SUCCESS;
+    P<IURI> old;
+    if (existing == Kind::kNone) {
+        code = renameEntry(from, to, false);
+    } else {
+        // The old folder waits aside until the source stands in its place, and goes back under its
+        // own name when it does not.
+        std::unique_ptr<CSetAsideFolder> aside;
+        try {
+            aside.reset(new CSetAsideFolder(destination));
+        } catch (const CError&) {
+            throw failure;
+        }
+        code = renameEntry(from, to, false);
+        if (code == ERROR_SUCCESS) {
+            aside->release();
+            old = aside->asideURI();
+        }
+    }
+    // Across volumes the manager's copy of the tree, which replaces the same way.
+    if (code == ERROR_NOT_SAME_DEVICE)
+        return manager()->moveFolder(source, destination, overwrite);
+    if (code != ERROR_SUCCESS)
+        throw failure;
+    // The move succeeded: an old folder that cannot go now stays aside and is swept like a temporary.
+    if (old) {
+        try {
+            m_fileSystem->deleteFolderRecursive(old.get(), false);
+        } catch (const CError&) {
+        }
+    }
     return true;
 }
 

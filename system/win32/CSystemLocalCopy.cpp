@@ -1,8 +1,10 @@
 // The system object's copy of any URI into a local file. A name that comes from another file system is outside text: it
-// becomes one valid file name, and the local file is made new (CREATE_NEW), never opened over another.
+// becomes one valid file name, and the copy is written beside under a temporary name, then renamed into a free name,
+// never over another file.
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/errors/CError.h"
@@ -12,9 +14,12 @@
 #include "core/globals/CGlobalObjFactory.h"
 #include "core/object/New.h"
 #include "core/win32/CScopedHandle.h"
+#include "data/files/win32/TemporaryNames.h"
+#include "data/files/win32/WindowsPathText.h"
 #include "data/stream/IStreamManager.h"
 #include "data/text/CStringFormat.h"
 #include "data/uri/CURI.h"
+#include "data/uri/WindowsPathOf.h"
 #include "filesystem/IFileSystemManager.h"
 #include "system/CMersenneTwisterRandomNumberGenerator.h"
 #include "system/win32/CSystem.h"
@@ -40,19 +45,26 @@ P<IURI> relativeURIOf(const String& path, const String& fragment) {
     return New<CURI>(String(null), path, String(null), String(null), String(null), String(null), fragment);
 }
 
-// The local file being written: closed and deleted unless kept, so a cancelled or failed copy
-// leaves nothing behind.
-class CPartialLocalFile {
+// The local copy being written: a temporary beside the target, made new (CREATE_NEW), which takes a
+// free name in one rename once it is whole and flushed. Deleted unless it took its place, so a
+// cancelled, failed or killed copy never leaves a partial file under a final name.
+class CLocalCopyBeside {
 public:
-    CPartialLocalFile(const String& path, HANDLE file) : m_path(String::toUTF16(path)), m_file(file) {}
-    ~CPartialLocalFile() {
-        if (m_kept)
+    explicit CLocalCopyBeside(IURI* target) {
+        const std::wstring path = wideOf(windowsPathOf(target, false));
+        sweepTemporaries(parentOfLongPath(longPathOf(path)));
+        const DWORD code = createTemporaryBeside(path, GENERIC_WRITE, 0, m_file, m_temporary);
+        if (code != ERROR_SUCCESS)
+            throwSystemError(code, null, target);
+    }
+    ~CLocalCopyBeside() {
+        if (m_temporary.empty())
             return;
         m_file.reset();
-        DeleteFileW(m_path.wideChars());
+        DeleteFileW(m_temporary.c_str());
     }
-    CPartialLocalFile(const CPartialLocalFile&) = delete;
-    CPartialLocalFile& operator=(const CPartialLocalFile&) = delete;
+    CLocalCopyBeside(const CLocalCopyBeside&) = delete;
+    CLocalCopyBeside& operator=(const CLocalCopyBeside&) = delete;
 
     void write(const char* bytes, int count) {
         while (count > 0) {
@@ -64,20 +76,32 @@ public:
         }
     }
 
-    // Closes the whole file, which stays.
-    void keep() {
+    // Flushes and closes the whole copy; both results count, as either may still fail to write.
+    void finish() {
+        if (!FlushFileBuffers(m_file.get()))
+            throwSystemError(GetLastError(), null, nullptr);
         const HANDLE file = m_file.detach();
-        // Closed by hand, not by the scope object, because its result counts: closing may still write
-        // buffered data, and a failure there is a failed copy.
         if (!CloseHandle(file))
             throwSystemError(GetLastError(), null, nullptr);
-        m_kept = true;
+    }
+
+    // Renames the finished copy onto target, never over an existing file: false when the name is
+    // taken; any other failure raises.
+    bool placeAs(IURI* target) {
+        const std::wstring path = longPathOf(wideOf(windowsPathOf(target, false)));
+        if (MoveFileExW(m_temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            m_temporary.clear();
+            return true;
+        }
+        const DWORD code = GetLastError();
+        if (isNameTakenCode(code))
+            return false;
+        throwSystemError(code, null, target);
     }
 
 private:
-    String m_path;
     CScopedHandle m_file;
-    bool m_kept = false;
+    std::wstring m_temporary;
 };
 
 }  // namespace
@@ -113,26 +137,17 @@ P<IURI> CSystem::copyToLocalFile(IURI* source, IURI* targetFolder, ICopyProgress
     }
 
     const P<IURI> folder = asFolderURI(targetFolder);
-    P<IURI> candidate = New<CURI>(*folder, *relativeURIOf(name, String(null)));
-    HANDLE file = INVALID_HANDLE_VALUE;
-    for (int attempt = 0;; ++attempt) {
-        const String path = String::toUTF16(toWindowsPath(candidate, false));
-        file = CreateFileW(path.wideChars(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE)
-            break;
-        const DWORD code = GetLastError();
-        if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) || attempt + 1 >= kMaxLocalNameTries) {
-            throw CError(
-                formatted("could not open target out stream for local filecopy: uri: %s", candidate->toASCIIString()),
-                String("Error"));
-        }
+    const auto nameAfterClash = [&]() {
         CStringFormat clash("%s-%d%s");
         clash.doString(stem);
         clash.doInt(static_cast<int>((random->next() >> 1) % 100000), true);
         clash.doString(extension);
-        candidate = New<CURI>(*folder, *relativeURIOf(clash.getResult(), String(null)));
-    }
-    CPartialLocalFile target(toWindowsPath(candidate, false), file);
+        return New<CURI>(*folder, *relativeURIOf(clash.getResult(), String(null)));
+    };
+    P<IURI> candidate = New<CURI>(*folder, *relativeURIOf(name, String(null)));
+    for (int attempt = 0; exists(candidate) && attempt < kMaxLocalNameTries; ++attempt)
+        candidate = nameAfterClash();
+    CLocalCopyBeside target(candidate);
 
     std::vector<char> buffer(kCopyBufferBytes);
     while (!in->isEndOfStream()) {
@@ -148,7 +163,16 @@ P<IURI> CSystem::copyToLocalFile(IURI* source, IURI* targetFolder, ICopyProgress
         target.write(buffer.data(), count);
     }
     in.release();
-    target.keep();
+    target.finish();
+    // A name taken meanwhile by someone else stays theirs: the copy takes another.
+    for (int attempt = 0; !target.placeAs(candidate); ++attempt) {
+        if (attempt + 1 >= kMaxLocalNameTries) {
+            throw CError(
+                formatted("could not open target out stream for local filecopy: uri: %s", candidate->toASCIIString()),
+                String("Error"));
+        }
+        candidate = nameAfterClash();
+    }
     return candidate;
 }
 

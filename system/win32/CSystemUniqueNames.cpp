@@ -1,6 +1,7 @@
 // The system object's new, uniquely named files and folders, and the temporary ones it remembers.
 // A name is reserved by making the file or folder at once: CREATE_NEW and CreateDirectoryW fail for a
-// name that exists, so two callers, in one process or two, never get the same one.
+// name that exists, so two callers, in one process or two, never get the same one. Only a name that
+// exists is tried again under another number; any other failure raises at once.
 #include <windows.h>
 
 #include "core/errors/CInvalidArgError.h"
@@ -12,6 +13,8 @@
 #include "core/object/New.h"
 #include "core/threads/CScopedLock.h"
 #include "core/win32/CScopedHandle.h"
+#include "data/files/win32/TemporaryNames.h"
+#include "data/files/win32/WindowsPathText.h"
 #include "data/text/CStringFormat.h"
 #include "data/uri/CURI.h"
 #include "system/CMersenneTwisterRandomNumberGenerator.h"
@@ -22,6 +25,7 @@ namespace win32 {
 
 namespace {
 
+// Bounds the tries of names that all exist already.
 const int kMaxNameTries = 10000;
 
 // A prefix or suffix with a separator would put the new name outside the folder.
@@ -41,12 +45,13 @@ String uniqueName(const String& prefix, uint32_t number, const String& suffix, b
 
 // Reserves the name by making the file or folder; false with the system's code when it cannot.
 bool reserve(const String& path, bool folder, DWORD* code) {
-    const String wide = String::toUTF16(path);
+    // The long form names the entry exactly as the URI spells it.
+    const std::wstring wide = longPathOf(withoutTrailingSeparators(wideOf(path)));
     bool made = false;
     if (folder) {
-        made = CreateDirectoryW(wide.wideChars(), nullptr) != FALSE;
+        made = CreateDirectoryW(wide.c_str(), nullptr) != FALSE;
     } else {
-        CScopedHandle file(CreateFileW(wide.wideChars(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        CScopedHandle file(CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
         made = file.isValid();
     }
@@ -86,6 +91,8 @@ P<IURI> CSystem::createUniqueName(IURI* folder, const String& prefix, const Stri
         P<IURI> candidate = New<CURI>(*base, *name);
         if (reserve(toWindowsPath(candidate, false), asFolder, &code))
             return candidate;
+        if (!isNameTakenCode(code))
+            break;
     }
     const String message = asFolder
                                ? localize("kavu.CSystem.CreateUniqueFolderFailed", "Error creating unique folder name.")

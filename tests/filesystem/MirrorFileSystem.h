@@ -4,6 +4,7 @@
 // tests of copies and moves across file systems use it beside the Windows file system.
 #pragma once
 
+#include <cctype>
 #include <string>
 
 #include "core/errors/CMethodNotImplementedError.h"
@@ -19,22 +20,87 @@
 namespace kavu {
 namespace test {
 
-// Maps URIs between the scheme and the disk folder whose "file" URI (ending with "/") is given.
+// Maps URIs between the scheme and the disk folder whose "file" URI (ending with "/") is given. The
+// mirror holds names Windows cannot ("nul.txt", "report.", "a:b"): such a name is kept on disk as
+// "=" and the hexadecimal digits of its UTF-8 bytes.
 class CMirrorMapping {
 public:
     explicit CMirrorMapping(const String& folderFileURI) : m_fileRoot(folderFileURI) {}
     bool takes(IURI* uri) const { return uri && uri->hasScheme("mirror"); }
     P<IURI> toFile(IURI* uri) const {
-        const std::string text = utf8(uri->toString());
-        return New<CURI>(m_fileRoot + String::fromUTF8(text.substr(std::string("mirror:/").size()).c_str()));
+        std::string path = utf8(uri->getPath());
+        std::string onDisk;
+        size_t from = 1;
+        while (from <= path.size()) {
+            size_t end = path.find('/', from);
+            if (end == std::string::npos)
+                end = path.size();
+            const std::string segment = path.substr(from, end - from);
+            onDisk += diskNameOf(segment);
+            if (end < path.size())
+                onDisk += "/";
+            from = end + 1;
+        }
+        const P<IURI> relative = New<CURI>(String(null), String::fromUTF8(onDisk.c_str()), String(null), String(null),
+                                           String(null), String(null), String(null));
+        return New<CURI>(*New<CURI>(m_fileRoot), *relative);
     }
     P<IURI> toMirror(IURI* uri) const {
-        const std::string text = utf8(uri->toString());
-        return New<CURI>(String("mirror:/") + String::fromUTF8(text.substr(utf8(m_fileRoot).size()).c_str()));
+        const std::string root = utf8(New<CURI>(m_fileRoot)->getPath());
+        const std::string path = utf8(uri->getPath());
+        std::string mirrored = "/";
+        size_t from = root.size();
+        while (from < path.size()) {
+            size_t end = path.find('/', from);
+            const bool last = end == std::string::npos;
+            if (last)
+                end = path.size();
+            mirrored += mirrorNameOf(path.substr(from, end - from));
+            if (!last)
+                mirrored += "/";
+            from = end + 1;
+        }
+        return New<CURI>(String("mirror"), String::fromUTF8(mirrored.c_str()), String(null), String(null), String(null),
+                         String(null), String(null));
+    }
+    // The name a mirror entry has on disk.
+    static std::string diskNameOf(const std::string& name) {
+        if (name.empty() || name == "." || name == ".." || holdsAsItIs(name))
+            return name;
+        static const char kDigits[] = "0123456789abcdef";
+        std::string encoded = "=";
+        for (const char c : name) {
+            encoded += kDigits[static_cast<unsigned char>(c) >> 4];
+            encoded += kDigits[static_cast<unsigned char>(c) & 15];
+        }
+        return encoded;
+    }
+
+    // The mirror name of an entry on disk.
+    static std::string mirrorNameOf(const std::string& name) {
+        if (name.size() < 3 || name[0] != '=' || name.size() % 2 == 0)
+            return name;
+        std::string decoded;
+        for (size_t i = 1; i + 1 < name.size(); i += 2)
+            decoded += static_cast<char>(std::stoi(name.substr(i, 2), nullptr, 16));
+        return decoded;
     }
 
 private:
     static std::string utf8(const String& text) { return std::string(text.toUTF8().narrowChars()); }
+    static bool holdsAsItIs(const std::string& name) {
+        if (name[0] == '=' || name.back() == '.' || name.back() == ' ' ||
+            name.find_first_of("<>:\"\\|?*") != std::string::npos)
+            return false;
+        std::string stem = name.substr(0, name.find('.'));
+        for (char& c : stem)
+            c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+            if (stem == device)
+                return false;
+        return !(stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+                 isdigit(static_cast<unsigned char>(stem[3])));
+    }
     String m_fileRoot;
 };
 
@@ -66,7 +132,9 @@ public:
     bool isFolder() override { return m_disk->isFolder(); }
     bool canContainObjects() override { return m_disk->canContainObjects(); }
     bool canContainFileSystemObjects() override { return m_disk->canContainFileSystemObjects(); }
-    String getName() override { return m_disk->getName(); }
+    String getName() override {
+        return String::fromUTF8(CMirrorMapping::mirrorNameOf(m_disk->getName().toUTF8().narrowChars()).c_str());
+    }
     int64_t getSize() override { return m_disk->getSize(); }
     int64_t getLastAccessTime() override { return m_disk->getLastAccessTime(); }
     int64_t getLastWriteTime() override { return m_disk->getLastWriteTime(); }

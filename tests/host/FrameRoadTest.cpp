@@ -258,4 +258,74 @@ TEST_F(FrameRoad, CloseReadsTheFileAnewWithTheSameParameters) {
     EXPECT_TRUE(filter.frame(5.5).copy(kWidth, kHeight) == second);
 }
 
+// The frames of a file at the times given, as a host copies them.
+std::vector<std::vector<uint8_t>> framesOf(const FilterLibrary& library, const std::string& uri,
+                                           const std::vector<double>& times) {
+    Filter filter(library);
+    filter.set("uri", uri.c_str());
+    filter.setSize(kWidth, kHeight);
+    std::vector<std::vector<uint8_t>> frames;
+    for (double t : times) {
+        const Frame frame = filter.frame(t);
+        EXPECT_EQ(frame.result, 0) << filter.lastError();
+        frames.push_back(frame.result == 0 ? frame.copy(kWidth, kHeight) : std::vector<uint8_t>());
+    }
+    return frames;
+}
+
+// A file in UTF-16 with its mark: how the text itself draws, whatever reads the bytes.
+std::string utf16FileOf(const std::wstring& text) {
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+std::wstring wideOf(const std::string& bytes, UINT codePage) {
+    const int length = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], length);
+    return wide;
+}
+
+// A file without a byte-order mark draws as UTF-8 when its bytes are UTF-8 with a character beyond
+// ASCII, and as the ANSI code page reads it otherwise, also when the first byte that is no UTF-8
+// comes late in the file.
+TEST_F(FrameRoad, AFileWithoutAMarkIsUTF8WhenItsBytesAreElseTheCodePage) {
+    std::string late;
+    for (int i = 0; i < 200; ++i)
+        late += std::to_string(i + 1) + "\r\n" + host::timestampOf(i) + " --> " + host::timestampOf(i + 0.5) +
+                "\r\nZo\xC3\xAB \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n\r\n";
+    late += "201\r\n00:10:00,000 --> 00:10:01,000\r\nZo\xEB\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        UINT readAs;
+        UINT notAs;
+    } cases[] = {
+        {"UTF-8",
+         host::srtOf({{1.0, 2.0,
+                       "\xC3\x87"
+                       "a va, Zo\xC3\xAB\r\n\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"}}),
+         CP_UTF8, CP_ACP},
+        {"CP1252",
+         host::srtOf({{1.0, 2.0,
+                       "\xC7"
+                       "a va, Zo\xEB"}}),
+         CP_ACP, CP_UTF8},
+        {"UTF-8 with a late CP1252 byte", late, CP_ACP, CP_UTF8},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> times = {1.5, 2.5, 120.25, 600.5};
+        const auto frames = framesOf(library, folder.write(L"nomark.srt", c.bytes), times);
+        const auto expected =
+            framesOf(library, folder.write(L"marked.srt", utf16FileOf(wideOf(c.bytes, c.readAs))), times);
+        const auto other = framesOf(library, folder.write(L"other.srt", utf16FileOf(wideOf(c.bytes, c.notAs))), times);
+        EXPECT_TRUE(frames == expected) << c.name;
+        EXPECT_FALSE(frames == other) << c.name;
+    }
+}
+
 }  // namespace

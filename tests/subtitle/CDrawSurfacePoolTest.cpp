@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "core/text/String.h"
 #include "core/values/CRect.h"
+#include "gui/win32/CFontFactory.h"
 
 namespace subtitle {
 namespace {
@@ -73,6 +75,46 @@ TEST(CDrawSurfacePool, KeepsTheNewestFewAndPicksTheLowestThatFits) {
     P<CDIBDraw> high = pool.take(16, 15);
     EXPECT_EQ(high.get(), surfaces[2]);
     EXPECT_EQ(pool.getSpareCount(), 0);
+}
+
+// A surface given back as black is taken as it is; the others are cleared. Each surface keeps its own
+// word through the pool's reordering: the red one that was said to be black stays red.
+TEST(CDrawSurfacePool, OnlyASurfaceGivenBackAsBlackSkipsTheClearing) {
+    CDrawSurfacePool pool;
+    std::vector<P<CDIBDraw>> held;
+    for (int rows : {30, 10})
+        held.push_back(pool.take(16, rows));
+    std::vector<CDIBDraw*> surfaces;
+    for (const auto& surface : held) {
+        surfaces.push_back(surface.get());
+        surface->setTextColor(0x0000FF);
+        surface->fillRect(kavu::CRect(0, 0, 16, 40));
+    }
+    pool.giveBack(std::move(held[0]), false);
+    pool.giveBack(std::move(held[1]), true);
+    P<CDIBDraw> saidBlack = pool.take(16, 10);
+    ASSERT_EQ(saidBlack.get(), surfaces[1]);
+    EXPECT_FALSE(blackRows(saidBlack, 10));
+    P<CDIBDraw> drawn = pool.take(16, 10);
+    ASSERT_EQ(drawn.get(), surfaces[0]);
+    EXPECT_TRUE(blackRows(drawn, 10));
+}
+
+TEST(CDrawSurfacePool, KeepsItsFontUntilTheSparesGo) {
+    static int made = 0;
+    made = 0;
+    auto make = []() -> P<kavu::gui::IFont> {
+        ++made;
+        return kavu::gui::win32::CFontFactory().createFont(kavu::String("Segoe UI"), 12, 0, -1,
+                                                           kavu::PFrail<kavu::IBase>());
+    };
+    CDrawSurfacePool pool;
+    const P<kavu::gui::IFont> first = pool.font(make);
+    EXPECT_EQ(pool.font(make).get(), first.get());
+    EXPECT_EQ(made, 1);
+    pool.releaseSpares();
+    EXPECT_NE(pool.font(make).get(), nullptr);
+    EXPECT_EQ(made, 2);
 }
 
 }  // namespace

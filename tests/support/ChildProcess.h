@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,21 @@ inline std::wstring unixFileNameOf(const std::wstring& path) {
         name += static_cast<wchar_t>(static_cast<unsigned char>(*c));
     HeapFree(GetProcessHeap(), 0, unixPath);
     return name;
+}
+
+// Ends this process with exit code 9 once the delay has passed, from a thread of its own, so that a
+// child is killed at a chosen moment of what it does meanwhile.
+inline void killThisProcessAfter(int delayUs) {
+    std::thread killer([delayUs] {
+        LARGE_INTEGER frequency, start, now;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&start);
+        do
+            QueryPerformanceCounter(&now);
+        while ((now.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart < delayUs);
+        TerminateProcess(GetCurrentProcess(), 9);
+    });
+    killer.detach();
 }
 
 namespace childDetail {

@@ -1,8 +1,13 @@
 // Times tarvelo.dll's frame call through its exports, as a host drives it, and prints each figure with
 // its goal: a frame that keeps its subtitle and a blank frame far below one memset of the frame, a frame
-// that makes a subtitle current (and so renders it) within 10x of that memset, a file of 100,000
-// subtitles read within one second, and no growth of private bytes or GDI objects over 10,000
-// subtitle changes. It also prints what a subtitle of 1 MB of words costs to make current.
+// that makes a subtitle current (and so renders it) within a fraction of that memset, the first frame of
+// a file of 100,000 subtitles (reading and rendering) within 0.2 s, the subtitles an instance holds
+// within twice the file's size, and no growth of private bytes or GDI objects over 10,000 subtitle
+// changes. It also prints what a subtitle of 1 MB of words costs to make current. The figures with a
+// goal come again as "BENCH name|value|unit|goal" lines for scripts/bench.sh.
+//
+// With "--hashes" it times nothing: it drives the same frames (fewer of them) and prints a hash of
+// every picture it gets, so that a change to the renderer can be checked to leave them as they were.
 #include <windows.h>
 #include <psapi.h>
 
@@ -10,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,23 +23,29 @@
 #include "core/win32/CScopedHandle.h"
 #include "core/win32/TScopedGdiObject.h"
 #include "filter/TarveloLoader.h"
+#include "tools/support/Bench.h"
 
 namespace {
 
+using kavu::bench::benchLine;
+using kavu::bench::nowMs;
 using kavu::win32::CScopedHandle;
 using kavu::win32::TScopedGdiObject;
 using tarvelo::fileUriOf;
 using Filter = tarvelo::TarveloLoader;
 
-double nowMs() {
-    static const double msPerTick = [] {
-        LARGE_INTEGER frequency;
-        QueryPerformanceFrequency(&frequency);
-        return 1000.0 / static_cast<double>(frequency.QuadPart);
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * msPerTick;
+// Set by "--hashes".
+bool hashing = false;
+
+// FNV-1a over the width x height pixels, row by row.
+uint64_t pictureHash(const void* data, int stride, int width, int height) {
+    uint64_t hash = 14695981039346656037ull;
+    const uint8_t* row = static_cast<const uint8_t*>(data);
+    for (int y = 0; y < height; ++y, row += stride) {
+        for (size_t i = 0; i < static_cast<size_t>(width) * 4; ++i)
+            hash = (hash ^ row[i]) * 1099511628211ull;
+    }
+    return hash;
 }
 
 SIZE_T privateBytes() {
@@ -43,6 +55,25 @@ SIZE_T privateBytes() {
                             sizeof(counters));
     // Wine leaves PrivateUsage at 0; PagefileUsage is the same commit charge there.
     return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
+}
+
+// The bytes of every block in use on the process's heaps, large blocks included: what a set of
+// objects holds, whatever the heap keeps committed from earlier use.
+double heapBytesInUse() {
+    HANDLE heaps[64];
+    const DWORD count = std::min<DWORD>(GetProcessHeaps(64, heaps), 64);
+    double bytes = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        if (!HeapLock(heaps[i]))
+            continue;
+        PROCESS_HEAP_ENTRY entry = {};
+        while (HeapWalk(heaps[i], &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                bytes += entry.cbData;
+        }
+        HeapUnlock(heaps[i]);
+    }
+    return bytes;
 }
 
 // The process's GDI object count where the system reports it. Wine reports 0; there the count is the
@@ -93,7 +124,8 @@ bool writeFile(const std::wstring& path, const std::string& bytes) {
 
 class Instance {
 public:
-    Instance(const Filter& filter, const std::string& uri, int width, int height) : m_filter(filter) {
+    Instance(const Filter& filter, const std::string& uri, int width, int height)
+        : m_filter(filter), m_width(width), m_height(height) {
         m_filter.initInfoStore(&m_instance);
         m_filter.setParam(m_instance, "uri", uri.c_str());
         m_filter.setParam(m_instance, "width", std::to_string(width).c_str());
@@ -114,12 +146,18 @@ public:
             std::printf("frame at %.3f s failed: %s\n", t, m_filter.getLastError(m_instance));
             std::exit(1);
         }
+        if (hashing) {
+            std::printf("HASH %dx%d %.4f %016llx\n", m_width, m_height, t,
+                        static_cast<unsigned long long>(pictureHash(data, stride, m_width, m_height)));
+        }
         return data;
     }
     void close() { m_filter.close(m_instance); }
 
 private:
     const Filter& m_filter;
+    int m_width;
+    int m_height;
     void* m_instance = nullptr;
 };
 
@@ -142,6 +180,11 @@ double memsetMs(int width, int height) {
 // Milliseconds per frame over count frames at first + i * step, best of five rounds.
 template <typename Body>
 double perFrameMs(int count, Body body) {
+    if (hashing) {
+        for (int i = 0; i < std::min(count, 25); ++i)
+            body(i);
+        return 0.0;
+    }
     double best = 1e30;
     for (int round = 0; round < 5; ++round) {
         const double start = nowMs();
@@ -152,7 +195,9 @@ double perFrameMs(int count, Body body) {
     return best;
 }
 
-void frameCosts(const Filter& filter, const std::string& uri, int width, int height) {
+// The frame costs at one size; the goals of a frame that makes a subtitle current differ by size, and
+// the frame that keeps its subtitle has its goal at 640 x 360.
+void frameCosts(const Filter& filter, const std::string& uri, int width, int height, const char* changeGoal) {
     const double memset = memsetMs(width, height);
     std::printf("\n%d x %d: one memset of the frame (%d bytes) takes %.3f ms\n", width, height, width * height * 4,
                 memset);
@@ -164,15 +209,26 @@ void frameCosts(const Filter& filter, const std::string& uri, int width, int hei
     instance.frame(10.75);
     const double blank = perFrameMs(20000, [&](int i) { instance.frame(10.6 + (i % 1000) * 0.0004); });
     const double change = perFrameMs(40, [&](int i) { instance.frame(100.25 + i); });
+    if (hashing)
+        return;
     std::printf("  frame that keeps its subtitle   %10.5f ms  %8.5f x memset  (goal: far below 1)\n", keep,
                 keep / memset);
     std::printf("  blank frame                     %10.5f ms  %8.5f x memset  (goal: far below 1)\n", blank,
                 blank / memset);
-    std::printf("  frame that makes one current    %10.5f ms  %8.2f x memset  (goal: within 10)\n", change,
-                change / memset);
+    std::printf("  frame that makes one current    %10.5f ms  %8.2f x memset  (goal: %s)\n", change, change / memset,
+                changeGoal);
+    char name[64];
+    std::snprintf(name, sizeof name, "frame.change.%dx%d", width, height);
+    benchLine(name, change / memset, "x memset", changeGoal);
+    if (width == 640 && height == 360)
+        benchLine("frame.keep.640x360", keep / memset, "x memset", "<= 0.0003");
 }
 
-void parseRate(const Filter& filter, const std::wstring& folder) {
+// A file of 100,000 subtitles: how long reading it takes (a frame after the last subtitle renders
+// nothing), how long the first frame takes (reading and rendering the first subtitle at 1920 x 1080),
+// and what an instance holds of it: the heap bytes in use that one more instance adds by reading the
+// file, without its blank frame, against the file's size.
+void largeFile(const Filter& filter, const std::wstring& folder) {
     const int count = 100000;
     const std::string text = subtitleFile(count);
     const std::wstring path = folder + L"\\bench-100000.srt";
@@ -180,18 +236,44 @@ void parseRate(const Filter& filter, const std::wstring& folder) {
         std::printf("could not write the generated file\n");
         std::exit(1);
     }
-    Instance instance(filter, fileUriOf(path), 640, 360);
-    double best = 1e30;
-    for (int round = 0; round < 3; ++round) {
-        instance.close();
-        // A time after the last subtitle: the file is read, nothing is rendered.
-        const double start = nowMs();
-        instance.frame(1e9);
-        best = std::min(best, nowMs() - start);
+    Instance reading(filter, fileUriOf(path), 640, 360);
+    Instance first(filter, fileUriOf(path), 1920, 1080);
+    if (hashing) {
+        reading.frame(1e9);
+        first.frame(0.25);
+        first.frame(count - 1 + 0.25);
+        DeleteFileW(path.c_str());
+        return;
+    }
+    double readMs = 1e30;
+    double firstMs = 1e30;
+    // The best of several rounds: a machine that does other work meanwhile only ever adds time.
+    for (int round = 0; round < 7; ++round) {
+        reading.close();
+        double start = nowMs();
+        reading.frame(1e9);
+        readMs = std::min(readMs, nowMs() - start);
+        first.close();
+        start = nowMs();
+        first.frame(0.25);
+        firstMs = std::min(firstMs, nowMs() - start);
+    }
+    first.close();
+    const double before = heapBytesInUse();
+    double heldBytes = 0;
+    {
+        Instance held(filter, fileUriOf(path), 640, 360);
+        held.frame(1e9);
+        heldBytes = heapBytesInUse() - before - 640.0 * 360 * 4;
     }
     const double mb = text.size() / (1024.0 * 1024.0);
-    std::printf("\nreading %d subtitles (%.1f MB): %.1f ms, %.0f subtitles/s, %.1f MB/s  (goal: within 1000 ms)\n",
-                count, mb, best, count / (best / 1000), mb / (best / 1000));
+    std::printf("\nreading %d subtitles (%.1f MB): %.1f ms, %.0f subtitles/s, %.1f MB/s\n", count, mb, readMs,
+                count / (readMs / 1000), mb / (readMs / 1000));
+    std::printf("  first frame at 1920 x 1080, reading and rendering: %.1f ms  (goal: within 200 ms)\n", firstMs);
+    std::printf("  held per instance: %.1f MB, %.2f x the file's size  (goal: within 2)\n", heldBytes / 1048576.0,
+                heldBytes / static_cast<double>(text.size()));
+    benchLine("first-frame.100000-cues", firstMs / 1000, "s", "<= 0.2");
+    benchLine("cues-held.100000-cues", heldBytes / static_cast<double>(text.size()), "x file size", "<= 2");
     DeleteFileW(path.c_str());
 }
 
@@ -209,6 +291,12 @@ void longText(const Filter& filter, const std::wstring& folder, int width, int h
     }
     Instance instance(filter, fileUriOf(path), width, height);
     instance.frame(20.0);
+    if (hashing) {
+        instance.frame(5.0);
+        instance.close();
+        DeleteFileW(path.c_str());
+        return;
+    }
     double best = 1e30;
     for (int round = 0; round < 3; ++round) {
         const double start = nowMs();
@@ -224,8 +312,13 @@ void longText(const Filter& filter, const std::wstring& folder, int width, int h
 void growth(const Filter& filter, const std::string& uri) {
     // Under Wine the handle count floods GDI with brushes, and the heap that this grows stays: once
     // before the first measurement, so that it does not count as growth.
-    gdiObjects();
     Instance instance(filter, uri, 640, 360);
+    if (hashing) {
+        for (int i = 0; i < 300; ++i)
+            instance.frame(i + 0.25);
+        return;
+    }
+    gdiObjects();
     for (int i = 0; i < 100; ++i)
         instance.frame(i + 0.25);
     const SIZE_T bytesEarly = privateBytes();
@@ -251,6 +344,8 @@ void growth(const Filter& filter, const std::string& uri) {
 // What instances keep committed: four live ones that each showed a few subtitles and a blank frame,
 // then none, measured from the commit charge before the first was made.
 void committedMemory(const Filter& filter, const std::string& uri, int width, int height) {
+    if (hashing)
+        return;
     constexpr int kInstances = 4;
     const SIZE_T before = privateBytes();
     {
@@ -272,7 +367,8 @@ void committedMemory(const Filter& filter, const std::string& uri, int width, in
 
 }  // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
+    hashing = argc > 1 && std::wcscmp(argv[1], L"--hashes") == 0;
     const Filter filter;
     if (!filter.isLoaded()) {
         std::printf("could not load tarvelo.dll (error %lu)\n", filter.loadError());
@@ -294,9 +390,10 @@ int wmain() {
         return 1;
     }
     const std::string uri = fileUriOf(path);
-    frameCosts(filter, uri, 1920, 1080);
-    frameCosts(filter, uri, 640, 360);
-    parseRate(filter, folder);
+    frameCosts(filter, uri, 1920, 1080, "<= 0.5");
+    frameCosts(filter, uri, 640, 360, "<= 2.5");
+    frameCosts(filter, uri, 3840, 2160, "<= 0.3");
+    largeFile(filter, folder);
     longText(filter, folder, 640, 360);
     longText(filter, folder, 1920, 1080);
     growth(filter, uri);

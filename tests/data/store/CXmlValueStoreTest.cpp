@@ -433,12 +433,16 @@ TEST_F(CXmlValueStoreTest, UnsupportedOperations) {
 TEST_F(CXmlValueStoreTest, UnwritableFileKeepsTheChangeInMemory) {
     P<IValueStore> store = open();
     store->setInt(String(L"a"), 1);
-    // The new file cannot be made where a folder of its name stands.
-    ASSERT_TRUE(CreateDirectoryW(m_folder.pathOf(L"store.xml.saving").c_str(), nullptr));
+    // The new file cannot take the place of one that another process holds open without letting it
+    // be deleted.
+    HANDLE held = CreateFileW(m_folder.pathOf(L"store.xml").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
     EXPECT_NE("no error", errorOf([&] { store->setInt(String(L"a"), 2); }));
     EXPECT_EQ(2, store->getInt(String(L"a"), 0));
     EXPECT_EQ(std::string(kMark) + "<valuestore a=\"1\" />\n", m_folder.read(L"store.xml"));
-    RemoveDirectoryW(m_folder.pathOf(L"store.xml.saving").c_str());
+    EXPECT_EQ(1, m_folder.countFiles());
+    CloseHandle(held);
     store->flush();
     EXPECT_EQ(std::string(kMark) + "<valuestore a=\"2\" />\n", m_folder.read(L"store.xml"));
     EXPECT_EQ(1, m_folder.countFiles());

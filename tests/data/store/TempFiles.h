@@ -40,28 +40,35 @@ public:
         return GetFileAttributesW(pathOf(name).c_str()) != INVALID_FILE_ATTRIBUTES;
     }
 
-    void write(const std::wstring& name, const std::string& bytes) const {
-        HANDLE file = CreateFileW(pathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        if (file != INVALID_HANDLE_VALUE) {
-            WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-            CloseHandle(file);
-        }
-    }
-
+    void write(const std::wstring& name, const std::string& bytes) const { writePath(pathOf(name), bytes); }
     // The file's bytes; empty when it cannot be read.
     std::string read(const std::wstring& name) const {
         std::string bytes;
-        HANDLE file = CreateFileW(pathOf(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        readPath(pathOf(name), bytes);
+        return bytes;
+    }
+
+    // The same on a whole path; false when the file cannot be made or opened.
+    static bool writePath(const std::wstring& path, const std::string& bytes) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        DWORD written = 0;
+        const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+        return ok && written == bytes.size();
+    }
+    static bool readPath(const std::wstring& path, std::string& bytes) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE)
-            return bytes;
+            return false;
         char buffer[4096];
         DWORD got = 0;
         while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0)
             bytes.append(buffer, got);
         CloseHandle(file);
-        return bytes;
+        return true;
     }
 
     // The names in the folder (or in its subfolder of that name), apart from "." and "..".

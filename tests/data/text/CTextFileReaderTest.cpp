@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/errors/CFileNotFoundError.h"
 #include "core/errors/CInvalidArgError.h"
 #include "core/object/New.h"
+#include "core/text/ICharEncoding.h"
 #include "data/stream/CMemoryIOStream.h"
 #include "data/text/CStringLineTokenizerEnum.h"
 #include "data/text/CTextFileReader.h"
@@ -181,11 +183,72 @@ TEST(TextFileReaderTest, WithoutAMarkTheCallerNamesTheEncoding) {
     EXPECT_EQ(U"A", codePointsOf(readerOf({0x41}, 0)->getText()));
 }
 
+// Subtitle files come without a mark in UTF-8 or in the code page: well-formed UTF-8 with a character
+// beyond ASCII is UTF-8, anything else reads exactly as ENCODING_CODEPAGE reads it.
+TEST(TextFileReaderTest, UTF8ElseCodePageTellsTheTwoApart) {
+    const int mode = CTextFileReader::ENCODING_UTF8_ELSE_CODEPAGE;
+    Bytes lateInvalid;
+    for (int i = 0; i < 3000; ++i)
+        lateInvalid.insert(lateInvalid.end(), {0xC3, 0xA9});
+    lateInvalid.push_back(0xE9);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        // Empty: the code page's reading of the bytes.
+        std::u32string utf8;
+    } cases[] = {
+        {"two and three bytes", {'c', 'a', 'f', 0xC3, 0xA9, ' ', 0xE2, 0x82, 0xAC}, U"caf\u00E9 \u20AC"},
+        {"Cyrillic", {0xD0, 0x9F, 0xD1, 0x80, 0xD0, 0xB8}, U"\u041F\u0440\u0438"},
+        {"four bytes", {0xF0, 0x9F, 0x98, 0x80, '!'}, U"\U0001F600!"},
+        {"highest code point", {0xF4, 0x8F, 0xBF, 0xBF}, U"\U0010FFFF"},
+        {"ASCII only", {'a', '\r', '\n', 'b'}, U""},
+        {"CP1252 accents", {0xC7, 'a', ' ', 'v', 'a', ',', ' ', 'Z', 'o', 0xEB}, U""},
+        {"first invalid byte late", lateInvalid, U""},
+        {"overlong", {'a', 0xC0, 0xAF}, U""},
+        {"overlong three bytes", {0xE0, 0x80, 0xAF}, U""},
+        {"surrogate", {0xED, 0xA0, 0x80}, U""},
+        {"above U+10FFFF", {0xF4, 0x90, 0x80, 0x80}, U""},
+        {"cut off at the end", {0xC3, 0xA9, 0xE2, 0x82}, U""},
+        {"lone trail byte", {0xC3, 0xA9, 0xA9}, U""},
+    };
+    for (const Case& c : cases) {
+        const std::u32string expected =
+            c.utf8.empty() ? codePointsOf(String::toUTF16(readerOf(c.bytes, 0)->getText())) : c.utf8;
+        const String text = readerOf(c.bytes, mode)->getText();
+        EXPECT_TRUE(text->hasEncoding(ICharEncoding::ID_UTF16)) << c.name;
+        EXPECT_EQ(expected, codePointsOf(text)) << c.name;
+    }
+    EXPECT_TRUE(readerOf(Bytes(), mode)->getText()->isNull());
+}
+
+// Every byte the code page has, NUL among them, reads as ENCODING_CODEPAGE reads it.
+TEST(TextFileReaderTest, UTF8ElseCodePageReadsEveryByteAsTheCodePage) {
+    Bytes all;
+    for (int b = 1; b < 512; ++b)
+        all.push_back(static_cast<uint8_t>(b));
+    const String expected = String::toUTF16(readerOf(all, 0)->getText());
+    const String text = readerOf(all, CTextFileReader::ENCODING_UTF8_ELSE_CODEPAGE)->getText();
+    ASSERT_EQ(expected->getByteLength(), text->getByteLength());
+    EXPECT_EQ(0, std::memcmp(expected->getData(), text->getData(), static_cast<size_t>(text->getByteLength())));
+}
+
 TEST(TextFileReaderTest, CopiesTheSourceInBlocksOf1024Bytes) {
     P<testing::CRecordingInStream> source = New<testing::CRecordingInStream>(Bytes(3000, 'x'), 100000);
     P<CTextFileReader> reader = New<CTextFileReader>(P<IInStream>(source), 0);
     EXPECT_EQ((std::vector<int>{1024, 1024, 952}), source->got);
     EXPECT_EQ(3000, reader->getText()->getLength());
+}
+
+TEST(TextFileReaderTest, ACallerMayNameTheSizeOfTheReads) {
+    for (int size : {1, 2000, 3000, 65536}) {
+        P<testing::CRecordingInStream> source = New<testing::CRecordingInStream>(Bytes(3000, 'x'), 100000);
+        P<CTextFileReader> reader = New<CTextFileReader>(P<IInStream>(source), 0, size);
+        std::vector<int> expected(3000 / size, size);
+        if (3000 % size)
+            expected.push_back(3000 % size);
+        EXPECT_EQ(expected, source->got) << size;
+        EXPECT_EQ(3000, reader->getText()->getLength());
+    }
 }
 
 TEST(TextFileReaderTest, ANullSourceIsRefused) {

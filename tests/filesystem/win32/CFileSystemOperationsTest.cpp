@@ -17,10 +17,11 @@
 #include "core/object/CObject.h"
 #include "core/object/New.h"
 #include "core/win32/CScopedHandle.h"
+#include "data/files/win32/TemporaryNames.h"
+#include "data/files/win32/WindowsPathText.h"
 #include "data/uri/CURI.h"
 #include "filesystem/ICopyProgress.h"
 #include "filesystem/win32/CFileSystem.h"
-#include "filesystem/win32/WindowsPathText.h"
 #include "tests/filesystem/win32/FileSystemFixtures.h"
 
 namespace kavu {
@@ -303,6 +304,231 @@ TEST_F(CFileSystemOperationsTest, RecursiveDeleteNeverEntersLinks) {
     test::removeFolderLink(path(L"link"));
 }
 
+// The folder that the next recursive delete would enter is replaced by a link to a folder outside,
+// as another process might do between the listing of its parent and the descent.
+struct FolderSwap {
+    static std::wstring folder;
+    static std::wstring outside;
+    static bool swapped;
+    static HANDLE openFolder(const wchar_t* path) {
+        if (!swapped && win32::withoutLongPathPrefix(path) == folder) {
+            swapped = true;
+            MoveFileW(folder.c_str(), (folder + L"-moved").c_str());
+            test::makeFolderLink(folder, outside);
+        }
+        return CFileSystem::windowsApi().openFolder(path);
+    }
+};
+std::wstring FolderSwap::folder;
+std::wstring FolderSwap::outside;
+bool FolderSwap::swapped = false;
+
+TEST_F(CFileSystemOperationsTest, RecursiveDeleteNeverEntersAFolderSwappedForALink) {
+    TempFolder outside;
+    outside.write(L"precious.txt", "p");
+    ASSERT_TRUE(CreateDirectoryW(path(L"tree").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(path(L"tree\\sub").c_str(), nullptr));
+    ASSERT_TRUE(writeFile(path(L"tree\\sub\\a.txt"), "data"));
+    if (!test::makeFolderLink(path(L"probe"), outside.path()))
+        GTEST_SKIP() << "no folder links here";
+    test::removeFolderLink(path(L"probe"));
+    FolderSwap::folder = path(L"tree\\sub");
+    FolderSwap::outside = outside.path();
+    FolderSwap::swapped = false;
+    CFileSystem::Api api = CFileSystem::windowsApi();
+    api.openFolder = FolderSwap::openFolder;
+    const P<CFileSystem> fileSystem = New<CFileSystem>(api);
+    try {
+        // Windows removes the link itself; Wine can remove a link to a folder in no way.
+        fileSystem->deleteFolderRecursive(folderURI(L"tree").get(), false);
+    } catch (const CError&) {
+    }
+    EXPECT_TRUE(FolderSwap::swapped);
+    EXPECT_EQ("p", outside.read(L"precious.txt"));
+    EXPECT_EQ(1, outside.countFiles());
+    test::removeFolderLink(path(L"tree\\sub"));
+}
+
+// A drive letter of its own over the test's folder, so that a delete that went ahead took only the
+// test's files: DefineDosDeviceW on Windows, a link in the prefix's drive folder on Wine (whose
+// DefineDosDeviceW makes no drive that files can be reached through).
+class TestDrive {
+public:
+    explicit TestDrive(const std::wstring& folder) {
+        const DWORD used = GetLogicalDrives();
+        for (wchar_t letter = L'P'; letter <= L'Y' && m_drive[0] == L'?'; ++letter) {
+            if (!(used & (1u << (letter - L'A'))))
+                m_drive[0] = letter;
+        }
+        if (m_drive[0] == L'?')
+            return;
+        // Wine names C: through its drive folder ("<prefix>/dosdevices/c:/") or the folder behind it.
+        std::wstring drives = testing::unixFileNameOf(L"C:\\");
+        const size_t at = drives.rfind(L"/dosdevices/");
+        const size_t driveC = drives.rfind(L"/drive_c");
+        if (at != std::wstring::npos)
+            drives = drives.substr(0, at);
+        else if (driveC != std::wstring::npos)
+            drives = drives.substr(0, driveC);
+        else
+            drives.clear();
+        if (!drives.empty()) {
+            m_link = drives + L"/dosdevices/" + static_cast<wchar_t>(m_drive[0] + 32) + L":";
+            test::runUnixCommand(L"\\bin\\ln", L"-s \"" + testing::unixFileNameOf(folder) + L"\" \"" + m_link + L"\"");
+        } else {
+            DefineDosDeviceW(0, m_drive, folder.c_str());
+        }
+        for (int i = 0; i < 500 && !shows(L"probe"); ++i)
+            Sleep(10);
+    }
+    ~TestDrive() {
+        if (!m_link.empty())
+            test::runUnixCommand(L"\\bin\\rm", L"\"" + m_link + L"\"");
+        else if (m_drive[0] != L'?')
+            DefineDosDeviceW(DDD_REMOVE_DEFINITION, m_drive, nullptr);
+        for (int i = 0; i < 500 && shows(L"probe"); ++i)
+            Sleep(10);
+    }
+    TestDrive(const TestDrive&) = delete;
+    TestDrive& operator=(const TestDrive&) = delete;
+
+    bool shows(const wchar_t* name) const {
+        return m_drive[0] != L'?' &&
+               GetFileAttributesW((std::wstring(m_drive) + L"\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    std::wstring drive() const { return m_drive; }
+
+private:
+    wchar_t m_drive[3] = {L'?', L':', 0};
+    std::wstring m_link;
+};
+
+TEST_F(CFileSystemOperationsTest, RecursiveDeleteRefusesADriveRoot) {
+    m_folder.write(L"probe", "k");
+    const TestDrive drive(m_folder.path());
+    if (!drive.shows(L"probe"))
+        GTEST_SKIP() << "no drive letter can be given to a folder here";
+    const P<IURI> rootURI = New<CURI>(String(L"file:///") + String::fromUTF16(drive.drive().c_str()) + "/");
+    EXPECT_THROW(m_fileSystem->deleteFolderRecursive(rootURI.get(), false), CError);
+    EXPECT_EQ("k", m_folder.read(L"probe"));
+}
+
+// Entries whose names Win32 would trim ("report." read as "report") are addressed as themselves by
+// every operation, next to the neighbour the trimmed name would give.
+TEST_F(CFileSystemOperationsTest, EveryOperationAddressesTheEntryItself) {
+    const std::wstring folder = L"\\\\?\\" + m_folder.path() + L"\\";
+    ASSERT_TRUE(writeFile(folder + L"report", "plain"));
+    ASSERT_TRUE(writeFile(folder + L"report.", "dotted"));
+    ASSERT_TRUE(writeFile(folder + L"other", "other"));
+    m_fileSystem->copyFile(uri(L"report.").get(), uri(L"copy").get(), false, nullptr);
+    EXPECT_EQ("dotted", m_folder.read(L"copy"));
+    m_fileSystem->copyFile(uri(L"other").get(), uri(L"report.").get(), true, nullptr);
+    std::string bytes;
+    ASSERT_TRUE(TempFolder::readPath(folder + L"report.", bytes));
+    EXPECT_EQ("other", bytes);
+    EXPECT_EQ("plain", m_folder.read(L"report"));
+    EXPECT_TRUE(m_fileSystem->deleteFile(uri(L"report.").get(), false));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((folder + L"report.").c_str()));
+    EXPECT_EQ("plain", m_folder.read(L"report"));
+
+    ASSERT_TRUE(CreateDirectoryW(path(L"tree").c_str(), nullptr));
+    ASSERT_TRUE(writeFile(path(L"tree\\kept"), "k"));
+    EXPECT_TRUE(m_fileSystem->createFolder(folderURI(L"tree. "), true));
+    ASSERT_TRUE(writeFile(folder + L"tree. \\gone", "g"));
+    EXPECT_TRUE(m_fileSystem->deleteFolderRecursive(folderURI(L"tree. ").get(), false));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((folder + L"tree. ").c_str()));
+    EXPECT_EQ("k", m_folder.read(L"tree\\kept"));
+    EXPECT_TRUE(m_fileSystem->deleteFile(uri(L"copy").get(), false));
+    EXPECT_TRUE(m_fileSystem->deleteFile(uri(L"other").get(), false));
+    EXPECT_TRUE(m_fileSystem->deleteFile(uri(L"report").get(), false));
+}
+
+// The shell reads plain paths only: an undoable delete it cannot aim exactly is refused and sends
+// nothing to the recycle bin, neither the entry nor the neighbour its trimmed name would give.
+TEST_F(CFileSystemOperationsTest, UndoableDeleteRefusesNamesTheShellCannotName) {
+    const std::wstring longFolder = std::wstring(120, L'l') + L"\\" + std::wstring(120, L'm');
+    const std::wstring base = L"\\\\?\\" + m_folder.path() + L"\\";
+    ASSERT_TRUE(CreateDirectoryW((base + std::wstring(120, L'l')).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((base + longFolder).c_str(), nullptr));
+    const struct {
+        std::wstring folder;
+        const wchar_t* name;
+        const wchar_t* neighbour;
+    } cases[] = {
+        {L"", L"report.", L"report"},
+        {L"", L"notes ", L"notes"},
+        {longFolder + L"\\", L"report.", L"report"},
+        {longFolder + L"\\", L"plain", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::wstring entry = base + c.folder + c.name;
+        ASSERT_TRUE(writeFile(entry, "entry"));
+        if (c.neighbour) {
+            ASSERT_TRUE(writeFile(base + c.folder + c.neighbour, "neighbour"));
+        }
+        const P<IURI> entryURI = uri(c.folder + c.name);
+        EXPECT_THROW(m_fileSystem->deleteFile(entryURI.get(), true), CError) << ::testing::PrintToString(c.name);
+        std::string bytes;
+        EXPECT_TRUE(TempFolder::readPath(entry, bytes)) << ::testing::PrintToString(c.name);
+        EXPECT_EQ("entry", bytes);
+        bytes.clear();
+        if (c.neighbour) {
+            EXPECT_TRUE(TempFolder::readPath(base + c.folder + c.neighbour, bytes));
+            EXPECT_EQ("neighbour", bytes);
+            DeleteFileW((base + c.folder + c.neighbour).c_str());
+        }
+        DeleteFileW(entry.c_str());
+    }
+    RemoveDirectoryW((base + longFolder).c_str());
+    RemoveDirectoryW((base + std::wstring(120, L'l')).c_str());
+}
+
+// A copy is never a way to lose the source or someone else's file: onto the source's own short name
+// it does nothing, without overwrite a file made at the destination during the copy stays, and names
+// of the temporary-name generator that are taken are passed over.
+struct RacedCopy {
+    static std::wstring destination;
+    static BOOL WINAPI copyFileEx(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data,
+                                  LPBOOL cancel, DWORD flags) {
+        const BOOL copied = CopyFileExW(source, target, progress, data, cancel, flags);
+        writeFile(destination, "theirs");
+        return copied;
+    }
+};
+std::wstring RacedCopy::destination;
+
+TEST_F(CFileSystemOperationsTest, CopiesNeverLoseTheSourceOrAFileMadeMeanwhile) {
+    m_folder.write(L"A long source name.txt", "source");
+    wchar_t shortPath[MAX_PATH];
+    ASSERT_GT(GetShortPathNameW(path(L"A long source name.txt").c_str(), shortPath, MAX_PATH), 0u);
+    const std::wstring shortName = win32::lastSegmentOf(shortPath);
+    for (const bool overwrite : {false, true}) {
+        m_fileSystem->copyFile(uri(L"A long source name.txt").get(), uri(shortName).get(), overwrite, nullptr);
+        EXPECT_EQ("source", m_folder.read(L"A long source name.txt"));
+    }
+
+    RacedCopy::destination = path(L"raced.txt");
+    CFileSystem::Api api = CFileSystem::windowsApi();
+    api.copyFileEx = RacedCopy::copyFileEx;
+    EXPECT_THROW(
+        New<CFileSystem>(api)->copyFile(uri(L"A long source name.txt").get(), uri(L"raced.txt").get(), false, nullptr),
+        CFileError);
+    EXPECT_EQ("theirs", m_folder.read(L"raced.txt"));
+
+    const std::wstring probe = win32::lastSegmentOf(win32::nextTemporaryPathBeside(path(L"taken.txt")));
+    const std::wstring prefix = probe.substr(0, probe.find(L'-') + 1);
+    const unsigned number = static_cast<unsigned>(std::stoul(probe.substr(prefix.size())));
+    for (unsigned n = number + 1; n <= number + 3; ++n)
+        m_folder.write(prefix + std::to_wstring(n) + L".tmp", "taken");
+    m_fileSystem->copyFile(uri(L"A long source name.txt").get(), uri(L"taken.txt").get(), false, nullptr);
+    EXPECT_EQ("source", m_folder.read(L"taken.txt"));
+    for (unsigned n = number + 1; n <= number + 3; ++n) {
+        EXPECT_EQ("taken", m_folder.read(prefix + std::to_wstring(n) + L".tmp"));
+        DeleteFileW(path(prefix + std::to_wstring(n) + L".tmp").c_str());
+    }
+    expectOnly({L"A long source name.txt", L"raced.txt", L"taken.txt"});
+}
+
 TEST_F(CFileSystemOperationsTest, DeleteFolderRemovesOnlyEmptyFolders) {
     CreateDirectoryW(path(L"empty").c_str(), nullptr);
     CreateDirectoryW(path(L"full").c_str(), nullptr);
@@ -342,26 +568,6 @@ TEST_F(CFileSystemOperationsTest, CreateFolderMakesMissingParentsAndKnowsExistin
     EXPECT_EQ("f", m_folder.read(L"file"));
     EXPECT_TRUE(m_fileSystem->createFolder(New<CURI>(String("file:///C:/")).get(), false));
     EXPECT_THROW(m_fileSystem->createFolder(New<CURI>(String("file:///C:/")).get(), true), CError);
-}
-
-TEST(WindowsPathTextTest, EditsKeepDriveRootsAndNameLiteralPaths) {
-    EXPECT_EQ(L"C:\\", withoutTrailingSeparators(L"C:\\"));
-    EXPECT_EQ(L"C:\\", withoutTrailingSeparators(L"C:\\\\/"));
-    EXPECT_EQ(L"C:\\a", withoutTrailingSeparators(L"C:\\a\\"));
-    EXPECT_EQ(L"\\\\?\\C:\\", withoutTrailingSeparators(L"\\\\?\\C:\\"));
-    EXPECT_EQ(L"", withoutTrailingSeparators(L"\\"));
-    EXPECT_EQ(L"C:\\a", withoutLongPathPrefix(L"\\\\?\\C:\\a"));
-    EXPECT_EQ(L"\\\\server\\share\\a", withoutLongPathPrefix(L"\\\\?\\UNC\\server\\share\\a"));
-    EXPECT_FALSE(hasWildcard(L"\\\\?\\C:\\a"));
-    EXPECT_TRUE(hasWildcard(L"\\\\?\\C:\\a?"));
-    EXPECT_TRUE(hasWildcard(L"C:\\*"));
-    EXPECT_EQ(L"C:\\d\\~kavu1f-7.tmp", temporaryPathBeside(L"C:\\d\\name.txt", 0x1f, 7));
-    EXPECT_EQ(L"~kavu1-2.tmp", temporaryPathBeside(L"name.txt", 1, 2));
-    const std::wstring longFolder = L"C:\\" + std::wstring(250, L'd') + L"\\";
-    EXPECT_EQ(L"\\\\?\\" + longFolder + L"~kavu1-2.tmp", temporaryPathBeside(longFolder + L"n", 1, 2));
-    const std::wstring longShare = L"\\\\s\\" + std::wstring(250, L'd') + L"\\";
-    EXPECT_EQ(L"\\\\?\\UNC\\s\\" + std::wstring(250, L'd') + L"\\~kavu1-2.tmp",
-              temporaryPathBeside(longShare + L"n", 1, 2));
 }
 
 }  // namespace

@@ -38,11 +38,12 @@ inline bool runUnixCommand(const std::wstring& program, const std::wstring& argu
     return true;
 }
 
-// A link at linkPath to the folder target: CreateSymbolicLinkW where it works, else (on Wine) a Unix
-// symbolic link made by ln, which Wine shows as a reparse point. False when neither can be made.
-inline bool makeFolderLink(const std::wstring& linkPath, const std::wstring& target) {
+// A link at linkPath to target: CreateSymbolicLinkW where it works, else (on Wine) a Unix symbolic
+// link made by ln, which Wine shows as a reparse point when it points to a folder and as the file it
+// points to otherwise. False when neither can be made.
+inline bool makeLink(const std::wstring& linkPath, const std::wstring& target, DWORD flags) {
     // Wine 8 answers TRUE without making the link.
-    if (CreateSymbolicLinkW(linkPath.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) && isLinkPath(linkPath))
+    if (CreateSymbolicLinkW(linkPath.c_str(), target.c_str(), flags) && isLinkPath(linkPath))
         return true;
     const std::wstring unixTarget = testing::unixFileNameOf(target);
     const std::wstring unixLink = testing::unixFileNameOf(linkPath);
@@ -52,17 +53,26 @@ inline bool makeFolderLink(const std::wstring& linkPath, const std::wstring& tar
         return false;
     // Wine cannot wait for a Unix process: the link shows up when ln is done.
     for (int i = 0; i < 500; ++i) {
-        if (isLinkPath(linkPath))
+        if (isLinkPath(linkPath) || (!(flags & SYMBOLIC_LINK_FLAG_DIRECTORY) &&
+                                     GetFileAttributesW(linkPath.c_str()) != INVALID_FILE_ATTRIBUTES))
             return true;
         Sleep(10);
     }
     return false;
 }
 
-// Removes a link made by makeFolderLink without touching its target; Wine removes a Unix link to a
+inline bool makeFolderLink(const std::wstring& linkPath, const std::wstring& target) {
+    return makeLink(linkPath, target, SYMBOLIC_LINK_FLAG_DIRECTORY);
+}
+
+inline bool makeFileLink(const std::wstring& linkPath, const std::wstring& target) {
+    return makeLink(linkPath, target, 0);
+}
+
+// Removes a link made by makeLink without touching its target; Wine removes a Unix link to a
 // folder through neither RemoveDirectoryW nor DeleteFileW, so rm does it there.
 inline void removeFolderLink(const std::wstring& linkPath) {
-    if (!isLinkPath(linkPath) || RemoveDirectoryW(linkPath.c_str()))
+    if (!isLinkPath(linkPath) || RemoveDirectoryW(linkPath.c_str()) || DeleteFileW(linkPath.c_str()))
         return;
     const std::wstring unixLink = testing::unixFileNameOf(linkPath);
     if (unixLink.empty() || !runUnixCommand(L"\\bin\\rm", L"\"" + unixLink + L"\""))
@@ -72,14 +82,48 @@ inline void removeFolderLink(const std::wstring& linkPath) {
         Sleep(10);
 }
 
+// Removes a link made by makeFileLink without touching its target. Wine's DeleteFileW deletes the file
+// a Unix link points to, so rm removes the link there.
+inline void removeFileLink(const std::wstring& linkPath) {
+    const std::wstring unixLink = testing::unixFileNameOf(linkPath);
+    if (unixLink.empty()) {
+        DeleteFileW(linkPath.c_str());
+        return;
+    }
+    if (!runUnixCommand(L"\\bin\\rm", L"\"" + unixLink + L"\""))
+        return;
+    for (int i = 0; i < 500 && GetFileAttributesW(linkPath.c_str()) != INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(10);
+}
+
+// The temporaries of the process's temporary-name generator ("~kavu...") in the folder.
+inline int countTemporaries(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\~kavu*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    int count = 0;
+    do {
+        ++count;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+}
+
 inline bool writeFile(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
+    return TempFolder::writePath(path, bytes);
+}
+
+// The 8.3 name of the path's last segment, for tests of aliased spellings; empty when the volume makes
+// none.
+inline std::wstring shortNameOf(const std::wstring& path) {
+    wchar_t shortPath[MAX_PATH] = {};
+    const DWORD length = GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return std::wstring();
+    const std::wstring text(shortPath, length);
+    const std::wstring name = text.substr(text.find_last_of(L'\\') + 1);
+    return name == path.substr(path.find_last_of(L'\\') + 1) ? std::wstring() : name;
 }
 
 inline bool pathExists(const std::wstring& path) {

@@ -17,6 +17,7 @@
 #include "core/object/New.h"
 #include "filesystem/icons/win32/CIcon.h"
 #include "gui/win32/CFontFactory.h"
+#include "gui/win32/RectMath.h"
 #include "tests/gui/win32/GdiTestSupport.h"
 
 namespace kavu {
@@ -149,6 +150,43 @@ TEST(CDIBDraw, FillRectDirectRepairsAlphaAndBlendedKeepsIt) {
     EXPECT_EQ(pixelValue(image, 3, 3), kHalfRed);
     EXPECT_EQ(pixelValue(image, 1, 2), kOpaqueBlack);
     EXPECT_TRUE(image->isOpaque());
+}
+
+// A coverage drawing is read by its colour: without the repair GDI's drawing keeps its colours, and
+// the bounds it reports hold every pixel that direct drawing changed.
+TEST(CDIBDraw, DirectBoundsHoldWhatGdiDrewWithOrWithoutTheAlphaRepair) {
+    P<IFont> font = makeFont(30, IFont::kItalic);
+    P<CDIBDraw> repaired = makeDraw(200, 80, kWhite);
+    P<CDIBDraw> coverage = makeDraw(200, 80, kWhite);
+    coverage->setAlphaRepair(false);
+    for (CDIBDraw* draw : {repaired.get(), coverage.get()}) {
+        draw->setFont(font.get());
+        EXPECT_TRUE(isEmpty(draw->takeDirectBounds()));
+        draw->offsetOrigin(CPoint(-30, 5));
+        draw->drawText(CPoint(40, 10), String("fjord"));
+        draw->fillRect(CRect(180, 60, 100, 100));
+    }
+    P<IRGBAImage> repairedImage = repaired->getRGBAImage();
+    P<IRGBAImage> coverageImage = coverage->getRGBAImage();
+    const CRect bounds = coverage->takeDirectBounds();
+    EXPECT_TRUE(isEmpty(coverage->takeDirectBounds()));
+    int drawn = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const uint8_t* a = pixelOf(repairedImage, x, y);
+            const uint8_t* b = pixelOf(coverageImage, x, y);
+            ASSERT_EQ(0, std::memcmp(a, b, 3)) << x << "," << y;
+            ASSERT_EQ(a[3], 255);
+            if (pixelValue(repairedImage, x, y) != kOpaqueBlack) {
+                ++drawn;
+                ASSERT_TRUE(isInside(bounds, x, y)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(drawn, 100);
+    // The rectangle's part within the image: device columns 150 to 199, rows 65 to 79.
+    EXPECT_EQ(bounds.x + bounds.width, 200);
+    EXPECT_EQ(bounds.y + bounds.height, 80);
 }
 
 TEST(CDIBDraw, BlendedFillRectStaysInsideClipAndImage) {

@@ -14,6 +14,7 @@
 #include "core/object/PFrail.h"
 #include "gui/win32/CDIBDraw.h"
 #include "gui/win32/CFontFactory.h"
+#include "subtitle/CPixelBufferPool.h"
 
 namespace subtitle {
 namespace srt {
@@ -230,6 +231,38 @@ TEST(CSrtSubtitleRender, AlphaIsTheRedOfTheWholeFrameDrawing) {
                 ASSERT_EQ(p[1], 0x66);
                 ASSERT_EQ(p[2], 0x99);
             }
+        }
+    }
+}
+
+// A picture's buffer comes back to the next picture of its byte size with the earlier picture in it,
+// of which only the ink is written over: what stays must be what a fresh buffer would get.
+TEST(CSrtSubtitleRender, APictureInAReusedBufferIsTheSameAsInAFreshOne) {
+    struct Step {
+        const char* text;
+        uint32_t colour;
+        int width, height;
+    };
+    const std::string many = "line\nline\nline\nline\nline\nline\nline\nline";
+    const std::vector<std::vector<Step>> sequences = {
+        {{"A line of text that is wide", 0xFFFFFFFF, 640, 360}, {"i", 0xFFFFFFFF, 640, 360}},
+        {{"i", 0xFFFFFFFF, 640, 360}, {"A line of text that is wide", 0xFFFFFFFF, 640, 360}},
+        {{"Two\nlines", 0xFFFFFFFF, 640, 360}, {"One", 0xFF00FF00, 640, 360}},
+        {{many.c_str(), 0xFFFFFFFF, 640, 360}, {"", 0xFFFFFFFF, 640, 360}, {"Low", 0xFFFFFFFF, 640, 360}},
+        // The same bytes in rows of another width.
+        {{"Hello there", 0xFFFFFFFF, 640, 360}, {"Hello there", 0xFFFFFFFF, 360, 640}},
+        {{"wrapped words wrapped words wrapped", 0xFFFFFFFF, 150, 300}, {"x", 0xFFFFFFFF, 300, 150}},
+    };
+    for (const std::vector<Step>& sequence : sequences) {
+        CPixelBufferPool::shared().releaseSpares();
+        std::vector<std::vector<uint8_t>> reused;
+        for (const Step& step : sequence)
+            reused.push_back(bytesOf(renderText(step.text, step.colour, step.width, step.height).get()));
+        for (size_t i = 0; i < sequence.size(); ++i) {
+            CPixelBufferPool::shared().releaseSpares();
+            const Step& step = sequence[i];
+            EXPECT_TRUE(reused[i] == bytesOf(renderText(step.text, step.colour, step.width, step.height).get()))
+                << "step " << i << " after " << sequence[0].text;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/errors/CError.h"
@@ -20,12 +21,16 @@
 #include "data/stream/CStreamFactoryBase.h"
 #include "data/stream/IStreamManager.h"
 #include "data/uri/CURI.h"
+#include "data/uri/IPathes.h"
 #include "data/uri/WindowsPathOf.h"
 #include "filesystem/ICopyProgress.h"
 #include "filesystem/IFileSystemManager.h"
+#include "system/CMersenneTwisterRandomNumberGenerator.h"
 #include "system/ISystem.h"
 #include "tests/data/store/TempFiles.h"
 #include "tests/filesystem/TestFileSystem.h"
+#include "tests/filesystem/win32/FileSystemFixtures.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/NamesOutsideASCII.h"
 
 namespace kavu {
@@ -270,6 +275,138 @@ TEST_F(SystemFileOperationsTest, FoldersMoveButNeverOntoOrIntoTheirOwnTree) {
     EXPECT_EQ(2, folder.countFiles());
 }
 
+// Parentfoldername\Longfoldername\ with a.txt and sub\b.txt, and Parentfoldername\Ärger\ with c.txt.
+class AliasedMoveTest : public SystemFileOperationsTest {
+protected:
+    // Under a Unix locale that cannot store "\u00C4rger" the test runs again in a child that can; true
+    // then, and the test body ends.
+    bool runsInAChild() const {
+        if (testing::storesName(folder.path(), L"\u00C4"))
+            return false;
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        testing::runWhereNamesAreStored(std::wstring(String(test->test_suite_name()).toUTF16().wideChars()) + L"." +
+                                        String(test->name()).toUTF16().wideChars());
+        return true;
+    }
+    void SetUp() override {
+        SystemFileOperationsTest::SetUp();
+        for (const wchar_t* name : {L"", L"\\Longfoldername", L"\\Longfoldername\\sub", L"\\\u00C4rger"})
+            CreateDirectoryW(folder.pathOf(std::wstring(L"Parentfoldername") + name).c_str(), nullptr);
+        folder.write(L"Parentfoldername\\Longfoldername\\a.txt", "a");
+        folder.write(L"Parentfoldername\\Longfoldername\\sub\\b.txt", "b");
+        folder.write(L"Parentfoldername\\\u00C4rger\\c.txt", "c");
+    }
+    P<IURI> at(const std::wstring& path) const {
+        return New<CURI>(folder.uriOf(L"Parentfoldername")->toString() + "/" + String::fromUTF16(path.c_str()));
+    }
+    void expectUntouched() const {
+        EXPECT_EQ("a", folder.read(L"Parentfoldername\\Longfoldername\\a.txt"));
+        EXPECT_EQ("b", folder.read(L"Parentfoldername\\Longfoldername\\sub\\b.txt"));
+        EXPECT_EQ("c", folder.read(L"Parentfoldername\\\u00C4rger\\c.txt"));
+        EXPECT_EQ(2, folder.countFiles(L"Parentfoldername"));
+        EXPECT_EQ(2, folder.countFiles(L"Parentfoldername\\Longfoldername"));
+        EXPECT_EQ(1, folder.countFiles(L"Parentfoldername\\Longfoldername\\sub"));
+        EXPECT_EQ(1, folder.countFiles());
+    }
+};
+
+TEST_F(AliasedMoveTest, FoldersAreNeverMovedOntoOrIntoThemselvesUnderAnotherSpelling) {
+    if (runsInAChild())
+        return;
+    const std::wstring shortTree = test::shortNameOf(folder.pathOf(L"Parentfoldername\\Longfoldername"));
+    const std::wstring shortParent = test::shortNameOf(folder.pathOf(L"Parentfoldername"));
+    struct Case {
+        const wchar_t* source;
+        std::wstring destination;
+    };
+    std::vector<Case> cases = {
+        {L"Longfoldername/", L"LONGFOLDERNAME/"},           {L"\u00C4rger/", L"\u00E4rger/"},
+        {L"Longfoldername/", L"Longfoldername/sub/../"},    {L"Longfoldername/", L"Longfolder%6Eame/"},
+        {L"Longfoldername/", L"../PARENTFOLDERNAME/"},      {L"Longfoldername/sub/", L"LONGFOLDERNAME/"},
+        {L"Longfoldername/", L"LONGFOLDERNAME/sub/inner/"},
+    };
+    if (!shortTree.empty()) {
+        cases.push_back({L"Longfoldername/", shortTree + L"/"});
+        cases.push_back({L"Longfoldername/", shortTree + L"/sub/inner/"});
+    }
+    if (!shortParent.empty())
+        cases.push_back({L"Longfoldername/", L"../" + shortParent + L"/"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(textOf(at(c.source)) + " onto " + textOf(at(c.destination)));
+        for (const bool overwrite : {true, false}) {
+            EXPECT_THROW(system->moveFolder(at(c.source), at(c.destination), overwrite), CFileError);
+            expectUntouched();
+        }
+    }
+}
+
+TEST_F(AliasedMoveTest, AFileMovedOntoItselfStaysAndTheMoveSucceeds) {
+    if (runsInAChild())
+        return;
+    const std::wstring shortTree = test::shortNameOf(folder.pathOf(L"Parentfoldername\\Longfoldername"));
+    std::vector<std::wstring> spellings = {L"Longfoldername/a.txt", L"LONGFOLDERNAME/A.TXT",
+                                           L"Longfoldername/sub/../a.txt", L"Longfoldername/%61.txt"};
+    if (!shortTree.empty())
+        spellings.push_back(shortTree + L"/a.txt");
+    for (const std::wstring& destination : spellings) {
+        SCOPED_TRACE(textOf(at(destination)));
+        for (const bool overwrite : {true, false}) {
+            EXPECT_TRUE(system->moveFile(at(L"Longfoldername/a.txt"), at(destination), overwrite));
+            expectUntouched();
+        }
+    }
+}
+
+TEST_F(AliasedMoveTest, KindsAreCheckedAgainstTheSource) {
+    if (runsInAChild())
+        return;
+    // A file named as a folder never replaces a folder, and a folder named as a file never a file.
+    EXPECT_THROW(system->moveFolder(at(L"Longfoldername/a.txt/"), at(L"Longfoldername/sub/"), true), CFileError);
+    expectUntouched();
+    EXPECT_THROW(system->moveFile(at(L"Longfoldername/sub"), at(L"Longfoldername/a.txt"), true), CFileError);
+    expectUntouched();
+    EXPECT_THROW(system->moveFile(at(L"Longfoldername/a.txt"), at(L"Longfoldername/sub"), true), CFileError);
+    expectUntouched();
+}
+
+TEST_F(AliasedMoveTest, AReadOnlyDestinationIsRefusedBeforeAnythingMoves) {
+    if (runsInAChild())
+        return;
+    folder.write(L"source.txt", "new");
+    folder.write(L"locked.txt", "old");
+    SetFileAttributesW(folder.pathOf(L"locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_THROW(system->moveFile(folder.uriOf(L"source.txt"), folder.uriOf(L"locked.txt"), true), CFileError);
+    EXPECT_EQ("new", folder.read(L"source.txt"));
+    EXPECT_EQ("old", folder.read(L"locked.txt"));
+    EXPECT_EQ(3, folder.countFiles());
+    SetFileAttributesW(folder.pathOf(L"locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(AliasedMoveTest, AFolderMoveThatLandedSucceedsWhenTheOldCannotBeRemoved) {
+    if (runsInAChild())
+        return;
+    CreateDirectoryW(folder.pathOf(L"old").c_str(), nullptr);
+    folder.write(L"old\\held.txt", "held");
+    HANDLE held = CreateFileW(folder.pathOf(L"old\\held.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    bool moved = false;
+    try {
+        moved = system->moveFolder(at(L"Longfoldername/"), folder.uriOf(L"old\\"), true);
+    } catch (const CFileError&) {
+        // Windows does not rename a folder with an open file in it: nothing moved.
+    }
+    CloseHandle(held);
+    if (moved) {
+        EXPECT_EQ("a", folder.read(L"old\\a.txt"));
+        EXPECT_FALSE(folder.exists(L"old\\held.txt"));
+        EXPECT_FALSE(folder.exists(L"Parentfoldername\\Longfoldername"));
+    } else {
+        EXPECT_EQ("held", folder.read(L"old\\held.txt"));
+        EXPECT_EQ("a", folder.read(L"Parentfoldername\\Longfoldername\\a.txt"));
+    }
+}
+
 TEST_F(SystemFileOperationsTest, UniqueFileNamesNeverCollide) {
     std::set<std::string> names;
     P<IURI> base = folder.uriOf(L"made\\");
@@ -287,6 +424,23 @@ TEST_F(SystemFileOperationsTest, UniqueFileNamesNeverCollide) {
     EXPECT_EQ(0, system->getFileSize(one));
     EXPECT_THROW(system->createUniqueFileName(base, String("a/"), String("")), CInvalidArgError);
     EXPECT_THROW(system->createUniqueFileName(foreign("/d/"), String("x"), String("")), CURITypeNotSupportedError);
+}
+
+// A failure other than a name that exists ends the search at the first name: one number is drawn.
+TEST_F(SystemFileOperationsTest, UniqueNamesTryAgainOnlyWhileTheNameExists) {
+    P<CMersenneTwisterRandomNumberGenerator> random = getGlobal<CMersenneTwisterRandomNumberGenerator>();
+    P<IURI> base = folder.uriOf(L"made\\");
+    for (const bool asFolder : {false, true}) {
+        random->seed(4711);
+        random->next();
+        const uint32_t second = random->next();
+        random->seed(4711);
+        EXPECT_THROW(asFolder ? system->createUniqueFolderName(base, String("bad<"), String(""))
+                              : system->createUniqueFileName(base, String("bad<"), String("")),
+                     CError);
+        EXPECT_EQ(second, random->next()) << (asFolder ? "folder" : "file");
+    }
+    EXPECT_EQ(0, folder.countFiles(L"made"));
 }
 
 TEST_F(SystemFileOperationsTest, TemporaryFilesAreRememberedAndDeleted) {
@@ -364,6 +518,161 @@ TEST_F(SystemFileOperationsTest, LocalCopiesAreOneNewFileInTheTargetFolder) {
     EXPECT_THROW(system->copyToLocalFile(foreign("/stall.bin"), target, nullptr), CError);
     EXPECT_FALSE(folder.exists(L"copies\\stall.bin"));
     EXPECT_THROW(system->copyToLocalFile(foreign("/missing.bin"), target, nullptr), CError);
+}
+
+// The kill tests of the system object's roads: a child runs one road and is killed at a random
+// moment of it. Whatever the moment, the destination holds the old or the new content whole, and
+// the next operation in that folder leaves no temporary.
+enum SystemRoad { kMoveOverFile, kMoveOverFolder, kLocalCopy, kSystemRoadCount };
+
+const wchar_t kSystemRoadFolder[] = L"KAVU_SYSTEM_ROAD_FOLDER";
+const wchar_t kSystemRoad[] = L"KAVU_SYSTEM_ROAD";
+const wchar_t kSystemRoadDelay[] = L"KAVU_SYSTEM_ROAD_DELAY_US";
+const int kRoadBytes = 3 * 1024 * 1024 + 5;
+
+// The test file system and its streams of kRoadBytes bytes, registered for the object's time.
+class CForeignSource {
+public:
+    CForeignSource() : m_scheme("kavukill" + std::to_string(GetCurrentProcessId())) {
+        m_fileSystem = New<CCraftedNamesFileSystem>(m_scheme, "K", &m_log);
+        test::TestEntry file;
+        file.size = kRoadBytes;
+        m_fileSystem->put("/report.bin", file);
+        getGlobal<IFileSystemManager>()->addFileSystem(m_fileSystem.get());
+        m_streams = New<CTestStreams>(m_scheme, kRoadBytes);
+        getGlobal<IStreamManager>()->registerFactory(m_streams);
+    }
+    ~CForeignSource() {
+        getGlobal<IStreamManager>()->unregisterFactory(m_streams);
+        getGlobal<IFileSystemManager>()->removeFileSystem(m_fileSystem.get());
+    }
+    P<IURI> report() const { return New<CURI>(String((m_scheme + ":/report.bin").c_str())); }
+    std::string content() const { return m_streams->content(); }
+
+private:
+    std::string m_scheme;
+    std::vector<std::string> m_log;
+    P<CCraftedNamesFileSystem> m_fileSystem;
+    P<CTestStreams> m_streams;
+};
+
+P<IURI> uriIn(const std::wstring& folder, const std::wstring& name) {
+    return getGlobal<IPathes>()->fromWindowsPath(String::fromUTF16((folder + L"\\" + name).c_str()));
+}
+
+TEST(SystemRoadChild, RunUntilKilled) {
+    const std::wstring folder = testing::environmentValue(kSystemRoadFolder);
+    if (folder.empty())
+        GTEST_SKIP() << "runs only as the child of a kill test";
+    const int road = _wtoi(testing::environmentValue(kSystemRoad).c_str());
+    const int delayUs = _wtoi(testing::environmentValue(kSystemRoadDelay).c_str());
+    const CForeignSource foreign;
+    const P<ISystem> system = getGlobal<ISystem>();
+    testing::killThisProcessAfter(delayUs);
+    if (road == kMoveOverFile)
+        system->moveFile(uriIn(folder, L"source.bin"), uriIn(folder, L"destination.bin"), true);
+    else if (road == kMoveOverFolder)
+        system->moveFolder(uriIn(folder, L"source\\"), uriIn(folder, L"destination\\"), true);
+    else
+        system->copyToLocalFile(foreign.report(), uriIn(folder, L"copies\\"), nullptr);
+    TerminateProcess(GetCurrentProcess(), 0);
+}
+
+int temporariesBelow(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    int count = 0;
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (name.compare(0, 5, L"~kavu") == 0 || name.find(L".replaced-") != std::wstring::npos)
+            ++count;
+        else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            count += temporariesBelow(folder + L"\\" + name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+}
+
+// The rounds of the kill test, on a thread of their own: the system object's window belongs to the
+// test's main thread, which pumps meanwhile so that no broadcast of the session waits for it.
+void runSystemRoads(int& killed) {
+    const CForeignSource foreign;
+    const std::string fresh(256 * 1024, 'N');
+    const std::string old(256 * 1024, 'O');
+    const P<ISystem> system = getGlobal<ISystem>();
+    srand(GetCurrentProcessId());
+    for (int round = 0; round < 24 * kSystemRoadCount; ++round) {
+        const int road = round % kSystemRoadCount;
+        test::TempFolder folder;
+        if (road == kMoveOverFile) {
+            folder.write(L"source.bin", fresh);
+            folder.write(L"destination.bin", old);
+        } else if (road == kMoveOverFolder) {
+            CreateDirectoryW(folder.pathOf(L"source").c_str(), nullptr);
+            CreateDirectoryW(folder.pathOf(L"destination").c_str(), nullptr);
+            for (const wchar_t* name : {L"\\a.bin", L"\\b.bin"}) {
+                folder.write(L"source" + std::wstring(name), fresh);
+                folder.write(L"destination" + std::wstring(name), old);
+            }
+            // Enough old files that their removal takes a while.
+            for (int i = 0; i < 40; ++i)
+                folder.write(L"destination\\old" + std::to_wstring(i) + L".txt", "old");
+        }
+        const int delayUs = (rand() * 32768 + rand()) % (road == kLocalCopy ? 40000 : 6000);
+        const testing::ChildResult child =
+            testing::runThisProgram(L"SystemRoadChild.RunUntilKilled", {{kSystemRoadFolder, folder.path()},
+                                                                        {kSystemRoad, std::to_wstring(road)},
+                                                                        {kSystemRoadDelay, std::to_wstring(delayUs)}});
+        ASSERT_TRUE(child.started);
+        killed += child.exitCode == 9 ? 1 : 0;
+        SCOPED_TRACE("road " + std::to_string(road) + ", round " + std::to_string(round) + " after " +
+                     std::to_string(delayUs) + " us");
+        if (road == kMoveOverFile) {
+            const std::string now = folder.read(L"destination.bin");
+            EXPECT_TRUE(now == old || now == fresh) << now.size() << " bytes";
+            EXPECT_TRUE(now == fresh || folder.read(L"source.bin") == fresh);
+            // The next operation in the folder.
+            folder.write(L"next.bin", "next");
+            system->moveFile(folder.uriOf(L"next.bin"), folder.uriOf(L"after.bin"), true);
+        } else if (road == kMoveOverFolder) {
+            const std::string a = folder.read(L"destination\\a.bin");
+            const std::string b = folder.read(L"destination\\b.bin");
+            EXPECT_TRUE((a == old && b == old) || (a == fresh && b == fresh))
+                << a.size() << " and " << b.size() << " bytes";
+            EXPECT_EQ(a == old ? 42 : 2, folder.countFiles(L"destination"));
+            CreateDirectoryW(folder.pathOf(L"next").c_str(), nullptr);
+            system->moveFolder(folder.uriOf(L"next\\"), folder.uriOf(L"after\\"), true);
+        } else {
+            const std::string now = folder.read(L"copies\\report.bin");
+            EXPECT_TRUE(now.empty() || now == foreign.content()) << now.size() << " bytes";
+            if (folder.exists(L"copies"))
+                system->copyToLocalFile(foreign.report(), folder.uriOf(L"copies\\"), nullptr);
+        }
+        EXPECT_EQ(0, temporariesBelow(folder.path()));
+    }
+}
+
+TEST(SystemRoadTest, EveryRoadLeavesTheOldOrTheNewWholeAndNoTemporary) {
+    getGlobal<ISystem>();
+    int killed = 0;
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread rounds([&] {
+        runSystemRoads(killed);
+        SetEvent(done);
+    });
+    while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+    rounds.join();
+    CloseHandle(done);
+    RecordProperty("killed", killed);
+    EXPECT_GT(killed, 0);
 }
 
 TEST_F(SystemFileOperationsTest, LocalCopiesKeepNamesAboveUFFFF) {

@@ -220,8 +220,13 @@ TEST(SystemFilesMoveTest, AKilledMoveKeepsTheSourceOrTheDestinationWhole) {
         ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
                                    &startup, &process))
             << GetLastError();
-        // Killed at a different moment of a round each time.
-        Sleep(700 + 137 * kill);
+        // Killed once the child is at work, at a different moment of a round each time: a busy
+        // machine may take long to start it.
+        const std::wstring first = rounds.path() + L"\\r0\\ready";
+        for (int waited = 0; waited < 20000 && GetFileAttributesW(first.c_str()) == INVALID_FILE_ATTRIBUTES;
+             waited += 10)
+            Sleep(10);
+        Sleep(137 * kill);
         TerminateProcess(process.hProcess, 9);
         WaitForSingleObject(process.hProcess, 10000);
         CloseHandle(process.hThread);
