@@ -1,11 +1,16 @@
 #include "data/json/CJsonPrinter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cwchar>
 #include <typeinfo>
+#include <utility>
 
+#include "core/memory/CheckedSize.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/text/ICharEncoding.h"
 #include "data/json/CVariantArray.h"
 #include "data/json/CVariantBoolean.h"
 #include "data/json/CVariantDouble.h"
@@ -116,8 +121,47 @@ String CJsonPrinter::print(IVariant* value) {
     if (!value || typedOf(value).kind == Kind::kNone)
         return null;
     printValue(value);
-    String result = String::fromUTF16(m_text.c_str(), static_cast<int>(m_text.size()));
-    m_text.clear();
+    return m_text.take();
+}
+
+void CJsonPrinter::Output::clear() {
+    m_units.reset();
+    m_size = 0;
+    m_capacity = 0;
+}
+
+void CJsonPrinter::Output::grow(size_t more) {
+    const int64_t needed = static_cast<int64_t>(m_size) + static_cast<int64_t>(more);
+    int64_t capacity = std::max<int64_t>(static_cast<int64_t>(m_capacity) * 2, 4096);
+    capacity = std::max(capacity, needed);
+    // The units and the terminator, as bytes of one string.
+    const int bytes = checkedSize((capacity + 1) * 2, "A string holds at most 2147483647 bytes.");
+    TextBuffer<wchar_t> units(allocateText<wchar_t>(bytes / 2));
+    if (m_size > 0)
+        std::wmemcpy(units.get(), m_units.get(), m_size);
+    m_units = std::move(units);
+    m_capacity = static_cast<size_t>(capacity);
+}
+
+void CJsonPrinter::Output::append(const wchar_t* units, size_t count) {
+    if (count > m_capacity - m_size)
+        grow(count);
+    std::wmemcpy(m_units.get() + m_size, units, count);
+    m_size += count;
+}
+
+CJsonPrinter::Output& CJsonPrinter::Output::operator+=(const wchar_t* text) {
+    append(text, std::wcslen(text));
+    return *this;
+}
+
+String CJsonPrinter::Output::take() {
+    if (!m_units)
+        grow(0);
+    // Every NUL of a value is written as an escape, so the terminator is the text's one NUL.
+    m_units[m_size] = 0;
+    String result = String::adoptUTF16(m_units.release());
+    clear();
     return result;
 }
 
@@ -127,9 +171,17 @@ void CJsonPrinter::appendText(const String& text) {
 }
 
 void CJsonPrinter::appendEscaped(const String& text) {
-    const String wide = text.toUTF16();
-    const wchar_t* units = wide.wideChars();
-    const wchar_t* end = units + wide->getByteLength() / 2;
+    // UTF-16 units are read where they lie (the printer needs no terminator); other texts, and
+    // units at an odd address, are converted first.
+    const IString* source = text.get();
+    String wide;
+    if (source->getEncodingId() != ICharEncoding::ID_UTF16 ||
+        reinterpret_cast<uintptr_t>(source->getData()) % alignof(wchar_t) != 0) {
+        wide = text.toUTF16();
+        source = wide.get();
+    }
+    const wchar_t* units = static_cast<const wchar_t*>(source->getData());
+    const wchar_t* end = units + source->getByteLength() / 2;
     m_text += L'"';
     // Runs of units without escapes are copied whole.
     const wchar_t* run = units;
