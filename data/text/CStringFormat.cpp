@@ -152,11 +152,11 @@ void CStringFormat::readFlags(Scan& scan) {
                                      : nullptr;
         if (!flag)
             return;
-        if (m_field.specLength == 6)
+        if (m_field.textLength == 6)
             raise(kTooManyFlags, kGoToNext);
         *flag = true;
-        m_field.spec[m_field.specLength++] = static_cast<char>(scan.c);
-        m_field.spec[m_field.specLength] = 0;
+        m_field.text[m_field.textLength++] = static_cast<char>(scan.c);
+        m_field.text[m_field.textLength] = 0;
     }
 }
 
@@ -299,16 +299,16 @@ void CStringFormat::formatInteger(uint64_t value, bool isSigned) {
 }
 
 void CStringFormat::completeSpec(char conversion) {
-    int length = m_field.specLength;
+    int length = m_field.textLength;
     if (m_field.zeroFlag)
-        m_field.spec[length++] = '0';
+        m_field.text[length++] = '0';
     if (m_field.width != -1)
-        length += std::snprintf(m_field.spec + length, sizeof m_field.spec - length, "%d", m_field.width);
+        length += std::snprintf(m_field.text + length, sizeof m_field.text - length, "%d", m_field.width);
     if (m_field.precision != -1)
-        length += std::snprintf(m_field.spec + length, sizeof m_field.spec - length, ".%d", m_field.precision);
-    m_field.spec[length++] = conversion;
-    m_field.spec[length] = 0;
-    m_field.specLength = length;
+        length += std::snprintf(m_field.text + length, sizeof m_field.text - length, ".%d", m_field.precision);
+    m_field.text[length++] = conversion;
+    m_field.text[length] = 0;
+    m_field.textLength = length;
 }
 
 void CStringFormat::ensureBuffer(int64_t size) {
@@ -324,10 +324,10 @@ void CStringFormat::ensureBuffer(int64_t size) {
 template <class T>
 void CStringFormat::appendFromRuntime(T value, int64_t size) {
     ensureBuffer(size);
-    int length = std::snprintf(m_buffer.get(), static_cast<size_t>(m_bufferSize), m_field.spec, value);
+    int length = std::snprintf(m_buffer.get(), static_cast<size_t>(m_bufferSize), m_field.text, value);
     if (length >= m_bufferSize) {
         ensureBuffer(static_cast<int64_t>(length) + 1);
-        length = std::snprintf(m_buffer.get(), static_cast<size_t>(m_bufferSize), m_field.spec, value);
+        length = std::snprintf(m_buffer.get(), static_cast<size_t>(m_bufferSize), m_field.text, value);
     }
     if (length < 0)
         throw COutOfmemoryException(String("CStringFormat: the runtime could not format the field"),

@@ -76,8 +76,8 @@ private:
         bool plusFlag = false;
         bool spaceFlag = false;
         // The field text handed to the runtime: "%", the flags, then what completeSpec adds.
-        char spec[47] = {'%'};
-        int specLength = 1;
+        char text[47] = {'%'};
+        int textLength = 1;
     };
     class Scan;
 

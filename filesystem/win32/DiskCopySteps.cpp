@@ -134,12 +134,24 @@ CSetAsideFolder::CSetAsideFolder(IURI* folder) {
     if (!isSameObject(path, m_original))
         throwSystemError(ERROR_PATH_NOT_FOUND, null, folder);
     std::wstring aside;
-    const DWORD code = claimTemporaryBeside(m_original, aside, [&](const std::wstring& candidate) -> DWORD {
-        return MoveFileExW(m_original.c_str(), candidate.c_str(), 0) ? ERROR_SUCCESS : GetLastError();
-    });
+    const DWORD code = claimTemporaryBeside(
+        m_original, aside,
+        [&](const std::wstring& candidate) -> DWORD {
+            return MoveFileExW(m_original.c_str(), candidate.c_str(), 0) ? ERROR_SUCCESS : GetLastError();
+        },
+        TemporaryKind::kSetAside);
     if (code != ERROR_SUCCESS)
         throwSystemError(code, null, folder);
     m_aside = aside;
+}
+
+void CSetAsideFolder::release() {
+    m_restore = false;
+    std::wstring swept;
+    if (claimTemporaryBeside(m_original, swept, [&](const std::wstring& candidate) -> DWORD {
+            return MoveFileExW(m_aside.c_str(), candidate.c_str(), 0) ? ERROR_SUCCESS : GetLastError();
+        }) == ERROR_SUCCESS)
+        m_aside = swept;
 }
 
 CSetAsideFolder::~CSetAsideFolder() {

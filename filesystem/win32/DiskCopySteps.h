@@ -39,8 +39,8 @@ bool isLeftoverName(const String& name);
 // to exists and replace is not set; every other failure raises the system's error.
 bool renameOnDisk(IURI* from, IURI* to, bool replace);
 
-// An old folder set aside under a temporary name beside it while a new one takes its place. Put back
-// under its own long name, read from the disk, unless discarded.
+// An old folder set aside beside it while a new one takes its place, under a name no sweep removes.
+// Put back under its own long name, read from the disk, unless released.
 class CSetAsideFolder {
 public:
     // Renames the folder aside; raises the system's error when it cannot.
@@ -51,8 +51,9 @@ public:
 
     // The folder URI of the set-aside folder.
     P<IURI> asideURI() const;
-    // The new folder stands in place: the old one stays aside for the caller to remove.
-    void release() { m_restore = false; }
+    // The new folder stands in place: the old one stays aside for the caller to remove, renamed to a
+    // name the next sweep takes should the removal fail (kept as it is when even that rename fails).
+    void release();
 
 private:
     std::wstring m_original;

@@ -13,6 +13,7 @@ namespace {
 
 const wchar_t kNamePrefix[] = L"~kavu";
 const wchar_t kNameSuffix[] = L".tmp";
+const wchar_t kSetAsideSuffix[] = L".old";
 
 volatile LONG s_counter = 0;
 
@@ -56,9 +57,10 @@ void removeEntry(const std::wstring& path, const WIN32_FIND_DATAW& entry) {
 
 }  // namespace
 
-std::wstring nextTemporaryPathBeside(const std::wstring& target) {
+std::wstring nextTemporaryPathBeside(const std::wstring& target, TemporaryKind kind) {
     const std::wstring full = longPathOf(withoutTrailingSeparators(target));
-    return temporaryPathBeside(full, GetCurrentProcessId(), static_cast<unsigned>(InterlockedIncrement(&s_counter)));
+    return temporaryPathBeside(full, GetCurrentProcessId(), static_cast<unsigned>(InterlockedIncrement(&s_counter)),
+                               kind == TemporaryKind::kSetAside ? kSetAsideSuffix : kNameSuffix);
 }
 
 bool isNameTakenCode(DWORD code) {

@@ -1,7 +1,10 @@
 // The process's one generator of temporary names, for new files written beside their targets, copies
 // in progress and old entries set aside while a new one takes their place. Every name is
 // "~kavu<process id in hex>-<number>.tmp" in the target's folder, so a leftover says which process
-// made it, and the next operation in that folder sweeps away those of processes that are gone.
+// made it, and the next operation in that folder sweeps away those of processes that are gone. An old
+// entry set aside is named "...old" instead, which no sweep removes: until its replacement stands, it
+// is the only copy of the user's data, so a kill between the two renames of a replacement leaves it
+// beside the target under that name.
 #pragma once
 
 #include <windows.h>
@@ -14,9 +17,14 @@
 namespace kavu {
 namespace win32 {
 
+enum class TemporaryKind {
+    kSwept,     // "~kavu<pid>-<n>.tmp": a new entry in the making, or an old one whose replacement stands
+    kSetAside,  // "~kavu<pid>-<n>.old": an old entry whose replacement does not stand yet
+};
+
 // The next name of the generator, in the folder that holds target, as a long path (longPathOf).
 // Each call gives a new number; whether the name is free is only known once it is claimed.
-std::wstring nextTemporaryPathBeside(const std::wstring& target);
+std::wstring nextTemporaryPathBeside(const std::wstring& target, TemporaryKind kind = TemporaryKind::kSwept);
 // True for the codes that say a name is taken (file exists, already exists).
 bool isNameTakenCode(DWORD code);
 
@@ -26,9 +34,10 @@ bool isNameTakenCode(DWORD code);
 // claim is what makes the name the caller's: CreateFileW with CREATE_NEW, CopyFileExW with
 // COPY_FILE_FAIL_IF_EXISTS, MoveFileExW without replace.
 template <class Claim>
-DWORD claimTemporaryBeside(const std::wstring& target, std::wstring& claimed, Claim&& claim) {
+DWORD claimTemporaryBeside(const std::wstring& target, std::wstring& claimed, Claim&& claim,
+                           TemporaryKind kind = TemporaryKind::kSwept) {
     for (;;) {
-        const std::wstring path = nextTemporaryPathBeside(target);
+        const std::wstring path = nextTemporaryPathBeside(target, kind);
         const DWORD code = claim(path);
         if (code == ERROR_SUCCESS)
             claimed = path;

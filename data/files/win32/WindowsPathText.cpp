@@ -172,12 +172,12 @@ std::wstring lastSegmentOf(const std::wstring& path) {
     return path.substr(start, end - start);
 }
 
-std::wstring temporaryPathBeside(const std::wstring& path, unsigned processId, unsigned number) {
+std::wstring temporaryPathBeside(const std::wstring& path, unsigned processId, unsigned number, const wchar_t* suffix) {
     const size_t separator = path.find_last_of(L"\\/");
     const std::wstring folder = separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
     wchar_t name[48];
-    swprintf(name, 48, L"~kavu%x-%u.tmp", processId, number);
-    const std::wstring result = folder + name;
+    swprintf(name, 48, L"~kavu%x-%u", processId, number);
+    const std::wstring result = folder + name + suffix;
     if (result.size() < MAX_PATH || startsWith(result, kLongPathPrefix))
         return result;
     if (result.size() > 2 && result[1] == L':' && result[2] == L'\\')

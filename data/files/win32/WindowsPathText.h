@@ -35,8 +35,10 @@ std::wstring parentOfLongPath(const std::wstring& longPath);
 // The entry's own name, the last segment without separators.
 std::wstring lastSegmentOf(const std::wstring& path);
 // A name for a temporary file in the folder of path, unique for the process and the number, with
-// the long-path prefix when the full path would be too long without it.
-std::wstring temporaryPathBeside(const std::wstring& path, unsigned processId, unsigned number);
+// the long-path prefix when the full path would be too long without it. The suffix is the name's
+// ending (".tmp" for what may be swept, ".old" for an old entry set aside).
+std::wstring temporaryPathBeside(const std::wstring& path, unsigned processId, unsigned number,
+                                 const wchar_t* suffix = L".tmp");
 
 }  // namespace win32
 }  // namespace kavu

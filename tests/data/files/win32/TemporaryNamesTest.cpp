@@ -70,6 +70,7 @@ TEST(TemporaryNamesTest, NamesCarryTheProcessAndAreRecognised) {
         {L"~kavu1F-7.tmp", false, 0},        {L"~kavu1f-7.tmp.txt", false, 0},
         {L"~kavu123456789-1.tmp", false, 0}, {L"~kavu1f-7x.tmp", false, 0},
         {L"kavu1f-7.tmp", false, 0},         {L"~KAVU1~1.TMP", false, 0},
+        {L"~kavu1f-7.old", false, 0},
     };
     for (const auto& c : cases) {
         uint32_t processId = 0;
@@ -84,6 +85,9 @@ TEST(TemporaryNamesTest, NamesCarryTheProcessAndAreRecognised) {
     ASSERT_TRUE(isTemporaryName(lastSegmentOf(next), processId));
     EXPECT_EQ(GetCurrentProcessId(), processId);
     EXPECT_NE(next, nextTemporaryPathBeside(L"C:\\folder\\target.txt"));
+    const std::wstring aside = nextTemporaryPathBeside(L"C:\\folder\\target.txt", TemporaryKind::kSetAside);
+    EXPECT_EQ(L".old", aside.substr(aside.size() - 4));
+    EXPECT_FALSE(isTemporaryName(lastSegmentOf(aside), processId));
 }
 
 TEST(TemporaryNamesTest, ATakenNameIsSkippedAndNeverOpened) {
@@ -140,10 +144,14 @@ TEST(TemporaryNamesTest, TheSweepTakesOnlyLeftoversOfEndedProcesses) {
     ASSERT_TRUE(folder.write(nameOf(GetCurrentProcessId(), 5), "mine"));
     ASSERT_TRUE(folder.write(nameOf(gone, 6) + L".keep", "other"));
     ASSERT_TRUE(folder.write(L"user.txt", "user"));
+    // An old folder set aside by a replacement that was killed before its new folder stood.
+    const std::wstring setAside = temporaryPathBeside(L"x", gone, 7, L".old");
+    ASSERT_TRUE(folder.makeFolder(setAside));
+    ASSERT_TRUE(folder.write(setAside + L"\\f", "user"));
 
     sweepTemporaries(folder.plainPath());
     std::vector<std::wstring> kept = {nameOf(running.id(), 4), nameOf(GetCurrentProcessId(), 5),
-                                      nameOf(gone, 6) + L".keep", L"user.txt"};
+                                      nameOf(gone, 6) + L".keep", L"user.txt", setAside};
     std::sort(kept.begin(), kept.end());
     std::wstring expected;
     for (const auto& name : kept)
