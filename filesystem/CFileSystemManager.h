@@ -73,7 +73,8 @@ public:
 private:
     // Copies the children of source into the folder destination, which is new; with clean each name
     // is cleaned for Windows and kept unique among the names written.
-    void copyTreeInto(IURI* source, IURI* destination, bool clean);
+    // fresh: destination is a folder this copy made on disk, which holds nothing but what it copies.
+    void copyTreeInto(IURI* source, IURI* destination, bool clean, bool fresh = false);
     // copyFile, which first sweeps the destination's folder when sweep is set.
     void copyOneFile(IURI* source, IURI* destination, bool overwrite, ICopyProgress* progress, bool sweep);
 

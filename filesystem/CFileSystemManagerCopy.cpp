@@ -432,7 +432,7 @@ bool CFileSystemManager::copyFolderTree(IURI* source, IURI* destination, bool re
         win32::sweepBeside(destination);
         const P<IURI> temporary = win32::reserveFolderBeside(destination);
         CPartialCopy partial(*this, temporary.get(), true);
-        copyTreeInto(source, temporary.get(), clean);
+        copyTreeInto(source, temporary.get(), clean, true);
         P<IURI> old;
         if (replacing) {
             win32::CSetAsideFolder aside(destination);
@@ -482,7 +482,7 @@ bool CFileSystemManager::copyFolderTree(IURI* source, IURI* destination, bool re
     return true;
 }
 
-void CFileSystemManager::copyTreeInto(IURI* source, IURI* destination, bool clean) {
+void CFileSystemManager::copyTreeInto(IURI* source, IURI* destination, bool clean, bool fresh) {
     CCleanNames names;
     const P<IFileObjectCursor> cursor = createCursor(source, null);
     while (cursor->next()) {
@@ -503,13 +503,17 @@ void CFileSystemManager::copyTreeInto(IURI* source, IURI* destination, bool clea
             createFolder(target.get(), false);
             if (!isFolder(target.get()))
                 throw createFolderError(child.get(), target.get());
-            copyTreeInto(child.get(), target.get(), clean);
+            copyTreeInto(child.get(), target.get(), clean, fresh);
             continue;
         }
         const int64_t size = cursor->getSize();
         try {
-            // The folder is new: nothing to sweep there, file after file.
-            copyOneFile(child.get(), target.get(), false, nullptr, false);
+            // The folder is new: nothing to sweep there, file after file, and in a folder of this
+            // copy's own on disk nothing to write around either.
+            if (fresh && win32::isDiskURI(child.get()))
+                win32::copyIntoFreshFolder(child.get(), target.get());
+            else
+                copyOneFile(child.get(), target.get(), false, nullptr, false);
             // Every entry lands whole, or the walk stops before a move lets its source go.
             if (size >= 0 && getFileSize(target.get()) != size)
                 throw incompleteCopyError(child.get(), target.get());

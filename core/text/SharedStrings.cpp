@@ -1,53 +1,61 @@
 #include "core/text/SharedStrings.h"
 
 #include "core/globals/CGlobalObjFactory.h"
+#include "core/text/StringImpl.h"
 
 namespace kavu {
 
 namespace {
 
-// Several globals share the type IString, so each accessor has its own key.
-IString* sharedString(const char* key, P<IString> (*creator)()) {
-    P<CGlobalObjFactory> factory(CGlobalObjFactory::getInstance());
-    return factory->getOrCreate<IString>(key, creator).get();
+// Several globals share the type IString, so each accessor has its own key, which also remembers
+// the string once made.
+struct SharedKey {
+    IString* string;
+};
+
+IString* sharedString(SharedKey& key, P<IString> (*creator)()) {
+    return stringImpl::rememberedGlobal(key.string, [&key, creator] {
+        P<CGlobalObjFactory> factory(CGlobalObjFactory::getInstance());
+        return factory->getOrCreate<IString>(&key, creator).get();
+    });
 }
 
-char kEmptyKey = 0;
-char kNullUTF8Key = 0;
-char kNullUTF16Key = 0;
-char kNullUTF16BytesKey = 0;
-char kNullUTF32Key = 0;
-char kNullCodePageKey = 0;
-char kNullLatin1Key = 0;
+SharedKey s_emptyKey;
+SharedKey s_nullUTF8Key;
+SharedKey s_nullUTF16Key;
+SharedKey s_nullUTF16BytesKey;
+SharedKey s_nullUTF32Key;
+SharedKey s_nullCodePageKey;
+SharedKey s_nullLatin1Key;
 
 }  // namespace
 
 IString* getSharedEmptyString() {
-    return sharedString(&kEmptyKey, &createSharedEmptyString);
+    return sharedString(s_emptyKey, &createSharedEmptyString);
 }
 
 IString* getNullUTF8String() {
-    return sharedString(&kNullUTF8Key, &createNullUTF8String);
+    return sharedString(s_nullUTF8Key, &createNullUTF8String);
 }
 
 IString* getNullUTF16String() {
-    return sharedString(&kNullUTF16Key, &createNullUTF16String);
+    return sharedString(s_nullUTF16Key, &createNullUTF16String);
 }
 
 IString* getNullUTF16BytesString() {
-    return sharedString(&kNullUTF16BytesKey, &createNullUTF16BytesString);
+    return sharedString(s_nullUTF16BytesKey, &createNullUTF16BytesString);
 }
 
 IString* getNullUTF32String() {
-    return sharedString(&kNullUTF32Key, &createNullUTF32String);
+    return sharedString(s_nullUTF32Key, &createNullUTF32String);
 }
 
 IString* getNullCodePageString() {
-    return sharedString(&kNullCodePageKey, &createNullCodePageString);
+    return sharedString(s_nullCodePageKey, &createNullCodePageString);
 }
 
 IString* getNullLatin1String() {
-    return sharedString(&kNullLatin1Key, &createNullLatin1String);
+    return sharedString(s_nullLatin1Key, &createNullLatin1String);
 }
 
 }  // namespace kavu

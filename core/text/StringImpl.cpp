@@ -23,23 +23,32 @@ int unitBytes(int count, int unitSize) {
 }
 
 ICharEncoding* utf8Encoding() {
-    return getGlobal<CUTF8CharEncoding>().get();
+    static ICharEncoding* s_encoding;
+    return rememberedGlobal(s_encoding,
+                            [] { return static_cast<ICharEncoding*>(getGlobal<CUTF8CharEncoding>().get()); });
 }
 
 ICharEncoding* utf16Encoding() {
-    return getGlobal<CUTF16CharEncoding>().get();
+    static ICharEncoding* s_encoding;
+    return rememberedGlobal(s_encoding,
+                            [] { return static_cast<ICharEncoding*>(getGlobal<CUTF16CharEncoding>().get()); });
 }
 
 ICharEncoding* utf32Encoding() {
-    return getGlobal<CUTF32CharEncoding>().get();
+    static ICharEncoding* s_encoding;
+    return rememberedGlobal(s_encoding,
+                            [] { return static_cast<ICharEncoding*>(getGlobal<CUTF32CharEncoding>().get()); });
 }
 
 ICharEncoding* codePageEncoding() {
-    return getGlobal<CCPCharEncoding>().get();
+    static ICharEncoding* s_encoding;
+    return rememberedGlobal(s_encoding, [] { return static_cast<ICharEncoding*>(getGlobal<CCPCharEncoding>().get()); });
 }
 
 ICharEncoding* latin1Encoding() {
-    return getGlobal<CLatin1CharEncoding>().get();
+    static ICharEncoding* s_encoding;
+    return rememberedGlobal(s_encoding,
+                            [] { return static_cast<ICharEncoding*>(getGlobal<CLatin1CharEncoding>().get()); });
 }
 
 int textLength(const wchar_t* utf16) {

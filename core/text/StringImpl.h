@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "core/globals/CGlobalObjFactory.h"
 #include "core/object/New.h"
 #include "core/object/P.h"
 #include "core/text/CString.h"
@@ -22,6 +23,20 @@ namespace stringImpl {
 
 using Position = IString::Position;
 using Cursor = CString::Cursor;
+
+// A global that the global object factory keeps until teardown, asked for once and then remembered
+// in slot: strings are made everywhere, and the factory's look-up takes a lock. Each request still
+// reaches the factory's instance, so one after teardown is the same fatal error as before.
+template <class T, class Request>
+T* rememberedGlobal(T*& slot, Request request) {
+    CGlobalObjFactory::getInstance();
+    T* global = __atomic_load_n(&slot, __ATOMIC_ACQUIRE);
+    if (!global) {
+        global = request();
+        __atomic_store_n(&slot, global, __ATOMIC_RELEASE);
+    }
+    return global;
+}
 
 // The global encodings; the global object factory keeps them alive until teardown, and every
 // string takes its own reference.

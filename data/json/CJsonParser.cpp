@@ -1,6 +1,8 @@
 #include "data/json/CJsonParser.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "data/json/CVariantMap.h"
 #include "data/json/CVariantNull.h"
 #include "data/json/CVariantString.h"
+#include "data/json/QuickDoubles.h"
 #include "data/text/CStringFormat.h"
 #include "data/text/CTextFileReader.h"
 #include "data/text/RoundTripDouble.h"
@@ -28,6 +31,8 @@ namespace {
 const size_t kMaxSignificantDigits = 800;
 // Exponents beyond this give zero or infinity anyway; reading stops growing the value here.
 const int64_t kExponentLimit = 100000000;
+// Up to this many significant digits a number is below 2^53, a double exactly.
+const size_t kMostQuickDigits = 15;
 
 }  // namespace
 
@@ -74,6 +79,7 @@ P<IVariant> CJsonParser::parseDocument() {
         ~Sharing() { clear(); }
         void clear() {
             parser.m_keys.clear();
+            parser.m_items.clear();
             parser.m_true = nullptr;
             parser.m_false = nullptr;
             parser.m_null = nullptr;
@@ -166,17 +172,20 @@ P<IVariant> CJsonParser::parseArray() {
         --m_depth;
         return array;
     }
-    // Gathered first and added at once, so that long arrays are read in linear time.
-    std::vector<P<IVariant>> items;
-    items.push_back(parseValue());
+    // Gathered first on the stack that every array of the document shares, and added at once, so
+    // that long arrays are read in linear time and each array's storage is allocated once.
+    const size_t base = m_items.size();
+    m_items.push_back(parseValue());
     skipWhitespace();
     while (peek() == L',') {
         advance(1);
-        items.push_back(parseValue());
+        m_items.push_back(parseValue());
         skipWhitespace();
     }
     expect(L']');
-    array->addAll(std::move(items));
+    const auto first = m_items.begin() + static_cast<std::ptrdiff_t>(base);
+    array->addAll(std::vector<P<IVariant>>(std::make_move_iterator(first), std::make_move_iterator(m_items.end())));
+    m_items.erase(first, m_items.end());
     --m_depth;
     return array;
 }
@@ -192,7 +201,8 @@ String CJsonParser::parseStringText(bool key) {
         advance(1);
         return String::fromUTF16(L"", 0);
     }
-    std::wstring text;
+    std::wstring& text = m_escapedText;
+    text.clear();
     // From a text in memory, the units up to the first quote or backslash are taken at once: a
     // string without escapes is made from them directly.
     if (const wchar_t* units = textUnits()) {
@@ -370,11 +380,28 @@ P<IVariant> CJsonParser::numberOf(const NumberText& number) {
     // value = 0.digits x 10^(integerDigits - leadingFractionZeros + exponent)
     if (digits.empty())
         return New<CVariantDouble>(negativeZero ? -0.0 : 0.0);
+    const int64_t signedExponent = number.negativeExponent ? -exponent : exponent;
+    if (!number.droppedNonZero) {
+        // Trailing zeros only move the point; few enough digits convert in one exact step.
+        size_t significant = digits.size();
+        while (digits[significant - 1] == '0')
+            --significant;
+        if (significant <= kMostQuickDigits) {
+            uint64_t value = 0;
+            for (size_t i = 0; i < significant; ++i)
+                value = value * 10 + static_cast<uint64_t>(digits[i] - '0');
+            const int64_t scale =
+                number.integerDigits - number.leadingFractionZeros + signedExponent - static_cast<int64_t>(significant);
+            double result;
+            if (scale >= INT32_MIN && scale <= INT32_MAX &&
+                quickDoubles::quickDecimalToDouble(value, static_cast<int>(scale), negative, &result))
+                return New<CVariantDouble>(result);
+        }
+    }
     std::string text = negative ? "-" : "";
     text += digits;
     if (number.droppedNonZero)
         text += '1';
-    const int64_t signedExponent = number.negativeExponent ? -exponent : exponent;
     const int64_t kept = static_cast<int64_t>(digits.size()) + (number.droppedNonZero ? 1 : 0);
     const int64_t scale = number.integerDigits - number.leadingFractionZeros + signedExponent - kept;
     text += 'e';

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/object/P.h"
 #include "core/text/String.h"
@@ -84,6 +85,10 @@ private:
     int m_depth = 0;
     // The shared keys by their text, which the keys themselves hold.
     std::unordered_map<std::wstring_view, String> m_keys;
+    // The elements of the arrays being read, innermost last.
+    std::vector<P<IVariant>> m_items;
+    // The text of the string being read, when it has escapes.
+    std::wstring m_escapedText;
     P<IVariant> m_true;
     P<IVariant> m_false;
     P<IVariant> m_null;

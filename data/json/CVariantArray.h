@@ -30,6 +30,13 @@ public:
     // The caller keeps the index within 0 .. count - 1.
     P<IVariant> get(int index) const;
 
+    // Calls f(item) for every element in order.
+    template <class F>
+    void forEachItem(F f) const {
+        for (const P<IVariant>& item : m_items)
+            f(item.get());
+    }
+
 private:
     std::vector<P<IVariant>> m_items;
 };

@@ -5,6 +5,7 @@
 
 #include "core/collections/CArray.h"
 #include "core/errors/CInvalidArgError.h"
+#include "core/memory/CheckedSize.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
 #include "core/text/ICharEncoding.h"
@@ -46,6 +47,56 @@ bool CVariantMap::KeyOrder::operator()(const String& a, const String& b) const {
         return a->getByteLength() < b->getByteLength();
     }
     return a->compare(b.get()) < 0;
+}
+
+CVariantMap::NodePool::~NodePool() {
+    while (m_blocks) {
+        Block* previous = m_blocks->previous;
+        ::operator delete(m_blocks);
+        m_blocks = previous;
+    }
+}
+
+void* CVariantMap::NodePool::take(size_t size) {
+    if (m_nodeSize == 0) {
+        // Set by the first node: the size of the node type, with room for the free list's link.
+        m_nodeSize = size;
+        m_slot = (std::max(size, sizeof(FreeNode)) + 7) / 8 * 8;
+    }
+    if (!serves(size))
+        return ::operator new(size);
+    if (m_free) {
+        FreeNode* node = m_free;
+        m_free = node->next;
+        return node;
+    }
+    if (m_left == 0) {
+        // Each block holds as many nodes as the map has had so far: the blocks grow geometrically.
+        const size_t count = std::max<size_t>(m_nodes, 4);
+        const size_t header = (sizeof(Block) + 7) / 8 * 8;
+        const int64_t bytes = static_cast<int64_t>(count) * static_cast<int64_t>(m_slot) + header;
+        Block* block = static_cast<Block*>(::operator new(
+            static_cast<size_t>(checkedSize(bytes, "A map holds at most 2147483647 bytes of entries."))));
+        block->previous = m_blocks;
+        m_blocks = block;
+        m_next = reinterpret_cast<unsigned char*>(block) + header;
+        m_left = count;
+    }
+    void* node = m_next;
+    m_next += m_slot;
+    --m_left;
+    ++m_nodes;
+    return node;
+}
+
+void CVariantMap::NodePool::give(void* node, size_t size) noexcept {
+    if (!serves(size)) {
+        ::operator delete(node);
+        return;
+    }
+    FreeNode* free = static_cast<FreeNode*>(node);
+    free->next = m_free;
+    m_free = free;
 }
 
 String CVariantMap::asString() const {

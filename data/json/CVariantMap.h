@@ -3,8 +3,11 @@
 // The JSON value store keeps its content in one; a child store holds the very map of its member.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <utility>
 
 #include "core/collections/IArray.h"
 #include "core/object/CObject.h"
@@ -60,7 +63,69 @@ private:
         bool operator()(const String& a, const String& b) const;
     };
 
-    std::map<String, P<IVariant>, KeyOrder> m_entries;
+    // The nodes of one map's entries, in blocks that grow with the map, so that a small map takes
+    // one allocation instead of one per entry. Nodes given back are reused; the blocks go with the
+    // map.
+    class NodePool {
+    public:
+        NodePool() = default;
+        NodePool(const NodePool&) = delete;
+        NodePool& operator=(const NodePool&) = delete;
+        ~NodePool();
+
+        // Room for one node of size bytes: every node of one map has the same size, and any other
+        // request goes to the heap as it would without the pool.
+        void* take(size_t size);
+        void give(void* node, size_t size) noexcept;
+
+    private:
+        struct FreeNode {
+            FreeNode* next;
+        };
+        struct Block {
+            Block* previous;
+        };
+
+        bool serves(size_t size) const { return size == m_nodeSize; }
+
+        size_t m_nodeSize = 0;
+        // The bytes of one node in the pool: its size, rounded up to keep every node aligned.
+        size_t m_slot = 0;
+        unsigned char* m_next = nullptr;
+        size_t m_left = 0;
+        size_t m_nodes = 0;
+        FreeNode* m_free = nullptr;
+        Block* m_blocks = nullptr;
+    };
+
+    template <class T>
+    struct PoolAllocator {
+        using value_type = T;
+        explicit PoolAllocator(NodePool* pool) : pool(pool) {}
+        template <class U>
+        PoolAllocator(const PoolAllocator<U>& other) : pool(other.pool) {}
+        T* allocate(size_t count) {
+            if (count != 1)
+                return std::allocator<T>().allocate(count);
+            return static_cast<T*>(pool->take(sizeof(T)));
+        }
+        void deallocate(T* node, size_t count) noexcept {
+            if (count != 1)
+                std::allocator<T>().deallocate(node, count);
+            else
+                pool->give(node, sizeof(T));
+        }
+        bool operator==(const PoolAllocator& other) const { return pool == other.pool; }
+        bool operator!=(const PoolAllocator& other) const { return pool != other.pool; }
+
+        NodePool* pool;
+    };
+
+    using Entries = std::map<String, P<IVariant>, KeyOrder, PoolAllocator<std::pair<const String, P<IVariant>>>>;
+
+    // Made before the entries and gone after them.
+    NodePool m_pool;
+    Entries m_entries{KeyOrder(), Entries::allocator_type(&m_pool)};
 };
 
 }  // namespace kavu

@@ -110,6 +110,13 @@ bool isLeftoverName(const String& name) {
     return isTemporaryName(wideOf(name), processId) && isProcessGone(processId);
 }
 
+void copyIntoFreshFolder(IURI* source, IURI* target) {
+    const std::wstring from = entryPathOf(source);
+    const std::wstring to = entryPathOf(target);
+    if (!CopyFileExW(from.c_str(), to.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS))
+        throwSystemError(GetLastError(), null, target);
+}
+
 bool renameOnDisk(IURI* from, IURI* to, bool replace) {
     const std::wstring source = entryPathOf(from);
     const std::wstring target = entryPathOf(to);

@@ -35,6 +35,10 @@ P<IURI> reserveFolderBeside(IURI* target);
 String nextTemporaryName();
 // True when the name is one of the generator's and the process that made it is gone.
 bool isLeftoverName(const String& name);
+// Copies a file into a folder that this very copy made under a temporary name: straight to its
+// name, as nothing else can stand there and the folder takes its final name only once whole. Raises
+// the system's error.
+void copyIntoFreshFolder(IURI* source, IURI* target);
 // Renames from onto to: with replace in one step, without it never over an existing entry. False when
 // to exists and replace is not set; every other failure raises the system's error.
 bool renameOnDisk(IURI* from, IURI* to, bool replace);

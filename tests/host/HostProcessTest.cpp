@@ -84,8 +84,18 @@ DWORD WINAPI frameThenWait(void* data) {
     return 0;
 }
 
+BOOL CALLBACK sendToOwnWindow(HWND window, LPARAM message) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId())
+        SendMessageW(window, static_cast<UINT>(message), 0, 0);
+    return TRUE;
+}
+
+// A broadcast to this process's top-level windows: other test programs share the session, and a
+// window of theirs that does not pump at that moment is none of this process's doing.
 DWORD WINAPI broadcast(void*) {
-    SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"tarvelo host test broadcast"), 0, 0);
+    EnumWindows(&sendToOwnWindow, static_cast<LPARAM>(RegisterWindowMessageW(L"tarvelo host test broadcast")));
     return 0;
 }
 
@@ -108,8 +118,8 @@ TEST_F(HostProcess, AFrameThreadThatNeverPumpsBlocksNoBroadcast) {
     EXPECT_NE(plan.error.find("was not found"), std::string::npos) << plan.error;
     EXPECT_EQ(plan.windows, 0) << "a file error made windows on the host's thread";
 
-    // A broadcast waits for every top-level window of the session; a window on a thread that does
-    // not pump would hold it for as long as that thread sleeps.
+    // A broadcast waits for every top-level window; one of ours on a thread that does not pump
+    // would hold it for as long as that thread sleeps.
     const CScopedHandle broadcaster(CreateThread(nullptr, 0, &broadcast, nullptr, 0, nullptr));
     ASSERT_TRUE(broadcaster);
     EXPECT_EQ(WaitForSingleObject(broadcaster.get(), 5000), WAIT_OBJECT_0) << "the broadcast hangs";

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "core/object/Cast.h"
 #include "core/object/New.h"
@@ -117,6 +118,21 @@ TEST(CJsonPrinterTest, PrintedDoublesReadBackExactly) {
             read = static_cast<double>(castOrThrow<CVariantInt64>(element.get())->getValue());
         EXPECT_EQ(0, std::memcmp(&value, &read, sizeof(double))) << wideTextOf(text);
     }
+}
+
+// A text far longer than the printer's first buffer comes out whole, unit for unit.
+TEST(CJsonPrinterTest, LongTextsArePrintedWhole) {
+    P<CVariantArray> list = New<CVariantArray>();
+    std::wstring expected = L"[";
+    for (int i = 0; i < 5000; ++i) {
+        const std::wstring item = L"item " + std::to_wstring(i) + L"\u00e9\n";
+        list->add(New<CVariantString>(String::fromUTF16(item.c_str())));
+        expected += (i > 0 ? L",\"" : L"\"") + item.substr(0, item.size() - 1) + L"\\n\"";
+    }
+    expected += L"]";
+    const String text = printJson(list, false);
+    EXPECT_EQ(expected, wideTextOf(text));
+    EXPECT_EQ(static_cast<int>(expected.size()), text->getLength());
 }
 
 TEST(CJsonPrinterTest, MembersFollowKeyOrderNotInsertion) {

@@ -92,6 +92,32 @@ TEST(CVariantTest, MapSetReplacesAndRemoveForgets) {
     EXPECT_THROW(map->set(String(L"k"), nullptr), CInvalidArgError);
 }
 
+// Entries removed and set again, across many growths of the map, keep every value and the key order.
+TEST(CVariantTest, MapKeepsEntriesThroughRemovalsAndGrowth) {
+    P<CVariantMap> map = New<CVariantMap>();
+    const int count = 2000;
+    auto keyOf = [](int i) { return String::fromUTF16((L"k" + std::to_wstring(10000 + i)).c_str()); };
+    for (int i = 0; i < count; ++i)
+        map->setInt64(keyOf(i), i);
+    for (int i = 0; i < count; i += 2)
+        map->remove(keyOf(i));
+    for (int i = 0; i < count; i += 4)
+        map->setInt64(keyOf(i), -i);
+    EXPECT_EQ(count / 2 + count / 4, map->getCount());
+    int previous = -1;
+    int seen = 0;
+    map->forEachEntry([&](const String& key, IVariant* value) {
+        const int i = std::stoi(wideTextOf(key).substr(1)) - 10000;
+        EXPECT_LT(previous, i);
+        previous = i;
+        ++seen;
+        const int64_t expected = i % 2 != 0 ? i : -i;
+        EXPECT_EQ(expected, castOrThrow<CVariantInt64>(value)->getValue());
+        EXPECT_TRUE(i % 2 != 0 || i % 4 == 0);
+    });
+    EXPECT_EQ(map->getCount(), seen);
+}
+
 TEST(CVariantTest, TypedMapGettersNeverConvert) {
     P<CVariantMap> map = New<CVariantMap>();
     map->setInt64(String(L"int"), 5);

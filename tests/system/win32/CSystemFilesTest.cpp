@@ -204,10 +204,13 @@ TEST(SystemFilesMoveTest, AKilledMoveKeepsTheSourceOrTheDestinationWhole) {
     if (path.compare(0, 5, L"unix\\") == 0)
         path = L"\\\\?\\" + path;
     std::wstring command = L"\"" + path + L"\" --gtest_filter=SystemFilesMoveChild.OverwritingMovesUntilKilled";
-    SetEnvironmentVariableW(L"KAVU_MOVE_ROUNDS", rounds.path().c_str());
     const std::string source(256 * 1024, 'S');
     const std::string destination(256 * 1024, 'D');
+    // Each child has a folder of its own, so that the wait below sees that very child at work.
     for (int kill = 0; kill < 4; ++kill) {
+        const std::wstring base = rounds.path() + L"\\k" + std::to_wstring(kill);
+        CreateDirectoryW(base.c_str(), nullptr);
+        SetEnvironmentVariableW(L"KAVU_MOVE_ROUNDS", base.c_str());
         STARTUPINFOW startup = {};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process = {};
@@ -218,31 +221,39 @@ TEST(SystemFilesMoveTest, AKilledMoveKeepsTheSourceOrTheDestinationWhole) {
         const win32::CScopedHandle thread(process.hThread);
         // Killed once the child is at work, at a different moment of a round each time: a busy
         // machine may take long to start it.
-        const std::wstring first = rounds.path() + L"\\r0\\ready";
+        const std::wstring first = base + L"\\r0\\ready";
         for (int waited = 0; waited < 20000 && GetFileAttributesW(first.c_str()) == INVALID_FILE_ATTRIBUTES;
              waited += 10)
             Sleep(10);
         Sleep(137 * kill);
-        TerminateProcess(process.hProcess, 9);
-        WaitForSingleObject(process.hProcess, 10000);
+        // The child must be gone before its folder is read: one still writing would race the checks
+        // and the clean-up.
+        DWORD ended = WAIT_TIMEOUT;
+        for (int tries = 0; tries < 60 && ended != WAIT_OBJECT_0; ++tries) {
+            TerminateProcess(process.hProcess, 9);
+            ended = WaitForSingleObject(process.hProcess, 1000);
+        }
+        EXPECT_EQ(WAIT_OBJECT_0, ended) << "the child outlived its kill";
     }
     SetEnvironmentVariableW(L"KAVU_MOVE_ROUNDS", nullptr);
 
     int checked = 0;
-    for (int round = 0;
-         GetFileAttributesW((rounds.path() + L"\\r" + std::to_wstring(round)).c_str()) != INVALID_FILE_ATTRIBUTES;
-         ++round) {
-        const std::wstring dir = rounds.path() + L"\\r" + std::to_wstring(round);
-        if (GetFileAttributesW((dir + L"\\ready").c_str()) == INVALID_FILE_ATTRIBUTES)
-            continue;
-        SCOPED_TRACE(round);
-        ++checked;
-        const std::wstring name = L"r" + std::to_wstring(round);
-        const std::string nowSource = rounds.read(name + L"\\source");
-        const std::string nowDestination = rounds.read(name + L"\\destination");
-        EXPECT_TRUE(nowSource == source || nowDestination == source);
-        EXPECT_TRUE(nowSource.empty() || nowSource == source);
-        EXPECT_TRUE(nowDestination.empty() || nowDestination == source || nowDestination == destination);
+    for (int kill = 0; kill < 4; ++kill) {
+        const std::wstring base = L"k" + std::to_wstring(kill) + L"\\r";
+        for (int round = 0; GetFileAttributesW((rounds.path() + L"\\" + base + std::to_wstring(round)).c_str()) !=
+                            INVALID_FILE_ATTRIBUTES;
+             ++round) {
+            const std::wstring name = base + std::to_wstring(round);
+            if (GetFileAttributesW((rounds.path() + L"\\" + name + L"\\ready").c_str()) == INVALID_FILE_ATTRIBUTES)
+                continue;
+            SCOPED_TRACE(round);
+            ++checked;
+            const std::string nowSource = rounds.read(name + L"\\source");
+            const std::string nowDestination = rounds.read(name + L"\\destination");
+            EXPECT_TRUE(nowSource == source || nowDestination == source);
+            EXPECT_TRUE(nowSource.empty() || nowSource == source);
+            EXPECT_TRUE(nowDestination.empty() || nowDestination == source || nowDestination == destination);
+        }
     }
     EXPECT_GT(checked, 0);
 }
