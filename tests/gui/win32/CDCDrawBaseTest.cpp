@@ -15,6 +15,7 @@
 #include "core/errors/CInvalidArgError.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedMemoryDC.h"
 #include "core/win32/TScopedGdiObject.h"
 #include "filesystem/icons/win32/CIcon.h"
 #include "gui/CImageConversionError.h"
@@ -51,19 +52,18 @@ public:
         HDC dc = given ? given : CreateCompatibleDC(nullptr);
         if (!given) {
             const BITMAPINFO info = test::topDownDibInfo(width, height);
-            m_section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
-            m_previous = SelectObject(dc, m_section);
+            m_section.reset(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0));
+            m_previous = SelectObject(dc, m_section.get());
             for (int i = 0; i < width * height; ++i)
                 static_cast<uint32_t*>(m_bits)[i] = 0xFF000000;
         }
         m_width = width;
         attach(dc, nullptr, ownsDC);
     }
+    // The section goes with its member, once it is no longer selected.
     ~CRecordingDraw() override {
-        if (m_section) {
+        if (m_section)
             SelectObject(getDC(), m_previous);
-            DeleteObject(m_section);
-        }
     }
 
     uint32_t pixel(int x, int y) const { return static_cast<const uint32_t*>(m_bits)[y * m_width + x] & 0xFFFFFF; }
@@ -114,7 +114,7 @@ protected:
 
 private:
     bool m_ownsDC;
-    HBITMAP m_section = nullptr;
+    kavu::win32::TScopedGdiObject<HBITMAP> m_section;
     HGDIOBJ m_previous = nullptr;
     void* m_bits = nullptr;
     int m_width = 0;
@@ -437,7 +437,8 @@ TEST(CDCDrawBase, RefusesStatesFontsAndNullsOfTheWrongKind) {
 }
 
 TEST(CDCDrawBase, AttachTakesTheDeviceContextsColourAndFont) {
-    HDC dc = CreateCompatibleDC(nullptr);
+    const kavu::win32::CScopedMemoryDC memory(CreateCompatibleDC(nullptr));
+    const HDC dc = memory.get();
     SetTextColor(dc, RGB(1, 2, 3));
     HGDIOBJ original = GetCurrentObject(dc, OBJ_FONT);
     {
@@ -449,7 +450,6 @@ TEST(CDCDrawBase, AttachTakesTheDeviceContextsColourAndFont) {
     }
     EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), original) << "a borrowed device context gets its font back";
     EXPECT_EQ(GetObjectType(dc), DWORD(OBJ_MEMDC));
-    DeleteDC(dc);
 }
 
 // Text

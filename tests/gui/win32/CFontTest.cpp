@@ -9,6 +9,8 @@
 #include "core/errors/CError.h"
 #include "core/object/Cast.h"
 #include "core/object/New.h"
+#include "core/win32/CScopedMemoryDC.h"
+#include "core/win32/TScopedGdiObject.h"
 #include "gui/win32/CFontFactory.h"
 #include "tests/gui/win32/GdiTestSupport.h"
 
@@ -113,17 +115,17 @@ TEST(CFont, ReportsADerivedFontGdiCannotMake) {
 
 TEST(CFont, DeletesOnlyAnOwnedHandle) {
     LOGFONTW description = CFontFactory::describeFont("Segoe UI", 12, 0, -1);
-    HFONT borrowed = CreateFontIndirectW(&description);
+    const kavu::win32::TScopedGdiObject<HFONT> borrowed(CreateFontIndirectW(&description));
     HFONT owned = CreateFontIndirectW(&description);
-    New<CFont>(borrowed, nullptr);
+    New<CFont>(borrowed.get(), nullptr);
     New<CFont>(kavu::win32::TScopedGdiObject<HFONT>(owned), nullptr);
-    EXPECT_EQ(GetObjectType(borrowed), DWORD(OBJ_FONT));
+    EXPECT_EQ(GetObjectType(borrowed.get()), DWORD(OBJ_FONT));
     EXPECT_EQ(GetObjectType(owned), 0u);
-    DeleteObject(borrowed);
 }
 
 TEST(CFont, ReadsThroughAGivenDeviceContextAndLeavesItsSelectionAlone) {
-    HDC dc = CreateCompatibleDC(nullptr);
+    const kavu::win32::CScopedMemoryDC memory(CreateCompatibleDC(nullptr));
+    const HDC dc = memory.get();
     HGDIOBJ before = GetCurrentObject(dc, OBJ_FONT);
     LOGFONTW description = CFontFactory::describeFont("Segoe UI", 30, 0, -1);
     HFONT handle = CreateFontIndirectW(&description);
@@ -132,7 +134,6 @@ TEST(CFont, ReadsThroughAGivenDeviceContextAndLeavesItsSelectionAlone) {
         EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), before);
         expectMetricsOfHandle(font);
     }
-    DeleteDC(dc);
 }
 }  // namespace
 }  // namespace win32
