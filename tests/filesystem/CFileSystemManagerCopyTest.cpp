@@ -356,15 +356,8 @@ TEST_F(AliasedTreeTest, AFileMovedOntoItselfStaysAndTheMoveSucceeds) {
 
 // The bytes of the file at the path read literally, trailing dots and all.
 std::string readLiteral(const std::wstring& path) {
-    const win32::CScopedHandle file(
-        CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     std::string bytes;
-    if (!file)
-        return bytes;
-    char buffer[256];
-    DWORD got = 0;
-    while (ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0)
-        bytes.append(buffer, got);
+    test::readFile(L"\\\\?\\" + path, bytes);
     return bytes;
 }
 
@@ -455,14 +448,8 @@ void listFiles(const std::wstring& folder, const std::wstring& prefix, std::vect
             listFiles(folder + L"\\" + name, prefix + name + L"\\", contents, entries);
             continue;
         }
-        win32::CScopedHandle file(CreateFileW((folder + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                              OPEN_EXISTING, 0, nullptr));
         std::string bytes;
-        char buffer[256];
-        DWORD got = 0;
-        while (ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0)
-            bytes.append(buffer, got);
-        file.reset();
+        test::readFile(folder + L"\\" + name, bytes);
         contents.push_back(bytes);
     } while (FindNextFileW(search.get(), &found));
 }
