@@ -22,8 +22,9 @@ namespace win32 {
 
 namespace {
 
-// How long a save waits for another process that reads the store's file to let it go.
-const DWORD kReaderWait = 2000;
+// How long a save waits for another process that reads the store's file to let it go: a loaded
+// machine can keep a reader at it for seconds.
+const DWORD kReaderWait = 5000;
 
 [[noreturn]] void throwSaveError(DWORD code, IURI* target) {
     if (code == ERROR_ACCESS_DENIED)
