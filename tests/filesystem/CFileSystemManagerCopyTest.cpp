@@ -233,14 +233,7 @@ class AliasedTreeTest : public CopyAcrossTest {
 protected:
     // Under a Unix locale that cannot store "\u00C4rger" the test runs again in a child that can; true
     // then, and the test body ends.
-    bool runsInAChild() const {
-        if (test::storesName(m_folder.path(), L"\u00C4"))
-            return false;
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        test::runWhereNamesAreStored(std::wstring(String(test->test_suite_name()).toUTF16().wideChars()) + L"." +
-                                     String(test->name()).toUTF16().wideChars());
-        return true;
-    }
+    bool runsInAChild() const { return test::rerunsCurrentTestWhereNamesAreStored(m_folder.path()); }
     void SetUp() override {
         CopyAcrossTest::SetUp();
         for (const wchar_t* side : {L"disk", L"mirror"}) {

@@ -37,5 +37,16 @@ inline void runWhereNamesAreStored(const std::wstring& filter) {
     EXPECT_EQ(0u, child.exitCode) << child.output;
 }
 
+// For a test of names with "\u00C4": when folder cannot store it, runs the current test again in a
+// child that can and returns true, and the test body ends there.
+inline bool rerunsCurrentTestWhereNamesAreStored(const std::wstring& folder) {
+    if (storesName(folder, L"\u00C4"))
+        return false;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    runWhereNamesAreStored(std::wstring(name.begin(), name.end()));
+    return true;
+}
+
 }  // namespace test
 }  // namespace kavu
