@@ -33,15 +33,6 @@ P<IURI> besideURI(IURI* target, const std::wstring& name, bool folder) {
     return uri;
 }
 
-bool isProcessGone(uint32_t processId) {
-    if (processId == GetCurrentProcessId())
-        return false;
-    const CScopedHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
-    if (!process.isValid())
-        return GetLastError() == ERROR_INVALID_PARAMETER;
-    return WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
-}
-
 }  // namespace
 
 bool isDiskURI(IURI* uri) {
@@ -106,8 +97,7 @@ String nextTemporaryName() {
 }
 
 bool isLeftoverName(const String& name) {
-    uint32_t processId = 0;
-    return isTemporaryName(wideOf(name), processId) && isProcessGone(processId);
+    return isLeftoverTemporaryName(wideOf(name));
 }
 
 void copyIntoFreshFolder(IURI* source, IURI* target) {

@@ -99,6 +99,11 @@ bool isTemporaryName(const std::wstring& name, uint32_t& processId) {
     return true;
 }
 
+bool isLeftoverTemporaryName(const std::wstring& name) {
+    uint32_t processId = 0;
+    return isTemporaryName(name, processId) && isProcessGone(processId);
+}
+
 void sweepTemporaries(const std::wstring& folder) {
     std::wstring full = longPathOf(withoutTrailingSeparators(folder));
     if (full.empty() || !isLocalFolder(full))
@@ -110,9 +115,8 @@ void sweepTemporaries(const std::wstring& folder) {
     if (!search)
         return;
     do {
-        uint32_t processId = 0;
         // The search also matches short names: only the entry's own long name counts.
-        if (isTemporaryName(entry.cFileName, processId) && isProcessGone(processId))
+        if (isLeftoverTemporaryName(entry.cFileName))
             removeEntry(full + entry.cFileName, entry);
     } while (FindNextFileW(search.get(), &entry));
 }

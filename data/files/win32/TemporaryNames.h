@@ -53,6 +53,8 @@ DWORD createTemporaryBeside(const std::wstring& target, DWORD access, DWORD shar
 
 // True when name is one of the generator's; processId then receives the process that made it.
 bool isTemporaryName(const std::wstring& name, uint32_t& processId);
+// True when name is one of the generator's and the process that made it is gone: a leftover.
+bool isLeftoverTemporaryName(const std::wstring& name);
 // Removes the generator's files, links and folders (with what they hold) from the folder, those of
 // processes that are gone only: a live process's temporaries and every other name stay. Folders on
 // network drives are left alone, as a process id there may be another machine's. Best effort: what
